@@ -1,0 +1,36 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace qv {
+
+void Log::Write(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    lines_.emplace_back(line);
+    if (lines_.size() > kKeptLines) lines_.pop_front();
+}
+
+std::vector<std::string> Log::Lines() const {
+    std::lock_guard lock(mutex_);
+    return {lines_.begin(), lines_.end()};
+}
+
+bool Log::Contains(std::string_view fragment) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& l : lines_)
+        if (l.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void Log::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+void Log::SetEcho(bool echo) {
+    std::lock_guard lock(mutex_);
+    echo_ = echo;
+}
+
+}  // namespace qv
