@@ -12,7 +12,7 @@ namespace qv {
 // The platform log: plain diagnostic lines, no levels. Lines are echoed to standard error
 // (unless muted) and the most recent ones are kept so tests and tools can read them back.
 class Log {
-public:
+  public:
     void Write(std::string_view line);
 
     std::vector<std::string> Lines() const;
@@ -20,7 +20,7 @@ public:
     void Clear();
     void SetEcho(bool echo);
 
-private:
+  private:
     static constexpr std::size_t kKeptLines = 4096;
     mutable std::mutex mutex_;
     std::deque<std::string> lines_;

@@ -18,7 +18,9 @@ struct Vec2 {
     float Length() const { return std::sqrt(x * x + y * y); }
 };
 
-inline float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+inline float Distance(Vec2 a, Vec2 b) {
+    return (a - b).Length();
+}
 
 // Steps from `current` towards `target` by at most `maxDelta`, landing exactly on the target.
 inline Vec2 MoveTowards(Vec2 current, Vec2 target, float maxDelta) {

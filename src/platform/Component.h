@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/Coroutine.h"
+#include "platform/Pointer.h"
+
+namespace qv {
+
+class DrawList;
+class Engine;
+class GameObject;
+class PrefStore;
+class Scene;
+
+// Declares a component's type name, used by the registry and by tools.
+#define QV_COMPONENT(TypeName)                           \
+  public:                                                \
+    static constexpr std::string_view kType = #TypeName; \
+    std::string_view TypeNameOf() const override {       \
+        return kType;                                    \
+    }
+
+// Base of everything attached to a scene object. The engine drives it through fixed phases.
+class Component {
+  public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual std::string_view TypeNameOf() const = 0;
+
+    GameObject& gameObject() const { return *object_; }
+    Scene& scene() const;
+    Engine& engine() const;
+    PrefStore& prefs() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Phases.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Update(float /*dt*/) {}
+    virtual void FixedUpdate(float /*dt*/) {}
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+
+    // Pointer handlers; a component receives the events whose bits PointerEvents() returns.
+    virtual unsigned PointerEvents() const { return 0; }
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+    virtual void OnPointerEnter(const PointerEventData&) {}
+    virtual void OnPointerExit(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnEndDrag(const PointerEventData&) {}
+    virtual void OnPointerClick(const PointerEventData&) {}
+
+    // Widgets paint themselves; everything else draws nothing.
+    virtual void Draw(DrawList&) const {}
+    virtual bool IsRaycastTarget() const { return false; }
+    // Arrangers (grid layouts) place their children here, before pointer events and drawing.
+    virtual void Arrange() {}
+
+    // Timers and timed sequences, all ending with this component's object.
+    void Invoke(std::function<void()> fn, float delay);
+    void InvokeRepeating(std::function<void()> fn, float delay, float interval);
+    void StartCoroutine(Task task);
+
+    void Log(std::string_view line) const;
+
+  protected:
+    Component() = default;
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    GameObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable
+};
+
+}  // namespace qv

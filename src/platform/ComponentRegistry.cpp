@@ -1,0 +1,35 @@
+#include "platform/ComponentRegistry.h"
+
+#include "platform/Component.h"
+
+namespace qv {
+
+const ComponentRegistry::Type* ComponentRegistry::Find(std::string_view type) const {
+    auto it = types_.find(std::string(type));
+    return it == types_.end() ? nullptr : &it->second;
+}
+
+bool ComponentRegistry::HasMethod(std::string_view type, std::string_view name) const {
+    const Type* t = Find(type);
+    return t && t->methods.count(std::string(name)) > 0;
+}
+
+bool ComponentRegistry::Call(Component& c, std::string_view name, const Arg& arg) const {
+    const Type* t = Find(c.TypeNameOf());
+    if (!t) return false;
+    auto it = t->methods.find(std::string(name));
+    if (it == t->methods.end()) return false;
+    it->second(c, arg);
+    return true;
+}
+
+bool ComponentRegistry::Read(const Component& c, std::string_view name, Value& out) const {
+    const Type* t = Find(c.TypeNameOf());
+    if (!t) return false;
+    auto it = t->fields.find(std::string(name));
+    if (it == t->fields.end()) return false;
+    out = it->second(c);
+    return true;
+}
+
+}  // namespace qv

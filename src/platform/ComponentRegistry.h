@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/Value.h"
+
+namespace qv {
+
+class Component;
+
+// Public operations and readable fields of component types, by name. Scene buttons and the
+// scenario runner call operations through it; tools read fields through it.
+class ComponentRegistry {
+  public:
+    using Method = std::function<void(Component&, const Arg&)>;
+    using Field = std::function<Value(const Component&)>;
+
+    template <class T>
+    void AddMethod(std::string_view name, std::function<void(T&, const Arg&)> fn) {
+        types_[std::string(T::kType)].methods[std::string(name)] =
+            [fn = std::move(fn)](Component& c, const Arg& a) { fn(static_cast<T&>(c), a); };
+    }
+    // An operation without argument.
+    template <class T>
+    void AddMethod(std::string_view name, void (T::*fn)()) {
+        AddMethod<T>(name, [fn](T& c, const Arg&) { (c.*fn)(); });
+    }
+    // An operation taking one integer.
+    template <class T>
+    void AddMethod(std::string_view name, void (T::*fn)(int)) {
+        AddMethod<T>(name, [fn](T& c, const Arg& a) {
+            const auto* i = std::get_if<std::int64_t>(&a);
+            (c.*fn)(i ? static_cast<int>(*i) : 0);
+        });
+    }
+    template <class T>
+    void AddField(std::string_view name, std::function<Value(const T&)> fn) {
+        types_[std::string(T::kType)].fields[std::string(name)] =
+            [fn = std::move(fn)](const Component& c) { return fn(static_cast<const T&>(c)); };
+    }
+
+    bool HasMethod(std::string_view type, std::string_view name) const;
+    // False when the type or operation is unknown.
+    bool Call(Component& c, std::string_view name, const Arg& arg) const;
+    // False when the type or field is unknown.
+    bool Read(const Component& c, std::string_view name, Value& out) const;
+
+  private:
+    struct Type {
+        std::unordered_map<std::string, Method> methods;
+        std::unordered_map<std::string, Field> fields;
+    };
+    const Type* Find(std::string_view type) const;
+    std::unordered_map<std::string, Type> types_;
+};
+
+}  // namespace qv

@@ -1,0 +1,474 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/TriggerZone.h"
+
+namespace qv {
+
+Engine::Engine(Services services) : services_(services) {}
+
+Engine::~Engine() {
+    ClearSceneState();
+    scene_.reset();
+}
+
+// --- scenes ---------------------------------------------------------------------------------
+
+void Engine::RegisterScene(int number, std::string name, SceneBuilder build) {
+    scenes_.push_back({number, std::move(name), std::move(build)});
+    pending_ = nullptr;  // entries may have moved
+}
+
+bool Engine::HasScene(std::string_view name) const {
+    return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.name == name; });
+}
+
+bool Engine::HasScene(int number) const {
+    return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.number == number; });
+}
+
+bool Engine::LoadScene(std::string_view name) {
+    for (const auto& s : scenes_)
+        if (s.name == name) return pending_ = &s, true;
+    return false;
+}
+
+bool Engine::LoadScene(int number) {
+    for (const auto& s : scenes_)
+        if (s.number == number) return pending_ = &s, true;
+    return false;
+}
+
+std::string Engine::loadedSceneName() const {
+    return scene_ ? scene_->name() : std::string();
+}
+
+void Engine::ClearSceneState() {
+    for (auto& s : sequences_) s.handle.destroy();
+    sequences_.clear();
+    timers_.clear();
+    overlaps_.clear();
+    pointerQueue_.clear();
+    pointer_ = PointerState{};
+}
+
+void Engine::SwitchScene() {
+    if (!pending_) return;
+    const SceneEntry* entry = pending_;
+    pending_ = nullptr;
+    ClearSceneState();
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, entry->name);
+    scene_->BeginBuild();
+    if (entry->build) entry->build(*scene_);
+    scene_->EndBuild();
+}
+
+// --- the frame ------------------------------------------------------------------------------
+
+void Engine::Frame(float dt) {
+    if (dt < 0.0f) dt = 0.0f;
+    deltaTime_ = dt;
+    time_ += dt;
+    ++frameCount_;
+
+    SwitchScene();
+    if (!scene_) return;
+    Layout();
+    FixedSteps(dt);
+    std::vector<RawPointer> events;
+    events.swap(pointerQueue_);
+    for (const auto& e : events) DeliverPointer(e);
+    StartAndUpdate(dt);
+    RunTimers();
+    Draw();
+    EndOfFrameSequences();
+    DestroyRemoved();
+}
+
+void Engine::FixedSteps(float dt) {
+    accumulator_ += dt;
+    int steps = 0;
+    while (accumulator_ >= kFixedStep - 1e-6f) {
+        if (steps == kMaxFixedStepsPerFrame) {
+            accumulator_ = 0.0f;  // a long stall: drop the backlog instead of spiralling
+            break;
+        }
+        const auto& comps = scene_->components();
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate(kFixedStep);
+        }
+        TriggerStep();
+        accumulator_ -= kFixedStep;
+        ++steps;
+    }
+}
+
+void Engine::StartAndUpdate(float dt) {
+    const auto& comps = scene_->components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (c && !c->started_ && c->created_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+    const std::size_t n = comps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(dt);
+    }
+}
+
+// --- timers and timed sequences ---------------------------------------------------------------
+
+void Engine::AddTimer(Component& owner, std::function<void()> fn, float delay, float interval) {
+    timers_.push_back({&owner, owner.gameObject().id(), std::move(fn), time_ + delay, interval});
+}
+
+void Engine::AddSequence(Component& owner, Task task) {
+    Task::Handle h = task.Release();
+    if (!h) return;
+    ResumeSequence({owner.gameObject().id(), h, 0.0, false});
+}
+
+void Engine::ResumeSequence(Sequence s) {
+    s.handle.promise().wait = Task::Wait::None;
+    s.handle.resume();
+    if (s.handle.done()) {
+        s.handle.destroy();
+        return;
+    }
+    auto& p = s.handle.promise();
+    s.endOfFrame = p.wait == Task::Wait::EndOfFrame;
+    s.wake = time_ + p.seconds;
+    sequences_.push_back(s);
+}
+
+void Engine::RunTimers() {
+    // Timers first, then sequences; new ones wait for a later pass.
+    std::vector<Timer> due;
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (!Alive(it->ownerId)) {
+            it = timers_.erase(it);
+        } else if (time_ + 1e-9 >= it->due) {
+            due.push_back(*it);
+            if (it->interval > 0.0f) {
+                it->due += it->interval;
+                ++it;
+            } else if (it->interval == 0.0f) {
+                it->due = time_ + 1e-6;  // a zero interval repeats every frame
+                ++it;
+            } else {
+                it = timers_.erase(it);
+            }
+        } else {
+            ++it;
+        }
+    }
+    for (auto& t : due)
+        if (Alive(t.ownerId)) t.fn();
+
+    std::vector<Sequence> ready;
+    for (auto it = sequences_.begin(); it != sequences_.end();) {
+        if (!it->endOfFrame && time_ + 1e-9 >= it->wake) {
+            ready.push_back(*it);
+            it = sequences_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& s : ready) {
+        if (Alive(s.ownerId))
+            ResumeSequence(s);
+        else
+            s.handle.destroy();
+    }
+}
+
+void Engine::EndOfFrameSequences() {
+    std::vector<Sequence> ready;
+    for (auto it = sequences_.begin(); it != sequences_.end();) {
+        if (it->endOfFrame) {
+            ready.push_back(*it);
+            it = sequences_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& s : ready) {
+        if (Alive(s.ownerId))
+            ResumeSequence(s);
+        else
+            s.handle.destroy();
+    }
+}
+
+void Engine::DestroyRemoved() {
+    scene_->CollectDestroyed();
+    for (auto it = sequences_.begin(); it != sequences_.end();) {
+        if (!Alive(it->ownerId)) {
+            it->handle.destroy();
+            it = sequences_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [this](const Timer& t) { return !Alive(t.ownerId); }),
+                  timers_.end());
+}
+
+GameObject* Engine::Alive(std::uint64_t id) const {
+    return (id && scene_) ? scene_->ById(id) : nullptr;
+}
+
+// --- pointer input ----------------------------------------------------------------------------
+
+void Engine::PointerPress(Vec2 p) {
+    pointerQueue_.push_back({RawPointer::Kind::Press, p});
+}
+void Engine::PointerMove(Vec2 p) {
+    pointerQueue_.push_back({RawPointer::Kind::Move, p});
+}
+void Engine::PointerRelease() {
+    pointerQueue_.push_back({RawPointer::Kind::Release, {}});
+}
+
+namespace {
+void HitWalk(const std::vector<std::unique_ptr<GameObject>>& list, Vec2 p, GameObject*& hit) {
+    for (const auto& o : list) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (c->enabled() && c->IsRaycastTarget() && o->WorldRect().Contains(p)) {
+                hit = o.get();
+                break;
+            }
+        HitWalk(o->children(), p, hit);
+    }
+}
+}  // namespace
+
+GameObject* Engine::HitTest(Vec2 p) const {
+    GameObject* hit = nullptr;
+    if (scene_) HitWalk(scene_->roots(), p, hit);
+    return hit;
+}
+
+Component* Engine::Handler(GameObject* from, unsigned event) const {
+    for (GameObject* o = from; o; o = o->parent()) {
+        if (o->destroyed() || !o->activeInHierarchy()) return nullptr;
+        for (const auto& c : o->components())
+            if ((c->PointerEvents() & event) && c->IsActiveAndEnabled()) return c.get();
+    }
+    return nullptr;
+}
+
+PointerEventData Engine::EventData() const {
+    PointerEventData d;
+    d.position = pointer_.position;
+    d.pressPosition = pointer_.pressPosition;
+    d.pointerEnter = Alive(pointer_.hoverId);
+    d.pointerPress = Alive(pointer_.pressId);
+    d.dragging = pointer_.dragging;
+    return d;
+}
+
+void Engine::Send(std::uint64_t objectId, unsigned event) {
+    GameObject* obj = Alive(objectId);
+    if (!obj || !obj->activeInHierarchy()) return;
+    PointerEventData d = EventData();
+    const auto& comps = obj->components();
+    const std::size_t n = comps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = comps[i].get();
+        if (!(c->PointerEvents() & event) || !c->IsActiveAndEnabled()) continue;
+        switch (event) {
+            case kPointerDown:
+                c->OnPointerDown(d);
+                break;
+            case kPointerUp:
+                c->OnPointerUp(d);
+                break;
+            case kPointerEnter:
+                c->OnPointerEnter(d);
+                break;
+            case kPointerExit:
+                c->OnPointerExit(d);
+                break;
+            case kPointerDrag:
+                c->OnDrag(d);
+                break;
+            case kPointerEndDrag:
+                c->OnEndDrag(d);
+                break;
+            case kPointerClick:
+                c->OnPointerClick(d);
+                break;
+            default:
+                break;
+        }
+        if (!Alive(objectId) || !obj->activeInHierarchy()) return;
+    }
+}
+
+namespace {
+std::vector<std::uint64_t> Chain(GameObject* o) {
+    std::vector<std::uint64_t> ids;
+    for (; o; o = o->parent()) ids.push_back(o->id());
+    return ids;
+}
+bool Has(const std::vector<std::uint64_t>& v, std::uint64_t id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+}
+std::uint64_t IdOf(Component* c) {
+    return c ? c->gameObject().id() : 0;
+}
+}  // namespace
+
+void Engine::DeliverPointer(const RawPointer& e) {
+    // Enter and exit go to every object of the hovered chain that gains or loses the finger.
+    auto hoverTo = [this](GameObject* hit) {
+        std::vector<std::uint64_t> oldChain = Chain(Alive(pointer_.hoverId));
+        std::vector<std::uint64_t> newChain = Chain(hit);
+        pointer_.hoverId = hit ? hit->id() : 0;
+        for (auto id : oldChain)
+            if (!Has(newChain, id)) Send(id, kPointerExit);
+        for (auto id : newChain)
+            if (!Has(oldChain, id)) Send(id, kPointerEnter);
+    };
+
+    switch (e.kind) {
+        case RawPointer::Kind::Press: {
+            if (pointer_.held) return;  // one finger
+            pointer_.position = e.p;
+            pointer_.pressPosition = e.p;
+            pointer_.held = true;
+            pointer_.dragging = false;
+            GameObject* hit = HitTest(e.p);
+            pointer_.hitId = hit ? hit->id() : 0;
+            hoverTo(hit);
+            Component* down = Handler(hit, kPointerDown);
+            Component* click = Handler(hit, kPointerClick);
+            pointer_.clickId = IdOf(click);
+            pointer_.pressId = down ? IdOf(down) : pointer_.clickId;
+            pointer_.dragId = IdOf(Handler(hit, kPointerDrag | kPointerEndDrag));
+            if (down) Send(pointer_.pressId, kPointerDown);
+            break;
+        }
+        case RawPointer::Kind::Move: {
+            pointer_.position = e.p;
+            hoverTo(HitTest(e.p));
+            if (!pointer_.held) break;
+            if (!pointer_.dragging && pointer_.dragId &&
+                Distance(e.p, pointer_.pressPosition) >= kDragThreshold)
+                pointer_.dragging = true;
+            if (pointer_.dragging) Send(pointer_.dragId, kPointerDrag);
+            break;
+        }
+        case RawPointer::Kind::Release: {
+            if (!pointer_.held) return;
+            pointer_.held = false;  // "primary held" is already false for the release's events
+            GameObject* under = HitTest(pointer_.position);
+            Send(pointer_.pressId, kPointerUp);
+            if (pointer_.clickId && IdOf(Handler(under, kPointerClick)) == pointer_.clickId)
+                Send(pointer_.clickId, kPointerClick);
+            if (pointer_.dragging) Send(pointer_.dragId, kPointerEndDrag);
+            // A lifted finger leaves whatever it was over.
+            hoverTo(nullptr);
+            pointer_.dragging = false;
+            pointer_.pressId = pointer_.clickId = pointer_.dragId = pointer_.hitId = 0;
+            break;
+        }
+    }
+}
+
+// --- trigger zones ----------------------------------------------------------------------------
+
+void Engine::AddZone(TriggerZone* z) {
+    zones_.push_back(z);
+}
+
+void Engine::RemoveZone(TriggerZone* z) {
+    zones_.erase(std::remove(zones_.begin(), zones_.end(), z), zones_.end());
+}
+
+void Engine::TriggerStep() {
+    struct Live {
+        TriggerZone* zone;
+        Rect r;
+    };
+    std::vector<Live> live;
+    live.reserve(zones_.size());
+    for (TriggerZone* z : zones_)
+        if (z->IsActiveAndEnabled() && !z->gameObject().destroyed())
+            live.push_back({z, z->Bounds()});
+    std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.r.x < b.r.x; });
+
+    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> began;  // object ids
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        for (std::size_t j = i + 1; j < live.size() && live[j].r.x < live[i].r.x + live[i].r.w;
+             ++j) {
+            if (!live[i].r.Overlaps(live[j].r)) continue;
+            auto a = live[i].zone->zoneId(), b = live[j].zone->zoneId();
+            auto key = std::minmax(a, b);
+            current.insert(key);
+            if (!overlaps_.count(key))
+                began.push_back({live[i].zone->gameObject().id(), live[j].zone->gameObject().id()});
+        }
+    }
+    overlaps_.swap(current);
+
+    auto tell = [this](std::uint64_t to, std::uint64_t other) {
+        GameObject* obj = Alive(to);
+        GameObject* oth = Alive(other);
+        if (!obj || !oth || !obj->activeInHierarchy()) return;
+        const auto& comps = obj->components();
+        const std::size_t n = comps.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!Alive(to) || !Alive(other)) return;
+            if (comps[i]->IsActiveAndEnabled()) comps[i]->OnTriggerEnter(*oth);
+        }
+    };
+    for (auto [a, b] : began) {
+        tell(a, b);
+        tell(b, a);
+    }
+}
+
+// --- layout and drawing -----------------------------------------------------------------------
+
+void Engine::Layout() {
+    if (!scene_) return;
+    const auto& comps = scene_->components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (c && c->IsActiveAndEnabled()) c->Arrange();
+    }
+}
+
+namespace {
+void DrawWalk(const std::vector<std::unique_ptr<GameObject>>& list, DrawList& out) {
+    for (const auto& o : list) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (c->enabled()) c->Draw(out);
+        DrawWalk(o->children(), out);
+    }
+}
+}  // namespace
+
+void Engine::Draw() {
+    if (drawingPaused_) return;
+    Layout();
+    drawList_.Clear();
+    DrawWalk(scene_->roots(), drawList_);
+    if (present_) present_(drawList_);
+}
+
+}  // namespace qv

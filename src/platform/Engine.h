@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Coroutine.h"
+#include "platform/DrawList.h"
+#include "platform/Math.h"
+#include "platform/Pointer.h"
+#include "platform/Services.h"
+
+namespace qv {
+
+class Component;
+class GameObject;
+class Scene;
+class TriggerZone;
+
+// Builds a scene's objects; registered by number and name.
+using SceneBuilder = std::function<void(Scene&)>;
+
+// The frame loop. Every frame, in this order: a pending scene switch; fixed steps, each followed
+// by the trigger step; queued pointer events; on start, then each frame; timers and timed
+// sequences whose wait is over; drawing, then sequences waiting for the end of the frame;
+// destruction of the objects removed during the frame.
+class Engine {
+  public:
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+    static constexpr float kDragThreshold = 10.0f;  // canvas pixels
+    static constexpr float kCanvasWidth = 1080.0f;
+    static constexpr float kCanvasHeight = 1920.0f;
+
+    explicit Engine(Services services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const Services& services() const { return services_; }
+    PrefStore& prefs() const { return *services_.prefs; }
+    Device& device() const { return *services_.device; }
+    Resources& resources() const { return *services_.resources; }
+    Log& log() const { return *services_.log; }
+    ComponentRegistry& registry() const { return *services_.registry; }
+
+    // Scenes.
+    void RegisterScene(int number, std::string name, SceneBuilder build);
+    bool HasScene(std::string_view name) const;
+    bool HasScene(int number) const;
+    // Switches at the start of the next frame. False when no such scene is registered.
+    bool LoadScene(std::string_view name);
+    bool LoadScene(int number);
+    Scene* scene() const { return scene_.get(); }
+    std::string loadedSceneName() const;
+
+    // One frame of `dt` seconds.
+    void Frame(float dt);
+
+    // Time.
+    double time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Pointer input in canvas pixels, queued and delivered in the next frame.
+    void PointerPress(Vec2 p);
+    void PointerMove(Vec2 p);
+    void PointerRelease();
+    Vec2 pointerPosition() const { return pointer_.position; }
+    bool primaryHeld() const { return pointer_.held; }
+
+    // The draw list of the last drawn frame.
+    const DrawList& drawList() const { return drawList_; }
+    // Called with the finished draw list, before end-of-frame sequences (the backend paints).
+    void SetPresenter(std::function<void(const DrawList&)> present) {
+        present_ = std::move(present);
+    }
+    // Drawing can be paused (a hidden window); the frame still runs.
+    void SetDrawingPaused(bool paused) { drawingPaused_ = paused; }
+
+    // The topmost raycast target under a canvas point.
+    GameObject* HitTest(Vec2 p) const;
+
+    // Used by Component.
+    void AddTimer(Component& owner, std::function<void()> fn, float delay, float interval);
+    void AddSequence(Component& owner, Task task);
+    // Trigger zones register themselves.
+    void AddZone(TriggerZone* z);
+    void RemoveZone(TriggerZone* z);
+
+    // Lays out grids and other arrangers; also done every frame before pointer events.
+    void Layout();
+
+  private:
+    struct SceneEntry {
+        int number;
+        std::string name;
+        SceneBuilder build;
+    };
+    struct Timer {
+        Component* owner;
+        std::uint64_t ownerId;
+        std::function<void()> fn;
+        double due;
+        float interval;  // < 0: once
+    };
+    struct Sequence {
+        std::uint64_t ownerId;
+        Task::Handle handle;
+        double wake;
+        bool endOfFrame;
+    };
+    struct RawPointer {
+        enum class Kind { Press, Move, Release } kind;
+        Vec2 p;
+    };
+    struct PointerState {
+        Vec2 position;
+        Vec2 pressPosition;
+        bool held = false;
+        bool dragging = false;
+        std::uint64_t hoverId = 0;  // enter/exit handler object under the finger
+        std::uint64_t pressId = 0;  // down handler
+        std::uint64_t clickId = 0;  // click handler found at the press
+        std::uint64_t dragId = 0;   // drag handler found at the press
+        std::uint64_t hitId = 0;    // object hit at the press
+    };
+
+    void SwitchScene();
+    void FixedSteps(float dt);
+    void TriggerStep();
+    void DeliverPointer(const RawPointer& e);
+    void StartAndUpdate(float dt);
+    void RunTimers();
+    void ResumeSequence(Sequence s);
+    void Draw();
+    void EndOfFrameSequences();
+    void DestroyRemoved();
+    void ClearSceneState();
+
+    GameObject* Alive(std::uint64_t id) const;
+    Component* Handler(GameObject* from, unsigned event) const;
+    void Send(std::uint64_t objectId, unsigned event);
+    PointerEventData EventData() const;
+
+    Services services_;
+    std::vector<SceneEntry> scenes_;
+    const SceneEntry* pending_ = nullptr;
+    std::unique_ptr<Scene> scene_;
+
+    double time_ = 0.0;
+    float deltaTime_ = 0.0f;
+    float accumulator_ = 0.0f;
+    std::uint64_t frameCount_ = 0;
+
+    std::vector<Timer> timers_;
+    std::vector<Sequence> sequences_;
+    std::vector<RawPointer> pointerQueue_;
+    PointerState pointer_;
+    std::vector<TriggerZone*> zones_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> overlaps_;
+
+    DrawList drawList_;
+    std::function<void(const DrawList&)> present_;
+    bool drawingPaused_ = false;
+};
+
+}  // namespace qv

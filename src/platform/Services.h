@@ -1,0 +1,28 @@
+#pragma once
+
+namespace qv {
+
+class AdService;
+class ComponentRegistry;
+class Device;
+class Log;
+class PrefStore;
+class Resources;
+class RestClient;
+class ScreenCapture;
+class ShareSheet;
+
+// The outside world as the engine hands it to components. The app owns every service.
+struct Services {
+    PrefStore* prefs = nullptr;
+    Device* device = nullptr;
+    Resources* resources = nullptr;
+    Log* log = nullptr;
+    ComponentRegistry* registry = nullptr;
+    AdService* ads = nullptr;
+    RestClient* rest = nullptr;
+    ShareSheet* share = nullptr;
+    ScreenCapture* capture = nullptr;
+};
+
+}  // namespace qv

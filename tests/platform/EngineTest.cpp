@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/TriggerZone.h"
+
+namespace qv {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every phase it receives into a shared journal.
+class Probe : public Component {
+    QV_COMPONENT(Probe)
+  public:
+    Probe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
+    void OnCreate() override { j_.push_back(id_ + ".create"); }
+    void OnStart() override { j_.push_back(id_ + ".start"); }
+    void OnEnable() override { j_.push_back(id_ + ".enable"); }
+    void OnDisable() override { j_.push_back(id_ + ".disable"); }
+    void Update(float) override {
+        j_.push_back(id_ + ".update");
+        if (onUpdate) onUpdate();
+    }
+    void FixedUpdate(float) override { j_.push_back(id_ + ".fixed"); }
+    void OnTriggerEnter(GameObject& other) override { j_.push_back(id_ + ".enter:" + other.tag()); }
+    std::function<void()> onUpdate;
+
+    unsigned PointerEvents() const override { return pointerMask; }
+    unsigned pointerMask = 0;
+    void OnPointerDown(const PointerEventData&) override { Note("down"); }
+    void OnPointerUp(const PointerEventData&) override { Note("up"); }
+    void OnPointerEnter(const PointerEventData&) override { Note("penter"); }
+    void OnPointerExit(const PointerEventData&) override { Note("pexit"); }
+    void OnDrag(const PointerEventData&) override { Note("drag"); }
+    void OnEndDrag(const PointerEventData&) override { Note("enddrag"); }
+    void OnPointerClick(const PointerEventData&) override { Note("click"); }
+
+  private:
+    void Note(const char* what) {
+        j_.push_back(id_ + "." + what + (engine().primaryHeld() ? "(held)" : ""));
+    }
+    Journal& j_;
+    std::string id_;
+};
+
+struct EngineFixture : ::testing::Test {
+    Log log;
+    Engine engine{Services{.log = &log}};
+    Journal j;
+
+    void Load(std::function<void(Scene&)> build) {
+        engine.RegisterScene(0, "test", std::move(build));
+        ASSERT_TRUE(engine.LoadScene("test"));
+        engine.Frame(0.0f);
+    }
+    std::vector<std::string> Take() { return std::exchange(j, {}); }
+    GameObject* Box(Scene& s, const char* name, Rect r, GameObject* parent = nullptr) {
+        GameObject* o = s.CreateObject(name, parent);
+        o->rect.anchor = {0, 0};
+        o->rect.pivot = {0, 0};
+        o->rect.position = {r.x, r.y};
+        o->rect.size = {r.w, r.h};
+        return o;
+    }
+};
+
+TEST_F(EngineFixture, SceneLoadCreatesInCreationOrderThenStartsBeforeFirstFrame) {
+    engine.RegisterScene(0, "test", [&](Scene& s) {
+        s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+        j.push_back("built");
+    });
+    engine.LoadScene("test");
+    engine.Frame(0.01f);  // below one fixed step
+    EXPECT_EQ(Take(), (Journal{"built", "a.create", "a.enable", "b.create", "b.enable", "a.start",
+                               "b.start", "a.update", "b.update"}));
+    EXPECT_EQ(engine.loadedSceneName(), "test");
+}
+
+TEST_F(EngineFixture, ObjectMadeFromTemplateAtRunTimeIsCreatedAtOnceAndStartedBeforeItsFirstFrame) {
+    Probe* a = nullptr;
+    const Template* t = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        t = s.AddTemplate("thing", [&](GameObject& root) { root.AddComponent<Probe>(j, "t"); });
+    });
+    Take();
+    bool made = false;
+    a->onUpdate = [&] {
+        if (made) return;
+        made = true;
+        engine.scene()->Instantiate(*t);
+        j.push_back("instantiated");
+    };
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"a.update", "t.create", "t.enable", "instantiated"}));
+    engine.Frame(0.001f);
+    EXPECT_EQ(Take(), (Journal{"t.start", "a.update", "t.update"}));
+}
+
+TEST_F(EngineFixture, FixedStepsComeFromAnAccumulatorWithACap) {
+    Load([&](Scene& s) { s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    Take();
+    engine.Frame(0.05f);  // two fixed steps, 0.01 left over
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"), 2);
+    engine.Frame(0.01f);  // 0.02 now
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"), 1);
+    engine.Frame(10.0f);  // a stall: capped
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"),
+              Engine::kMaxFixedStepsPerFrame);
+}
+
+TEST_F(EngineFixture, RemovedObjectStaysUntilTheEndOfTheFrameButGetsNoMorePhases) {
+    GameObject* b = nullptr;
+    Probe* a = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        b = s.CreateObject("b");
+        b->AddComponent<Probe>(j, "b");
+        b->SetTag("Doomed");
+    });
+    Take();
+    bool seenDuringFrame = false;
+    a->onUpdate = [&] {
+        if (!b) return;
+        b->Destroy();
+        seenDuringFrame =
+            engine.scene()->Find("b") == nullptr && engine.scene()->roots().size() == 2;
+        b = nullptr;
+    };
+    engine.Frame(0.01f);
+    EXPECT_TRUE(seenDuringFrame);  // not findable, but still in the tree
+    EXPECT_EQ(Take(), (Journal{"a.update", "b.disable"}));
+    EXPECT_EQ(engine.scene()->roots().size(), 1u);
+}
+
+TEST_F(EngineFixture, InactiveParentSilencesChildrenAndShowingCallsOnEnable) {
+    GameObject* panel = nullptr;
+    Load([&](Scene& s) {
+        panel = s.CreateObject("panel");
+        panel->SetActive(false);
+        s.CreateObject("child", panel)->AddComponent<Probe>(j, "c");
+    });
+    engine.Frame(0.05f);
+    EXPECT_TRUE(Take().empty());  // never created while hidden
+    panel->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"c.create", "c.enable"}));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"c.start", "c.update"}));
+    panel->SetActive(false);
+    panel->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"c.disable", "c.enable"}));
+}
+
+// A sequence: waits 2.5 s, notes, waits for the end of the frame, notes.
+Task Waiter(Journal& j, Engine& e) {
+    j.push_back("begin");
+    co_await Seconds(2.5f);
+    j.push_back("woke@" + std::to_string(e.frameCount()));
+    co_await EndOfFrame();
+    j.push_back("eof");
+}
+
+TEST_F(EngineFixture, SequenceWaitingResumesInTheRightFrameAndDiesWithItsObject) {
+    Probe* a = nullptr;
+    Probe* b = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        b = s.CreateObject("b")->AddComponent<Probe>(j, "b");
+    });
+    const std::uint64_t startFrame = engine.frameCount();
+    Take();
+    a->StartCoroutine(Waiter(j, engine));
+    b->StartCoroutine(Waiter(j, engine));
+    // 0.1 s frames: 2.5 s have passed after 25 frames.
+    for (int i = 0; i < 24; ++i) engine.Frame(0.1f);
+    b->gameObject().Destroy();
+    engine.Frame(0.1f);
+    Journal seen;
+    for (auto& l : Take())
+        if (l.rfind("a.", 0) != 0 && l.rfind("b.", 0) != 0) seen.push_back(l);
+    EXPECT_EQ(seen, (Journal{"begin", "begin", "woke@" + std::to_string(startFrame + 25), "eof"}));
+    engine.Frame(0.1f);  // b's sequence is gone with b, nothing resumes
+}
+
+TEST_F(EngineFixture, InvokeAndInvokeRepeating) {
+    Probe* a = nullptr;
+    Load([&](Scene& s) { a = s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    int once = 0, many = 0;
+    a->Invoke([&] { ++once; }, 0.3f);
+    a->InvokeRepeating([&] { ++many; }, 0.1f, 0.2f);
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);  // t = 1.0 s
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(many, 5);  // 0.1, 0.3, 0.5, 0.7, 0.9
+}
+
+TEST_F(EngineFixture, TouchPressMoveAndReleaseFollowTouchRules) {
+    Load([&](Scene& s) {
+        auto* a = Box(s, "A", {0, 0, 100, 100});
+        a->AddComponent<Image>();
+        a->AddComponent<Probe>(j, "A")->pointerMask = ~0u;
+        auto* b = Box(s, "B", {200, 0, 100, 100});
+        b->AddComponent<Image>();
+        b->AddComponent<Probe>(j, "B")->pointerMask = kPointerEnter | kPointerExit | kPointerDown;
+    });
+    Take();
+    auto pointer = [&] {
+        Journal out;
+        for (auto& l : Take())
+            if (l.find(".update") == std::string::npos && l.find(".fixed") == std::string::npos)
+                out.push_back(l);
+        return out;
+    };
+    engine.PointerPress({50, 50});
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.penter(held)", "A.down(held)"}));
+    engine.PointerMove({250, 50});
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.pexit(held)", "B.penter(held)", "A.drag(held)"}));
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    // Up to the pressed object, no click (released elsewhere), end of drag, then the exit.
+    EXPECT_EQ(pointer(), (Journal{"A.up", "A.enddrag", "B.pexit"}));
+
+    engine.PointerPress({50, 50});
+    engine.PointerMove({53, 52});  // below the drag threshold
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.penter(held)", "A.down(held)", "A.up", "A.click", "A.pexit"}));
+}
+
+TEST_F(EngineFixture, HandlerIsFoundByWalkingUpAndInactiveObjectsGetNoEvents) {
+    GameObject* child = nullptr;
+    Load([&](Scene& s) {
+        auto* parent = Box(s, "P", {0, 0, 100, 100});
+        parent->AddComponent<Probe>(j, "P")->pointerMask = kPointerDown | kPointerClick;
+        child = Box(s, "C", {0, 0, 100, 100}, parent);
+        child->AddComponent<Image>();
+    });
+    Take();
+    engine.PointerPress({10, 10});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.down(held)"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.click"), 1);
+    child->SetActive(false);
+    engine.PointerPress({10, 10});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.down(held)"), 0);
+}
+
+TEST_F(EngineFixture, TriggersReportEachNewOverlapOnceToBothObjects) {
+    GameObject* mover = nullptr;
+    Load([&](Scene& s) {
+        mover = Box(s, "mover", {0, 0, 10, 10});
+        mover->SetTag("Runner");
+        mover->AddComponent<TriggerZone>();
+        mover->AddComponent<Probe>(j, "m");
+        auto* gate = Box(s, "gate", {100, 0, 10, 10});
+        gate->SetTag("Finish");
+        gate->AddComponent<TriggerZone>();
+        gate->AddComponent<Probe>(j, "g");
+    });
+    auto enters = [&] {
+        Journal out;
+        for (auto& l : Take())
+            if (l.find(".enter:") != std::string::npos) out.push_back(l);
+        std::sort(out.begin(), out.end());  // the two objects' order is not promised
+        return out;
+    };
+    enters();
+    mover->rect.position = {95, 0};
+    engine.Frame(0.1f);  // five fixed steps while overlapping
+    EXPECT_EQ(enters(), (Journal{"g.enter:Runner", "m.enter:Finish"}));
+    mover->rect.position = {300, 0};
+    engine.Frame(0.02f);
+    mover->rect.position = {101, 0};
+    engine.Frame(0.02f);
+    EXPECT_EQ(enters(), (Journal{"g.enter:Runner", "m.enter:Finish"}));
+    // Hiding and showing again counts as a new overlap.
+    mover->SetActive(false);
+    engine.Frame(0.02f);
+    mover->SetActive(true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(enters().size(), 2u);
+}
+
+TEST_F(EngineFixture, FindByPathTagAndIndex) {
+    Load([&](Scene& s) {
+        auto* inv = s.CreateObject("Board");
+        inv->SetTag("Inventory");
+        s.CreateObject("Slot 0", inv);
+        auto* s1 = s.CreateObject("Slot 1", inv);
+        s.CreateObject("Label", s1);
+    });
+    Scene& s = *engine.scene();
+    EXPECT_EQ(s.Find("Board/Slot 1/Label")->name(), "Label");
+    EXPECT_EQ(s.Find("#Inventory/Slot 1")->name(), "Slot 1");
+    EXPECT_EQ(s.FindWithTag("Inventory")->GetChild(0)->name(), "Slot 0");
+    EXPECT_EQ(s.FindWithTag("Inventory")->GetChild(2), nullptr);
+    EXPECT_EQ(s.Find("Board/Nope"), nullptr);
+    EXPECT_EQ(s.Find("#Missing/Slot 1"), nullptr);
+}
+
+TEST_F(EngineFixture, SceneSwitchHappensAtTheStartOfTheNextFrame) {
+    engine.RegisterScene(0, "one",
+                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "one"); });
+    engine.RegisterScene(1, "two",
+                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "two"); });
+    engine.LoadScene(0);
+    engine.Frame(0.01f);
+    Take();
+    EXPECT_TRUE(engine.LoadScene("two"));
+    EXPECT_EQ(engine.loadedSceneName(), "one");
+    engine.Frame(0.01f);
+    EXPECT_EQ(engine.loadedSceneName(), "two");
+    EXPECT_EQ(Take(), (Journal{"two.create", "two.enable", "two.start", "two.update"}));
+    EXPECT_FALSE(engine.LoadScene("three"));
+    EXPECT_FALSE(engine.LoadScene(7));
+}
+
+}  // namespace
+}  // namespace qv
