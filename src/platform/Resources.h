@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/EmbeddedResources.h"
+
+namespace qv {
+
+// The game's built-in resources: text tables by path ("textFiles/config") and pictures by
+// name ("7"). Built once at start-up and then only read, on the game thread.
+class Resources {
+  public:
+    struct Picture {
+        int width = 0;
+        int height = 0;
+    };
+
+    // Registers compiled-in texts. Their bytes are referenced, not copied, so the table must
+    // outlive this object (the generated table is static). Entries without a path are skipped.
+    void AddEmbedded(const EmbeddedResource* table, std::size_t count);
+
+    // Adds a text that this object owns, replacing any text under the same path.
+    void AddText(std::string path, std::string content);
+    void RemoveText(std::string_view path);
+
+    // The whole text under `path`, or nothing when no such resource exists. The view stays
+    // valid until the path is replaced or removed.
+    std::optional<std::string_view> Text(std::string_view path) const;
+    bool HasText(std::string_view path) const { return texts_.find(path) != texts_.end(); }
+
+    // Sorted paths of every text, for diagnostics and tools.
+    std::vector<std::string> TextPaths() const;
+
+    void AddPicture(std::string name, int width = 0, int height = 0);
+    bool HasPicture(std::string_view name) const;
+    const Picture* FindPicture(std::string_view name) const;
+
+  private:
+    // Embedded texts are views into static data; added texts own their bytes.
+    using Stored = std::variant<std::string_view, std::string>;
+
+    std::map<std::string, Stored, std::less<>> texts_;
+    std::map<std::string, Picture, std::less<>> pictures_;
+};
+
+}  // namespace qv
