@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -33,6 +34,15 @@ bool Engine::HasScene(int number) const {
 bool Engine::LoadScene(std::string_view name) {
     for (const auto& s : scenes_)
         if (s.name == name) return pending_ = &s, true;
+    // Scene names are matched without regard to case when there is no exact match.
+    auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (const auto& s : scenes_)
+        if (same(s.name, name)) return pending_ = &s, true;
     return false;
 }
 

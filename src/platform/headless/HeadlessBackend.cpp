@@ -1,0 +1,70 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/DrawList.h"
+#include "platform/Engine.h"
+#include "platform/RgbImage.h"
+
+namespace qv {
+
+HeadlessBackend::HeadlessBackend() = default;
+
+BackendServices HeadlessBackend::services() { return {&ads, &rest, &share, this}; }
+
+std::uint32_t HeadlessBackend::PictureColour(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return h & 0xFFFFFFu;
+}
+
+namespace {
+void Blend(std::uint8_t* px, Color c) {
+    const unsigned a = c.a;
+    px[0] = static_cast<std::uint8_t>((c.r * a + px[0] * (255 - a)) / 255);
+    px[1] = static_cast<std::uint8_t>((c.g * a + px[1] * (255 - a)) / 255);
+    px[2] = static_cast<std::uint8_t>((c.b * a + px[2] * (255 - a)) / 255);
+}
+}  // namespace
+
+bool HeadlessBackend::Capture(RgbImage& out) {
+    if (captureFails || !host_) return false;
+    const int w = host_->device().screenWidth;
+    const int h = host_->device().screenHeight;
+    if (w <= 0 || h <= 0) return false;
+    out.width = w;
+    out.height = h;
+    out.rgb.assign(RgbImage::ByteSize(w, h), 0);
+    const float sx = static_cast<float>(w) / Engine::kCanvasWidth;
+    const float sy = static_cast<float>(h) / Engine::kCanvasHeight;
+    for (const DrawCommand& cmd : host_->engine().drawList().commands()) {
+        Color c = cmd.color;
+        if (cmd.kind == DrawCommand::Kind::Picture) {
+            std::uint32_t p = PictureColour(cmd.picture);
+            c = {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                 static_cast<std::uint8_t>(p), cmd.color.a};
+        } else if (cmd.kind == DrawCommand::Kind::Text) {
+            continue;  // no fonts here
+        }
+        const int x0 = std::clamp(static_cast<int>(std::floor(cmd.rect.x * sx)), 0, w);
+        const int y0 = std::clamp(static_cast<int>(std::floor(cmd.rect.y * sy)), 0, h);
+        const int x1 = std::clamp(static_cast<int>(std::ceil((cmd.rect.x + cmd.rect.w) * sx)), 0, w);
+        const int y1 = std::clamp(static_cast<int>(std::ceil((cmd.rect.y + cmd.rect.h) * sy)), 0, h);
+        for (int y = y0; y < y1; ++y) {
+            Color row = c;
+            if (cmd.kind == DrawCommand::Kind::Gradient && y1 > y0) {
+                float t = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
+                auto mix = [t](std::uint8_t a, std::uint8_t b) {
+                    return static_cast<std::uint8_t>(a + (b - a) * t);
+                };
+                row = {mix(c.r, cmd.color2.r), mix(c.g, cmd.color2.g), mix(c.b, cmd.color2.b), c.a};
+            }
+            for (int x = x0; x < x1; ++x)
+                Blend(&out.rgb[(static_cast<std::size_t>(y) * w + x) * 3], row);
+        }
+    }
+    return true;
+}
+
+}  // namespace qv

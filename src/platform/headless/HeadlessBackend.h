@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/GameHost.h"
+#include "platform/ScreenCapture.h"
+#include "platform/headless/FakeAdService.h"
+#include "platform/headless/FakeRestClient.h"
+#include "platform/headless/FakeShareSheet.h"
+
+namespace qv {
+
+class DrawList;
+
+// No window: deterministic fake services and a software picture of the draw list, so tests,
+// the scenario runner and benchmarks see what a player would.
+class HeadlessBackend final : public ScreenCapture {
+public:
+    HeadlessBackend();
+
+    BackendServices services();
+    // Paints the host's last draw list at the device's screen size.
+    void Attach(GameHost& host) { host_ = &host; }
+    bool Capture(RgbImage& out) override;
+    // Pictures have no pixels here: each name gets a stable colour of its own.
+    static std::uint32_t PictureColour(std::string_view name);
+
+    FakeAdService ads;
+    FakeRestClient rest;
+    FakeShareSheet share;
+    bool captureFails = false;
+
+private:
+    GameHost* host_ = nullptr;
+};
+
+}  // namespace qv
