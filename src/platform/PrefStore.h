@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace qv {
+
+class Log;
+
+// The persistent preference store: string keys to one 32-bit int, 32-bit float or string each.
+// It is both the save game and the channel between components, so reads and writes are
+// in-memory, allocation-free for existing keys and safe from any thread. Saving is the store's
+// own business: Tick writes at most about once a second while something changed, SaveNow at
+// once (pause, exit). A save writes path+".tmp", keeps the previous good file as path+".bak"
+// and renames the new file into place, so a kill at any point leaves a good file to load.
+class PrefStore {
+  public:
+    using Value = std::variant<int32_t, float, std::string>;
+
+    // An empty path keeps the store in memory only; it is never loaded or saved.
+    explicit PrefStore(std::string path = {}, Log* log = nullptr);
+
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Replaces the contents with the file at path, or with the backup when the file is missing
+    // or damaged (one log line says which), or with nothing. Returns true if a file was read.
+    bool Load();
+
+    // A missing key, or one that holds another type, reads the default.
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view def = {}) const;
+    // Like GetString, but copies into `out`, reusing its capacity: no allocation for a caller
+    // that keeps its buffer, however long the value.
+    void GetStringInto(std::string_view key, std::string& out, std::string_view def = {}) const;
+
+    // The last write wins whatever its type. Writing the value a key already holds changes
+    // nothing and does not make the store dirty.
+    void SetInt(std::string_view key, int32_t v);
+    void SetFloat(std::string_view key, float v);
+    void SetString(std::string_view key, std::string_view v);
+
+    std::optional<Value> Get(std::string_view key) const;
+    std::vector<std::pair<std::string, Value>> Snapshot() const;  // sorted by key
+
+    void Clear();  // empties the store and marks it dirty
+    bool Dirty() const;
+
+    // Writes the store now. False (logged) on failure, and false without a log when the store is
+    // memory-only; the store stays dirty unless the file now holds what it held at the write.
+    bool SaveNow();
+    // Called once per frame: saves when dirty and about a second has passed since the last try.
+    void Tick(double nowSeconds);
+
+    const std::string& path() const { return path_; }
+
+  private:
+    // Lets the map be searched with a string_view without building a std::string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    // Whether the file at path may be rotated into the backup: only a file known to be good.
+    enum class MainFile { Unchecked, Good, NotGood };
+
+    bool SaveLocked();
+    void Report(const std::string& line) const;
+
+    const std::string path_;
+    Log* const log_;
+
+    mutable std::mutex mutex_;  // guards values_, version_, savedVersion_
+    Map values_;
+    uint64_t version_ = 0;       // bumped by every change
+    uint64_t savedVersion_ = 0;  // the version the file holds
+
+    std::mutex saveMutex_;  // serialises Load, SaveNow and Tick; guards the fields below
+    MainFile mainFile_ = MainFile::Unchecked;
+    bool triedSave_ = false;
+    double lastSaveTry_ = 0.0;
+};
+
+}  // namespace qv
