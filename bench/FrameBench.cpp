@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/GridLayout.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/TriggerZone.h"
+
+namespace {
+
+using namespace qv;
+
+// A component doing what a typical game component does each frame: a few store reads/writes.
+class Ticker : public Component {
+    QV_COMPONENT(Ticker)
+  public:
+    void Update(float dt) override {
+        int n = prefs().GetInt("ticks");
+        prefs().SetInt("ticks", n + 1);
+        elapsed += dt;
+    }
+    float elapsed = 0.0f;
+};
+
+// One frame of a sandbox scene with 200 components: 50 grid cells, each with a picture, a label,
+// a trigger zone and a ticking component.
+void BM_SandboxFrame200Components(benchmark::State& state) {
+    Log log;
+    log.SetEcho(false);
+    PrefStore prefs;
+    Engine engine(Services{.prefs = &prefs, .log = &log});
+    engine.RegisterScene(0, "bench", [](Scene& s) {
+        GameObject* grid = s.CreateObject("grid");
+        grid->rect.size = {1000, 1800};
+        auto* layout = grid->AddComponent<GridLayout>();
+        layout->columns = 5;
+        for (int i = 0; i < 50; ++i) {
+            GameObject* cell = s.CreateObject("Slot " + std::to_string(i), grid);
+            cell->AddComponent<Image>("pic" + std::to_string(i % 7));
+            cell->AddComponent<Text>(std::to_string(i));
+            cell->AddComponent<TriggerZone>();
+            cell->AddComponent<Ticker>();
+        }
+    });
+    engine.LoadScene(0);
+    engine.Frame(1.0f / 60.0f);
+    int components = static_cast<int>(engine.scene()->components().size());
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        benchmark::DoNotOptimize(engine.drawList().commands().data());
+    }
+    state.counters["components"] = components;
+}
+BENCHMARK(BM_SandboxFrame200Components);
+
+}  // namespace
