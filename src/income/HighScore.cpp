@@ -1,0 +1,33 @@
+#include "income/HighScore.h"
+
+#include <limits>
+
+#include "platform/PrefStore.h"
+
+namespace qv {
+
+void HighScore::UpdateScore() {
+    AddScore(levelAddScore);
+}
+
+void HighScore::LevelGiftScore() {
+    AddScore(levelGiftScore);
+}
+
+void HighScore::AddScore(const std::vector<std::int32_t>& perLevel) {
+    PrefStore& p = prefs();
+    const std::int64_t current = p.GetInt("score");
+    const std::int64_t index = std::int64_t{p.GetInt("level")} - 1;
+    // A level without an entry adds nothing.
+    if (index < 0 || index >= static_cast<std::int64_t>(perLevel.size())) return;
+    // The key holds 32 bits: the sum stops at the limits instead of wrapping.
+    std::int64_t sum = current + perLevel[static_cast<std::size_t>(index)];
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        sum = std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        sum = std::numeric_limits<std::int32_t>::min();
+    score = static_cast<std::int32_t>(sum);
+    p.SetInt("score", score);
+}
+
+}  // namespace qv

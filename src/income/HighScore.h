@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace qv {
+
+// The score: every merge adds the current level's share, kept under "score".
+class HighScore : public Component {
+    QV_COMPONENT(HighScore)
+  public:
+    std::vector<std::int32_t> levelAddScore;   // per merge, index = level - 1
+    std::vector<std::int32_t> levelGiftScore;  // per level gift, index = level - 1
+    std::int32_t score = 0;                    // the last value written
+
+    // Called by the board after every merge.
+    void UpdateScore();
+    // Bound to the level gift's button in the scene.
+    void LevelGiftScore();
+
+  private:
+    void AddScore(const std::vector<std::int32_t>& perLevel);
+};
+
+}  // namespace qv
