@@ -118,22 +118,47 @@ Rect GameObject::WorldRect() const {
     Rect pr = ParentRect();
     if (rect.stretch)
         return {pr.x + rect.inset, pr.y + rect.inset, pr.w - 2 * rect.inset, pr.h - 2 * rect.inset};
+    const float k = ParentScale();
     Vec2 p = WorldPosition();
-    return {p.x - rect.pivot.x * rect.size.x, p.y - rect.pivot.y * rect.size.y, rect.size.x,
-            rect.size.y};
+    Vec2 size = rect.size * k;
+    return {p.x - rect.pivot.x * size.x, p.y - rect.pivot.y * size.y, size.x, size.y};
 }
 
 Vec2 GameObject::WorldPosition() const {
     Rect pr = ParentRect();
     if (rect.stretch) return {pr.x + pr.w * rect.pivot.x, pr.y + pr.h * rect.pivot.y};
-    return {pr.x + pr.w * rect.anchor.x + rect.position.x,
-            pr.y + pr.h * rect.anchor.y + rect.position.y};
+    const float k = ParentScale();
+    return {pr.x + pr.w * rect.anchor.x + rect.position.x * k,
+            pr.y + pr.h * rect.anchor.y + rect.position.y * k};
 }
 
 void GameObject::SetWorldPosition(Vec2 p) {
     rect.stretch = false;
     Rect pr = ParentRect();
-    rect.position = {p.x - (pr.x + pr.w * rect.anchor.x), p.y - (pr.y + pr.h * rect.anchor.y)};
+    const float k = ParentScale();
+    rect.position = {(p.x - (pr.x + pr.w * rect.anchor.x)) / k,
+                     (p.y - (pr.y + pr.h * rect.anchor.y)) / k};
+}
+
+const GameObject* GameObject::SpaceRoot() const {
+    for (const GameObject* a = parent_; a; a = a->parent_)
+        if (a->rect.unitScale != 1.0f && a->rect.unitScale > 0.0f) return a;
+    return nullptr;
+}
+
+Vec2 GameObject::SpacePosition() const {
+    const GameObject* root = SpaceRoot();
+    Vec2 w = WorldPosition();
+    if (!root) return w;
+    Rect r = root->WorldRect();
+    return {(w.x - r.x) / root->rect.unitScale, (w.y - r.y) / root->rect.unitScale};
+}
+
+void GameObject::SetSpacePosition(Vec2 p) {
+    const GameObject* root = SpaceRoot();
+    if (!root) return SetWorldPosition(p);
+    Rect r = root->WorldRect();
+    SetWorldPosition({r.x + p.x * root->rect.unitScale, r.y + p.y * root->rect.unitScale});
 }
 
 }  // namespace qv

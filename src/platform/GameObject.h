@@ -17,6 +17,8 @@ class Scene;
 // Where an object sits: a point `anchor` of the parent's rectangle (0..1 each way), plus
 // `position` canvas pixels, holds the point `pivot` of this object's rectangle of `size`.
 // With `stretch` the rectangle fills the parent's, inset by `inset` on every side.
+// `unitScale` is how many canvas pixels one unit of this object's children measures: a track
+// drawn 120 pixels to the unit keeps its runners' positions and sizes in track units.
 struct RectTransform {
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -24,6 +26,7 @@ struct RectTransform {
     Vec2 size{0.0f, 0.0f};
     bool stretch = false;
     float inset = 0.0f;
+    float unitScale = 1.0f;
 };
 
 // A node of the scene tree. Owned by its parent (or by the scene when it is a root).
@@ -89,12 +92,21 @@ class GameObject {
     // The pivot point in canvas space.
     Vec2 WorldPosition() const;
     void SetWorldPosition(Vec2 p);
+    // The pivot point in the units of the nearest ancestor with a unit scale (canvas pixels
+    // when there is none): the space in which things walk and distances are measured.
+    Vec2 SpacePosition() const;
+    void SetSpacePosition(Vec2 p);
 
   private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     Rect ParentRect() const;
+    float ParentScale() const {
+        return parent_ && parent_->rect.unitScale > 0.0f ? parent_->rect.unitScale : 1.0f;
+    }
+    // The nearest ancestor with a unit scale, or nullptr.
+    const GameObject* SpaceRoot() const;
 
     Scene* scene_;
     std::uint64_t id_;

@@ -317,6 +317,24 @@ TEST_F(EngineFixture, FindByPathTagAndIndex) {
     EXPECT_EQ(s.Find("#Missing/Slot 1"), nullptr);
 }
 
+TEST_F(EngineFixture, UnitScaledContainerKeepsChildrenInItsUnits) {
+    GameObject* runner = nullptr;
+    Load([&](Scene& s) {
+        GameObject* track = Box(s, "track", {100, 200, 800, 400});
+        track->rect.unitScale = 40.0f;  // 20 x 10 units
+        runner = s.CreateObject("runner", track);
+        runner->rect.anchor = {0, 0};
+        runner->rect.size = {1, 1};
+    });
+    runner->SetSpacePosition({5, 2});
+    EXPECT_FLOAT_EQ(runner->WorldPosition().x, 100 + 5 * 40.0f);
+    EXPECT_FLOAT_EQ(runner->WorldPosition().y, 200 + 2 * 40.0f);
+    EXPECT_FLOAT_EQ(runner->WorldRect().w, 40.0f);
+    EXPECT_FLOAT_EQ(runner->SpacePosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(runner->SpacePosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(Distance(runner->SpacePosition(), {8, 6}), 5.0f);
+}
+
 TEST_F(EngineFixture, SceneSwitchHappensAtTheStartOfTheNextFrame) {
     engine.RegisterScene(0, "one",
                          [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "one"); });
