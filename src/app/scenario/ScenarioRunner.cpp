@@ -1,0 +1,766 @@
+#include "app/scenario/ScenarioRunner.h"
+
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include "app/scenario/JsonValue.h"
+#include "app/scenario/WidgetFields.h"
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/DateTime.h"
+#include "platform/Engine.h"
+#include "platform/GameHost.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/Install.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxScreenSide = 16384;
+// Far beyond any real scenario; a typo in a count should not hang a test run for days.
+constexpr std::int64_t kMaxFrames = 100'000'000;
+constexpr double kMaxSeconds = 1'000'000.0;
+
+struct Step {
+    int line = 0;
+    std::string name;
+    Json arg;
+};
+
+std::optional<std::int64_t> AsInt64(const Json& j) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (j.is_number_integer()) return j.get<std::int64_t>();
+    return std::nullopt;
+}
+
+bool FitsInt32(const Json& j) {
+    auto i = AsInt64(j);
+    return i && *i >= std::numeric_limits<std::int32_t>::min() &&
+           *i <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool IsFloatValue(const Json& j) {
+    if (!j.is_number_float()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
+
+std::string Quote(std::string_view s) {
+    return DumpLine(Json(std::string(s)));
+}
+
+// --- checking a step's shape before anything runs ---
+
+std::string CheckPlace(const Json& p) {
+    if (p.is_string()) return p.get<std::string>().empty() ? "an object path is empty" : "";
+    if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number() &&
+        std::isfinite(p[0].get<double>()) && std::isfinite(p[1].get<double>()))
+        return "";
+    return "a place is an object path or [x, y], got " + DumpLine(p);
+}
+
+std::string CheckScene(const Json& s, const char* step) {
+    if (s.is_string() && !s.get<std::string>().empty()) return "";
+    if (FitsInt32(s)) return "";
+    return std::string(step) + " wants a scene name or number, got " + DumpLine(s);
+}
+
+// Checks the members of a component step: `required` must be there, `optional` may be.
+std::string CheckMembers(const Json& o, const std::string& step,
+                         std::initializer_list<const char*> required,
+                         std::initializer_list<const char*> optional) {
+    if (!o.is_object()) return step + " wants an object, got " + DumpLine(o);
+    for (const char* r : required)
+        if (!o.contains(r)) return step + " needs \"" + r + "\"";
+    for (const auto& [key, value] : o.items()) {
+        bool known = false;
+        for (const char* r : required) known = known || key == r;
+        for (const char* r : optional) known = known || key == r;
+        if (!known) return step + " has an unknown member " + Quote(key);
+    }
+    for (const char* k : {"component", "at", "method", "field"})
+        if (o.contains(k) && (!o[k].is_string() || o[k].get<std::string>().empty()))
+            return step + ": \"" + k + "\" wants a non-empty string, got " + DumpLine(o[k]);
+    return "";
+}
+
+std::string CheckStoreValues(const Json& o, const std::string& step, bool allowNull) {
+    if (!o.is_object()) return step + " wants an object of keys, got " + DumpLine(o);
+    for (const auto& [key, v] : o.items()) {
+        if (v.is_string() || FitsInt32(v) || IsFloatValue(v) || (allowNull && v.is_null()))
+            continue;
+        if (v.is_number_integer())
+            return "key " + Quote(key) + ": " + DumpLine(v) + " does not fit a 32-bit int";
+        if (v.is_number_float())
+            return "key " + Quote(key) + ": " + DumpLine(v) + " does not fit a 32-bit float";
+        return "key " + Quote(key) + ": the store holds strings, ints and floats" +
+               std::string(allowNull ? " (null: missing)" : "") + ", got " + DumpLine(v);
+    }
+    return "";
+}
+
+std::string CheckStep(const std::string& name, const Json& a) {
+    if (name == "scene") return CheckScene(a, "scene");
+    if (name == "restart") return CheckScene(a, "restart");
+    if (name == "frames") {
+        if (AsInt64(a) && *AsInt64(a) >= 0 && *AsInt64(a) <= kMaxFrames) return "";
+        return "frames wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", got " +
+               DumpLine(a);
+    }
+    if (name == "seconds") {
+        if (a.is_number() && a.get<double>() >= 0 && a.get<double>() <= kMaxSeconds) return "";
+        return "seconds wants a number from 0 to " + DumpLine(Json(kMaxSeconds)) + ", got " +
+               DumpLine(a);
+    }
+    if (name == "set") return CheckStoreValues(a, "set", false);
+    if (name == "expect") return CheckStoreValues(a, "expect", true);
+    if (name == "press" || name == "move" || name == "tap") return CheckPlace(a);
+    if (name == "release") return a == true ? "" : "release wants true, got " + DumpLine(a);
+    if (name == "drag") {
+        if (!a.is_array() || a.size() != 2) return "drag wants [FROM, TO], got " + DumpLine(a);
+        std::string e = CheckPlace(a[0]);
+        return e.empty() ? CheckPlace(a[1]) : e;
+    }
+    if (name == "call") {
+        std::string e = CheckMembers(a, name, {"component", "method"}, {"at", "arg"});
+        if (!e.empty()) return e;
+        if (a.contains("arg") && !a["arg"].is_string() && !AsInt64(a["arg"]))
+            return "call: \"arg\" is an integer or a string, got " + DumpLine(a["arg"]);
+        return "";
+    }
+    if (name == "expectField")
+        return CheckMembers(a, name, {"component", "field", "equals"}, {"at"});
+    if (name == "print") return CheckMembers(a, name, {"component", "field"}, {"at"});
+    if (name == "clock") {
+        if (a.is_string() && DateTime::Parse(a.get<std::string>())) return "";
+        return "clock wants a local time such as \"2026-12-23T10:00:00\", got " + DumpLine(a);
+    }
+    if (name == "network") return a.is_boolean() ? "" : "network wants true or false";
+    if (name == "ads") {
+        if (a == "reward" || a == "close" || a == "nofill") return "";
+        return "ads wants \"reward\", \"close\" or \"nofill\", got " + DumpLine(a);
+    }
+    if (name == "width") {
+        auto w = AsInt64(a);
+        if (w && *w >= 1 && *w <= kMaxScreenSide) return "";
+        return "width wants pixels from 1 to " + std::to_string(kMaxScreenSide) + ", got " +
+               DumpLine(a);
+    }
+    if (name == "dump") {
+        if (a == "store" || a == "scene") return "";
+        return "dump wants \"store\" or \"scene\", got " + DumpLine(a);
+    }
+    return "unknown step " + Quote(name);
+}
+
+// Steps that make sense before the app has started.
+bool RunsBeforeScene(const std::string& name) {
+    return name == "scene" || name == "clock" || name == "network" || name == "ads" ||
+           name == "width";
+}
+
+// Splits the text into steps; the first bad line ends it with a message.
+bool ParseScenario(std::string_view text, const std::string& file, std::vector<Step>& steps,
+                   std::ostream& err) {
+    bool sceneSeen = false;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() == '#') continue;
+
+        auto where = [&] { return file + ":" + std::to_string(lineNo) + ": "; };
+        Json j = Json::parse(line.begin(), line.end(), nullptr, false);
+        if (j.is_discarded()) {
+            constexpr std::size_t kShown = 80;
+            err << where() << "not valid JSON: " << line.substr(0, kShown)
+                << (line.size() > kShown ? "..." : "") << "\n";
+            return false;
+        }
+        if (!j.is_object() || j.size() != 1) {
+            err << where() << "a step is an object with one member, such as {\"frames\": 1}";
+            if (j.is_object()) err << "; this one has " << j.size();
+            err << "\n";
+            return false;
+        }
+        Step s{lineNo, j.begin().key(), j.begin().value()};
+        if (std::string e = CheckStep(s.name, s.arg); !e.empty()) {
+            err << where() << e << "\n";
+            return false;
+        }
+        if (!sceneSeen && !RunsBeforeScene(s.name)) {
+            err << where() << Quote(s.name)
+                << " comes before any scene: start with {\"scene\": NAME}\n";
+            return false;
+        }
+        sceneSeen = sceneSeen || s.name == "scene";
+        steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+// A store file of the run's own, in a private folder, so restarts read back a real file.
+class TempStore {
+  public:
+    bool Make(std::string& path) {
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/quorvane-run-XXXXXX";
+        if (!mkdtemp(templ.data())) return false;
+        dir_ = templ;
+        path = dir_ + "/store.prefs";
+        return true;
+    }
+    ~TempStore() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+  private:
+    std::string dir_;
+};
+
+// Deletes a store file and what its saves leave beside it.
+bool RemoveStoreFiles(const std::string& path, std::string& problem) {
+    for (const std::string& p : {path, path + ".bak", path + ".tmp"}) {
+        std::error_code ec;
+        // fs::remove would take an empty folder too; a store is never one.
+        if (fs::is_directory(fs::symlink_status(p, ec))) {
+            problem = "the store " + p + " is a folder";
+            return false;
+        }
+        fs::remove(p, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            problem = "cannot delete " + p + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+Json ObjectJson(const GameObject& o) {
+    Json j = Json::object();
+    j["name"] = o.name();
+    j["tag"] = o.tag();
+    j["active"] = o.activeSelf();
+    if (auto* t = o.GetComponent<Text>())
+        j["text"] = t->text;
+    else if (auto* f = o.GetComponent<InputField>())
+        j["text"] = f->text;
+    if (auto* i = o.GetComponent<Image>(); i && !i->picture.empty()) j["picture"] = i->picture;
+    Json children = Json::array();
+    for (const auto& c : o.children())
+        if (!c->destroyed()) children.push_back(ObjectJson(*c));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+// One scenario file's run: a fresh host, its steps in order.
+class Play {
+  public:
+    Play(const RunnerOptions& options, std::string file, std::ostream& out, std::ostream& err)
+        : options_(options), file_(std::move(file)), out_(out), err_(err) {}
+
+    int Run(const std::vector<Step>& steps, const std::string& storePath) {
+        backend_ = std::make_unique<HeadlessBackend>();
+        GameHost::Options ho;
+        ho.storePath = storePath;
+        ho.screenWidth = options_.screenWidth;
+        ho.screenHeight = options_.screenHeight;
+        ho.clock = Device::ClockMode::Game;
+        host_ = std::make_unique<GameHost>(ho, backend_->services(), InstallQuorvane);
+        backend_->Attach(*host_);
+        host_->log().SetEcho(options_.echoLog);
+
+        int code = ScenarioRunner::kPassed;
+        for (const Step& s : steps) {
+            line_ = s.line;
+            code = Do(s);
+            if (code != ScenarioRunner::kPassed) break;
+        }
+        // Leave as a player would: the store is saved.
+        if (started_) host_->Quit();
+        host_.reset();
+        backend_.reset();
+        return code;
+    }
+
+  private:
+    std::string Where() const { return file_ + ":" + std::to_string(line_) + ": "; }
+    int Bad(const std::string& message) {
+        err_ << Where() << message << "\n";
+        return ScenarioRunner::kBad;
+    }
+    int Failed(const Json& expected, const Json& actual, const std::string& what) {
+        err_ << Where() << "expected " << DumpLine(expected) << " got " << DumpLine(actual)
+             << " for " << what << "\n";
+        return ScenarioRunner::kFailed;
+    }
+    void Frames(std::int64_t n) {
+        for (std::int64_t i = 0; i < n; ++i) host_->Frame(options_.dt);
+    }
+    Engine& engine() { return host_->engine(); }
+
+    int Do(const Step& s) {
+        const Json& a = s.arg;
+        if (s.name == "scene") return LoadScene(a);
+        if (s.name == "restart") return Restart(a);
+        if (s.name == "frames") {
+            Frames(*AsInt64(a));
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "seconds") return Seconds(a.get<double>());
+        if (s.name == "set") return Set(a);
+        if (s.name == "expect") return Expect(a);
+        if (s.name == "press" || s.name == "move" || s.name == "tap") return Pointer(s.name, a);
+        if (s.name == "release") {
+            engine().PointerRelease();
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "drag") return Drag(a[0], a[1]);
+        if (s.name == "call") return Call(a);
+        if (s.name == "expectField" || s.name == "print") return Field(s.name, a);
+        if (s.name == "clock") {
+            host_->device().SetClock(*DateTime::Parse(a.get<std::string>()));
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "network") {
+            host_->device().networkReachable = a.get<bool>();
+            backend_->rest.reachable = a.get<bool>();
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "ads") {
+            using O = FakeAdService::Outcome;
+            backend_->ads.SetNextShowOutcome(a == "reward"  ? O::Reward
+                                             : a == "close" ? O::Close
+                                                            : O::NoFill);
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "width") {
+            host_->device().screenWidth = static_cast<int>(*AsInt64(a));
+            return ScenarioRunner::kPassed;
+        }
+        if (s.name == "dump") return Dump(a.get<std::string>());
+        return Bad("unknown step " + Quote(s.name));
+    }
+
+    // The host is (re)started, so the registry is new: the widgets' fields go in again.
+    void Started() {
+        started_ = true;
+        RegisterWidgetFields(host_->registry());
+    }
+
+    // Loads and runs one frame, so the scene is built and started when the next step looks.
+    int LoadScene(const Json& a) {
+        bool ok;
+        if (!started_) {
+            ok = a.is_string() ? host_->Start(a.get<std::string>())
+                               : host_->Start(static_cast<int>(*AsInt64(a)));
+            Started();
+        } else {
+            ok = a.is_string() ? engine().LoadScene(a.get<std::string>())
+                               : engine().LoadScene(static_cast<int>(*AsInt64(a)));
+        }
+        if (!ok) return Bad("no scene " + DumpLine(a));
+        Frames(1);
+        return ScenarioRunner::kPassed;
+    }
+
+    int Restart(const Json& a) {
+        host_->Quit();
+        bool ok = a.is_string() ? host_->Start(a.get<std::string>())
+                                : host_->Start(static_cast<int>(*AsInt64(a)));
+        Started();
+        if (!ok) return Bad("no scene " + DumpLine(a));
+        Frames(1);
+        return ScenarioRunner::kPassed;
+    }
+
+    int Seconds(double seconds) {
+        // Counted in the frame duration the engine sees; the slack keeps 1 s at 1/60 to 60.
+        const double dt = options_.dt;
+        double elapsed = 0.0;
+        while (elapsed + 1e-9 < seconds) {
+            host_->Frame(options_.dt);
+            elapsed += dt;
+        }
+        return ScenarioRunner::kPassed;
+    }
+
+    int Set(const Json& keys) {
+        PrefStore& p = host_->prefs();
+        for (const auto& [key, v] : keys.items()) {
+            if (v.is_string())
+                p.SetString(key, v.get<std::string>());
+            else if (v.is_number_integer())
+                p.SetInt(key, static_cast<int32_t>(*AsInt64(v)));
+            else
+                p.SetFloat(key, static_cast<float>(v.get<double>()));
+        }
+        return ScenarioRunner::kPassed;
+    }
+
+    int Expect(const Json& keys) {
+        for (const auto& [key, want] : keys.items()) {
+            auto have = host_->prefs().Get(key);
+            if (!StoreValueMatches(want, have))
+                return Failed(want, have ? ToJson(*have) : Json(nullptr), "key " + Quote(key));
+        }
+        return ScenarioRunner::kPassed;
+    }
+
+    Scene* LoadedScene() { return started_ ? engine().scene() : nullptr; }
+
+    // A place in canvas pixels; false (after a message) when the path finds nothing.
+    bool Resolve(const Json& place, Vec2& p) {
+        if (place.is_array()) {
+            p = {static_cast<float>(place[0].get<double>()),
+                 static_cast<float>(place[1].get<double>())};
+            return true;
+        }
+        Scene* scene = LoadedScene();
+        const std::string path = place.get<std::string>();
+        GameObject* o = scene ? scene->Find(path) : nullptr;
+        if (!o) {
+            Bad("no object at " + Quote(path));
+            return false;
+        }
+        p = o->WorldRect().Centre();
+        return true;
+    }
+
+    int Pointer(const std::string& kind, const Json& place) {
+        Vec2 p;
+        if (!Resolve(place, p)) return ScenarioRunner::kBad;
+        if (kind == "move") {
+            engine().PointerMove(p);
+        } else if (kind == "press") {
+            engine().PointerPress(p);
+        } else {
+            engine().PointerPress(p);
+            Frames(1);
+            engine().PointerRelease();
+            Frames(1);
+        }
+        return ScenarioRunner::kPassed;
+    }
+
+    // Three frames after each move, so at least two fixed steps see every position.
+    int Drag(const Json& from, const Json& to) {
+        Vec2 a, b;
+        if (!Resolve(from, a) || !Resolve(to, b)) return ScenarioRunner::kBad;
+        engine().PointerPress(a);
+        Frames(3);
+        for (int k = 1; k <= 5; ++k) {
+            engine().PointerMove(k == 5 ? b : a + (b - a) * (static_cast<float>(k) / 5.0f));
+            Frames(3);
+        }
+        engine().PointerRelease();
+        Frames(3);
+        return ScenarioRunner::kPassed;
+    }
+
+    Component* FindComponent(const Json& a) {
+        Scene* scene = LoadedScene();
+        const std::string type = a["component"].get<std::string>();
+        if (!scene) {
+            Bad("no scene is loaded");
+            return nullptr;
+        }
+        if (a.contains("at")) {
+            const std::string path = a["at"].get<std::string>();
+            GameObject* o = scene->Find(path);
+            if (!o) {
+                Bad("no object at " + Quote(path));
+                return nullptr;
+            }
+            Component* c = o->GetComponentByType(type);
+            if (!c) Bad("no " + type + " on " + Quote(path));
+            return c;
+        }
+        Component* c = scene->FindComponentByType(type);
+        if (!c) Bad("no " + type + " in scene " + Quote(scene->name()));
+        return c;
+    }
+
+    int Call(const Json& a) {
+        Component* c = FindComponent(a);
+        if (!c) return ScenarioRunner::kBad;
+        Arg arg;
+        if (a.contains("arg")) {
+            if (a["arg"].is_string())
+                arg = a["arg"].get<std::string>();
+            else
+                arg = *AsInt64(a["arg"]);
+        }
+        const std::string method = a["method"].get<std::string>();
+        if (!host_->registry().Call(*c, method, arg))
+            return Bad(std::string(c->TypeNameOf()) + " has no operation " + Quote(method));
+        return ScenarioRunner::kPassed;
+    }
+
+    int Field(const std::string& step, const Json& a) {
+        Component* c = FindComponent(a);
+        if (!c) return ScenarioRunner::kBad;
+        const std::string field = a["field"].get<std::string>();
+        Value v;
+        if (!host_->registry().Read(*c, field, v))
+            return Bad(std::string(c->TypeNameOf()) + " has no field " + Quote(field));
+        Json actual = ToJson(v);
+        if (step == "print") {
+            Json line = Json::object();
+            line["field"] = field;
+            line["value"] = actual;
+            out_ << DumpLine(line) << "\n";
+            return ScenarioRunner::kPassed;
+        }
+        if (!Matches(a["equals"], actual)) {
+            std::string what = "field " + Quote(field) + " of " + std::string(c->TypeNameOf());
+            if (a.contains("at")) what += " at " + Quote(a["at"].get<std::string>());
+            return Failed(a["equals"], actual, what);
+        }
+        return ScenarioRunner::kPassed;
+    }
+
+    int Dump(const std::string& what) {
+        Json line = Json::object();
+        if (what == "store") {
+            Json store = Json::object();
+            for (const auto& [key, v] : host_->prefs().Snapshot()) store[key] = ToJson(v);
+            line["store"] = std::move(store);
+        } else {
+            Scene* scene = LoadedScene();
+            line["scene"] = scene ? Json(scene->name()) : Json(nullptr);
+            Json objects = Json::array();
+            if (scene)
+                for (const auto& r : scene->roots())
+                    if (!r->destroyed()) objects.push_back(ObjectJson(*r));
+            line["objects"] = std::move(objects);
+        }
+        out_ << DumpLine(line) << "\n";
+        return ScenarioRunner::kPassed;
+    }
+
+    const RunnerOptions& options_;
+    std::string file_;
+    std::ostream& out_;
+    std::ostream& err_;
+    // The backend's fakes outlive the host that uses them.
+    std::unique_ptr<HeadlessBackend> backend_;
+    std::unique_ptr<GameHost> host_;
+    bool started_ = false;
+    int line_ = 0;
+};
+
+bool ParseInt(const std::string& text, int lo, int hi, int& out) {
+    int v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0.0 || v > 1.0) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(RunnerOptions options) : options_(std::move(options)) {}
+
+int ScenarioRunner::RunText(std::string_view text, const std::string& name, std::ostream& out,
+                            std::ostream& err) const {
+    std::vector<Step> steps;
+    if (!ParseScenario(text, name, steps, err)) return kBad;
+
+    TempStore temp;
+    std::string storePath = options_.storePath;
+    if (storePath.empty()) {
+        if (!temp.Make(storePath)) {
+            err << name << ": cannot make a temporary store file\n";
+            return kBad;
+        }
+    } else if (options_.fresh) {
+        std::string problem;
+        if (!RemoveStoreFiles(storePath, problem)) {
+            err << name << ": " << problem << "\n";
+            return kBad;
+        }
+    }
+
+    Play play(options_, name, out, err);
+    try {
+        return play.Run(steps, storePath);
+    } catch (const std::exception& e) {
+        err << name << ": stopped by an error: " << e.what() << "\n";
+    } catch (...) {
+        err << name << ": stopped by an unknown error\n";
+    }
+    return kBad;
+}
+
+int ScenarioRunner::Run(const std::string& file, std::ostream& out, std::ostream& err) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        err << file << ": no such scenario file\n";
+        return kBad;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        err << file << ": cannot read the scenario file\n";
+        return kBad;
+    }
+    return RunText(text.str(), file, out, err);
+}
+
+int ScenarioRunner::RunAll(const std::vector<std::string>& files, std::ostream& out,
+                           std::ostream& err) const {
+    int worst = kPassed;
+    for (const std::string& f : files) worst = std::max(worst, Run(f, out, err));
+    return worst;
+}
+
+std::string RunnerUsage() {
+    return R"(usage: quorvane-run [OPTIONS] SCENARIO...
+
+Plays each scenario file against the game, headless, each with a fresh app, and exits with
+0 when every expectation held, 1 when one failed, 2 for a bad scenario or usage (the worst
+over all files). Failures go to standard error as FILE:LINE: expected ... got ...
+
+Options:
+  --store FILE    keep the preference store in FILE (default: a temporary file, removed
+                  after each scenario)
+  --fresh         delete the store FILE, its backup and any half-written save before each
+                  scenario, as on a fresh install
+  --width PX      device screen width at start (default 1080)
+  --height PX     device screen height at start (default 1920)
+  --dt SECONDS    frame duration, above 0 and at most 1 (default 1/60)
+  --log           copy the engine's log lines to standard error
+  -h, --help      show this text
+
+A scenario is JSON Lines: one step object per line; blank lines and lines starting with #
+are skipped. Only scene, clock, network, ads and width may come before the first scene.
+  {"scene": "sandbox"} or a number   load the scene, then run one frame
+  {"frames": N}                      run N frames
+  {"seconds": S}                     run frames until S seconds of game time have passed
+  {"set": {KEY: VALUE, ...}}         write keys: string, int, or float (1.0 has a fraction)
+  {"expect": {KEY: VALUE, ...}}      check type and value (floats within 1e-4; null: missing)
+  {"press": PLACE} {"move": PLACE} {"release": true}
+  {"tap": PLACE}                     press, one frame, release, one frame
+  {"drag": [FROM, TO]}               press, 3 frames, five moves with 3 frames each,
+                                     release, 3 frames
+  {"call": {"component": TYPE, "at": PATH, "method": NAME, "arg": INT_OR_STRING}}
+  {"expectField": {"component": TYPE, "at": PATH, "field": NAME, "equals": VALUE}}
+  {"print": {"component": TYPE, "at": PATH, "field": NAME}}
+                                     ("at" optional: the first TYPE in the scene; objects
+                                     match on the members given, numbers within 1e-4)
+  {"clock": "2026-12-23T10:00:00"}   set the local time; it then advances with game time
+  {"network": false}                 device and profile server reachability
+  {"ads": "reward"|"close"|"nofill"} how the next advert shows answer
+  {"width": PX}                      device screen width
+  {"restart": SCENE}                 quit (saving the store), start again at SCENE, one frame
+  {"dump": "store"|"scene"}          print the store or the object tree as one JSON line
+PLACE is an object path ("Root/Child", "#Tag/Child": first active object with the tag; the
+pointer goes to the centre of its rectangle) or [x, y] in pixels of the 1080x1920 canvas.
+)";
+}
+
+int RunnerCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    RunnerOptions options;
+    std::vector<std::string> files;
+    auto usage = [&](const std::string& problem) {
+        err << "quorvane-run: " << problem << " (see --help)\n";
+        return ScenarioRunner::kBad;
+    };
+    bool optionsDone = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            out << RunnerUsage();
+            return ScenarioRunner::kPassed;
+        }
+        if (arg == "--fresh") {
+            options.fresh = true;
+            continue;
+        }
+        if (arg == "--log") {
+            options.echoLog = true;
+            continue;
+        }
+        // Options with a value: "--dt 0.02" or "--dt=0.02".
+        std::string value;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+        } else if (arg == "--store" || arg == "--width" || arg == "--height" || arg == "--dt") {
+            if (i + 1 >= args.size()) return usage(arg + " needs a value");
+            value = args[++i];
+        }
+        if (arg == "--store") {
+            if (value.empty()) return usage("--store needs a file name");
+            options.storePath = value;
+        } else if (arg == "--width") {
+            if (!ParseInt(value, 1, kMaxScreenSide, options.screenWidth))
+                return usage("--width wants pixels from 1 to " + std::to_string(kMaxScreenSide));
+        } else if (arg == "--height") {
+            if (!ParseInt(value, 1, kMaxScreenSide, options.screenHeight))
+                return usage("--height wants pixels from 1 to " + std::to_string(kMaxScreenSide));
+        } else if (arg == "--dt") {
+            if (!ParseSeconds(value, options.dt))
+                return usage("--dt wants seconds above 0 and at most 1");
+        } else {
+            return usage("unknown option " + arg);
+        }
+    }
+    if (files.empty()) return usage("no scenario file given");
+    return ScenarioRunner(options).RunAll(files, out, err);
+}
+
+}  // namespace qv
