@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace qv {
+
+class Constants;
+
+// The run lane's pay point and the earnings table: element k of `values` is what a runner of
+// kind k pays per lap; element 0 holds the table's count line.
+class ItemValue : public Component {
+    QV_COMPONENT(ItemValue)
+  public:
+    Constants* s = nullptr;
+    std::vector<std::int64_t> values;
+    static std::vector<std::string> textArray;
+    std::string itemEarningAsset;
+
+    void OnCreate() override;
+};
+
+}  // namespace qv

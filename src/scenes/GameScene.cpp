@@ -1,0 +1,337 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+
+#include "board/Inventory.h"
+#include "board/InventorySlot.h"
+#include "income/ItemValue.h"
+#include "platform/Button.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/GridLayout.h"
+#include "platform/Image.h"
+#include "platform/NumberText.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/TriggerZone.h"
+#include "state/Constants.h"
+#include "state/ItemDataBase.h"
+
+namespace qv {
+
+namespace {
+
+// One picture per catalogue entry, named by kind id: "0" for entry 0 up to the video gift.
+constexpr int kPictureCount = 57;
+// Slot indices run up to 14 (15 slots at most); per-slot scene data covers them all.
+constexpr int kMaxSlots = 15;
+// The shop sells kinds 1 to 19; later kinds are reached by merging only.
+constexpr int kProductKinds = 20;
+
+constexpr Color kBackdrop{24, 30, 46, 255};
+constexpr Color kBar{16, 20, 32, 255};
+constexpr Color kTrackGround{52, 96, 60, 255};
+constexpr Color kTrackLoop{150, 110, 72, 255};
+constexpr Color kInfield{64, 118, 72, 255};
+constexpr Color kBoardPanel{34, 42, 64, 255};
+constexpr Color kSlotTile{58, 70, 102, 255};
+constexpr Color kMergeHint{255, 214, 90, 150};
+constexpr Color kLockedTint{110, 110, 110, 200};
+constexpr Color kButton{70, 110, 200, 255};
+constexpr Color kTrash{170, 64, 64, 255};
+constexpr Color kPanel{20, 24, 38, 240};
+constexpr Color kClear{0, 0, 0, 0};
+
+// An object whose rectangle is given from the parent's top-left corner.
+GameObject* Box(Scene& scene, std::string name, Rect r, GameObject* parent = nullptr) {
+    GameObject* o = scene.CreateObject(std::move(name), parent);
+    o->rect.anchor = {0.0f, 0.0f};
+    o->rect.pivot = {0.0f, 0.0f};
+    o->rect.position = {r.x, r.y};
+    o->rect.size = {r.w, r.h};
+    return o;
+}
+
+GameObject* Fill(GameObject& parent, std::string name, float inset) {
+    GameObject* o = parent.AddChild(std::move(name));
+    o->rect.stretch = true;
+    o->rect.inset = inset;
+    return o;
+}
+
+Text* Label(GameObject& o, std::string text, float size, TextAlign align = TextAlign::Centre) {
+    Text* t = o.AddComponent<Text>(std::move(text), size);
+    t->align = align;
+    return t;
+}
+
+Image* Panel(GameObject& o, Color c, bool raycast = false) {
+    Image* img = o.AddComponent<Image>("", c);
+    img->raycastTarget = raycast;
+    return img;
+}
+
+// A board slot: its own tile image (the hit target) and, by child position, the merge hint
+// with its drop zone, the picture, the count label, the level label and the locked look.
+// Smaller screens get larger labels so the numbers stay readable.
+void BuildSlot(GameObject& root, float labelSize) {
+    root.AddComponent<Image>("", kSlotTile);
+    root.AddComponent<InventorySlot>();
+
+    GameObject* hint = Fill(root, "MergeHint", -6.0f);
+    hint->SetTag("InventorySlotChild");
+    Panel(*hint, kMergeHint)->SetEnabled(false);
+    hint->AddComponent<TriggerZone>();
+
+    auto placePicture = [](GameObject& o) {
+        o.rect.anchor = {0.0f, 0.5f};
+        o.rect.pivot = {0.0f, 0.5f};
+        o.rect.position = {14.0f, 0.0f};
+        o.rect.size = {116.0f, 116.0f};
+    };
+    GameObject* picture = root.AddChild("Picture");
+    placePicture(*picture);
+    picture->AddComponent<Image>()->raycastTarget = false;
+
+    GameObject* count = root.AddChild("Count");
+    count->rect.anchor = {1.0f, 0.0f};
+    count->rect.pivot = {1.0f, 0.0f};
+    count->rect.position = {-12.0f, 8.0f};
+    count->rect.size = {90.0f, labelSize};
+    Label(*count, "", labelSize * 0.7f, TextAlign::Right);
+
+    GameObject* level = root.AddChild("Level");
+    level->rect.anchor = {1.0f, 1.0f};
+    level->rect.pivot = {1.0f, 1.0f};
+    level->rect.position = {-16.0f, -10.0f};
+    level->rect.size = {150.0f, labelSize * 1.4f};
+    Label(*level, "", labelSize, TextAlign::Right);
+
+    GameObject* locked = root.AddChild("Locked");
+    placePicture(*locked);
+    Image* lockedLook = locked->AddComponent<Image>("", kLockedTint);
+    lockedLook->raycastTarget = false;
+    locked->SetActive(false);
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+    // Drawn first, so behind everything; the era backgrounds replace its colour later.
+    Box(scene, "Background", {0, 0, 1080, 1920})
+        ->AddComponent<Image>("", kBackdrop)
+        ->raycastTarget = false;
+
+    GameObject* camera = scene.CreateObject("MainCamera");
+    camera->SetTag("MainCamera");
+    auto* constants = camera->AddComponent<Constants>();
+
+    GameObject* dbObject = scene.CreateObject("ItemDataBase");
+    dbObject->SetTag("ItemDataBase");
+    auto* database = dbObject->AddComponent<ItemDataBase>();
+    database->s = constants;
+    database->products = kProductKinds;
+    auto* upgrades = dbObject->AddComponent<ItemUpgDataBase>();
+    upgrades->itemDataBase = database;
+
+    // Unused by the board itself; the catalogue's `itemModel` names it.
+    scene.AddTemplate("a", [](GameObject&) {});
+
+    // Top bar: money now, the level bar and level name when levels arrive.
+    GameObject* topBar = Box(scene, "TopBar", {0, 0, 1080, 150});
+    Panel(*topBar, kBar);
+    Label(*Box(scene, "MoneyText", {40, 30, 560, 90}, topBar), "", 64, TextAlign::Left);
+    Box(scene, "LevelBar", {640, 40, 400, 36}, topBar);
+    Label(*Box(scene, "LevelName", {640, 84, 400, 44}, topBar), "", 32, TextAlign::Right);
+
+    // The track: a loop with its start and finish markers; runners and their waypoints are
+    // added by the run lane.
+    GameObject* track = Box(scene, "Track", {40, 170, 1000, 600});
+    Panel(*track, kTrackGround);
+    Panel(*Fill(*track, "Loop", 40.0f), kTrackLoop);
+    Panel(*Fill(*track, "Infield", 130.0f), kInfield);
+    Panel(*Box(scene, "StartMarker", {40, 270, 90, 16}, track), {240, 240, 240, 255});
+    GameObject* finish = Box(scene, "Finish", {870, 270, 90, 16}, track);
+    finish->SetTag("Finish");
+    Panel(*finish, {230, 60, 60, 255});
+    finish->AddComponent<TriggerZone>(Vec2{90.0f, 90.0f});
+    auto* itemValue = finish->AddComponent<ItemValue>();
+    itemValue->s = constants;
+    Fill(*track, "Waypoints", 0.0f);
+    Fill(*track, "Runners", 0.0f);
+    // The drop zone of the run lane covers the whole track; invisible but hit by the finger.
+    GameObject* lane = Fill(*track, "RunLane", 0.0f);
+    lane->SetTag("Start");
+    Panel(*lane, kClear, true);
+    lane->AddComponent<TriggerZone>();
+
+    // The lane's count ("2/5") and income ("12.50/sec") beside the track.
+    GameObject* laneInfo = Box(scene, "LaneInfo", {40, 780, 1000, 70});
+    Label(*Box(scene, "RunCountText", {0, 0, 400, 70}, laneInfo), "", 48, TextAlign::Left);
+    Label(*Box(scene, "IncomeText", {400, 0, 600, 70}, laneInfo), "", 48, TextAlign::Right);
+
+    // The board: a three-column grid of wide tiles, up to five rows for fifteen slots. Its
+    // children are the slots alone, in index order.
+    GameObject* board = Box(scene, "Inventory", {40, 860, 1000, 790});
+    board->SetTag("Inventory");
+    Panel(*board, kBoardPanel);
+    auto* grid = board->AddComponent<GridLayout>();
+    grid->columns = 3;
+    grid->cellSize = {300.0f, 140.0f};
+    grid->spacing = {26.0f, 14.0f};
+    grid->padding = {0.0f, 11.0f};
+    auto* inventory = board->AddComponent<Inventory>();
+    inventory->s = constants;
+    inventory->slot720 = scene.AddTemplate("slot720", [](GameObject& o) { BuildSlot(o, 48.0f); });
+    inventory->slot = scene.AddTemplate("slot", [](GameObject& o) { BuildSlot(o, 42.0f); });
+    inventory->slot2K = scene.AddTemplate("slot2K", [](GameObject& o) { BuildSlot(o, 38.0f); });
+    inventory->ButonProductId.assign(kMaxSlots, 0);
+
+    // Bottom bar: the discard area, the shop and share buttons.
+    GameObject* bottomBar = Box(scene, "BottomBar", {0, 1680, 1080, 240});
+    Panel(*bottomBar, kBar);
+    GameObject* trash = Box(scene, "Trash", {40, 20, 200, 200}, bottomBar);
+    trash->SetTag("Trash");
+    Panel(*trash, kTrash, true);
+    trash->AddComponent<TriggerZone>();
+    Label(*Fill(*trash, "Label", 0.0f), "Bin", 44);
+    GameObject* shopButton = Box(scene, "ShopButton", {340, 20, 400, 200}, bottomBar);
+    Panel(*shopButton, kButton, true);
+    shopButton->AddComponent<Button>();
+    Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 56);
+    GameObject* shareButton = Box(scene, "ShareButton", {840, 20, 200, 200}, bottomBar);
+    Panel(*shareButton, kButton, true);
+    shareButton->AddComponent<Button>();
+    Label(*Fill(*shareButton, "Label", 0.0f), "Share", 44);
+
+    // Per-slot effects, hidden when a slot's runner is called back.
+    GameObject* effects = scene.CreateObject("Effects");
+    for (int i = 0; i < kMaxSlots; ++i) {
+        GameObject* e = effects->AddChild("Effect " + FormatInt(i));
+        e->SetActive(false);
+        inventory->effects.push_back(e);
+    }
+
+    // Panels opened from the board's controls; the shop fills them.
+    GameObject* store = Box(scene, "Store", {0, 150, 1080, 1530});
+    Panel(*store, kPanel, true);
+    inventory->Store = store;
+    inventory->Products = Fill(*store, "Products", 0.0f);
+    inventory->Upgrades = Fill(*store, "Upgrades", 0.0f);
+    inventory->Upgrades->SetActive(false);
+    store->SetActive(false);
+    GameObject* moneyPanel = Box(scene, "MoneyPanel", {0, 0, 1080, 150});
+    Panel(*moneyPanel, kBar);
+    moneyPanel->SetActive(false);
+    inventory->MoneyPanel = moneyPanel;
+    GameObject* airGiftMenu = Box(scene, "AirGiftMenu", {90, 560, 900, 800});
+    Panel(*airGiftMenu, kPanel, true);
+    airGiftMenu->SetActive(false);
+    inventory->AirGiftMenu = airGiftMenu;
+
+    // The catalogue's board-full warning.
+    GameObject* warning = Box(scene, "Warning", {140, 1180, 800, 150});
+    Panel(*warning, {200, 70, 50, 230});
+    database->warningText = Label(*Fill(*warning, "Label", 0.0f), "No more parking spaces", 48);
+    database->warning = warning;
+    warning->SetActive(false);
+
+    // The tooltip sits just above the finger.
+    GameObject* tooltip = scene.CreateObject("Tooltip");
+    tooltip->rect.anchor = {0.0f, 0.0f};
+    tooltip->rect.pivot = {0.5f, 1.2f};
+    tooltip->rect.size = {460.0f, 90.0f};
+    Panel(*tooltip, {0, 0, 0, 200});
+    Label(*Fill(*tooltip, "Label", 0.0f), "", 40);
+    tooltip->SetActive(false);
+    inventory->tooltip = tooltip;
+
+    // Last root, so the carried item draws above everything; it never takes the finger.
+    GameObject* dragged = scene.CreateObject("DraggedItem");
+    dragged->rect.anchor = {0.0f, 0.0f};
+    dragged->rect.size = {140.0f, 140.0f};
+    dragged->AddComponent<TriggerZone>(Vec2{40.0f, 40.0f});
+    Fill(*dragged, "Picture", 0.0f)->AddComponent<Image>()->raycastTarget = false;
+    GameObject* draggedCount = dragged->AddChild("Count");
+    draggedCount->rect.anchor = {1.0f, 1.0f};
+    draggedCount->rect.pivot = {1.0f, 1.0f};
+    draggedCount->rect.size = {80.0f, 50.0f};
+    Label(*draggedCount, "", 36, TextAlign::Right);
+    draggedCount->SetActive(false);
+    dragged->SetActive(false);
+    inventory->draggedItem = dragged;
+}
+
+namespace {
+
+Value ItemValueOf(const Item& item) {
+    return Value::Object{{"name", item.itemName ? Value(*item.itemName) : Value(nullptr)},
+                         {"id", item.itemId},
+                         {"value", item.itemValue}};
+}
+
+Value ItemList(const std::vector<Item>& items) {
+    Value::List out;
+    out.reserve(items.size());
+    for (const Item& item : items) out.push_back(ItemValueOf(item));
+    return out;
+}
+
+template <class T>
+Value List(const std::vector<T>& values) {
+    Value::List out;
+    out.reserve(values.size());
+    for (const T& v : values) out.emplace_back(v);
+    return out;
+}
+
+}  // namespace
+
+void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
+    for (int id = 0; id < kPictureCount; ++id) resources.AddPicture(FormatInt(id), 128, 128);
+
+    r.AddField<Constants>("totalItem", [](const Constants& c) { return Value(c.totalItem); });
+    r.AddField<Constants>("videoGiftNumber",
+                          [](const Constants& c) { return Value(c.videoGiftNumber); });
+    r.AddField<Constants>("giftTimer", [](const Constants& c) { return Value(c.giftTimer); });
+
+    r.AddField<ItemDataBase>("items", [](const ItemDataBase& d) { return ItemList(d.items); });
+    r.AddField<ItemDataBase>("productsNames",
+                             [](const ItemDataBase& d) { return List(d.productsNames); });
+    r.AddField<ItemDataBase>("price", [](const ItemDataBase& d) { return List(d.price); });
+    r.AddField<ItemDataBase>("speed", [](const ItemDataBase& d) { return List(d.speed); });
+    r.AddField<ItemDataBase>("products", [](const ItemDataBase& d) { return Value(d.products); });
+    r.AddMethod<ItemDataBase>("Warning", &ItemDataBase::Warning);
+
+    r.AddField<ItemValue>("values", [](const ItemValue& v) { return List(v.values); });
+
+    r.AddField<Inventory>("items", [](const Inventory& b) { return ItemList(b.items); });
+    r.AddField<Inventory>("slotFull", [](const Inventory& b) { return Value(b.slotFull); });
+    r.AddField<Inventory>("activeSlot", [](const Inventory& b) { return Value(b.activeSlot); });
+    r.AddField<Inventory>("slotNumber", [](const Inventory& b) { return Value(b.slotNumber); });
+    r.AddField<Inventory>("giftTimer", [](const Inventory& b) { return Value(b.giftTimer); });
+    r.AddField<Inventory>("AirItem", [](const Inventory& b) { return Value(b.AirItem); });
+    r.AddField<Inventory>("newItemSlotNumber",
+                          [](const Inventory& b) { return Value(b.newItemSlotNumber); });
+    r.AddField<Inventory>("draggedItemBool",
+                          [](const Inventory& b) { return Value(b.draggedItemBool); });
+    r.AddField<Inventory>("toolTipBool", [](const Inventory& b) { return Value(b.toolTipBool); });
+    r.AddField<Inventory>("firstMoney", [](const Inventory& b) { return Value(b.firstMoney); });
+    r.AddField<Inventory>("selectSlot", [](const Inventory& b) {
+        return b.selectSlot ? Value(b.selectSlot->name) : Value(nullptr);
+    });
+    r.AddField<Inventory>("ButonProductId",
+                          [](const Inventory& b) { return List(b.ButonProductId); });
+    r.AddMethod<Inventory>("AddItem", [](Inventory& b, const Arg& arg) {
+        const auto* kind = std::get_if<std::int64_t>(&arg);
+        if (kind) b.AddItem(static_cast<int>(*kind), 1);
+    });
+    r.AddMethod<Inventory>("Gift", &Inventory::Gift);
+    r.AddMethod<Inventory>("HideDropItem", &Inventory::HideDropItem);
+
+    r.AddField<InventorySlot>("slotSayi",
+                              [](const InventorySlot& slot) { return Value(slot.slotSayi); });
+}
+
+}  // namespace qv
