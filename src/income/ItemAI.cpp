@@ -27,7 +27,7 @@ void ItemAI::OnStart() {
 void ItemAI::OnEnable() {
     waypointIndex = 0;
     if (!waypoints.empty() && waypoints[0])
-        gameObject().SetWorldPosition(waypoints[0]->WorldPosition());
+        gameObject().SetSpacePosition(waypoints[0]->SpacePosition());
 }
 
 void ItemAI::Update(float dt) {
@@ -35,12 +35,13 @@ void ItemAI::Update(float dt) {
     const GameObject* waypoint = waypoints[static_cast<std::size_t>(waypointIndex)];
     if (!waypoint) return;
 
-    const Vec2 target = waypoint->WorldPosition();
-    const Vec2 next = MoveTowards(gameObject().WorldPosition(), target, moveSpeed * dt);
-    gameObject().SetWorldPosition(next);
+    // Track units: the speeds and the 20-unit lap are measured there, not in pixels.
+    const Vec2 target = waypoint->SpacePosition();
+    const Vec2 next = MoveTowards(gameObject().SpacePosition(), target, moveSpeed * dt);
+    gameObject().SetSpacePosition(next);
 
-    // Judged on the point just stepped to: reading the position back through the parent's
-    // rectangle can be a rounding step off, which would hold the runner at the waypoint.
+    // Judged on the point just stepped to: reading the position back through the parents'
+    // rectangles can be a rounding step off, which would hold the runner at the waypoint.
     if (Distance(next, target) < 0.00001f) ++waypointIndex;
     if (waypointIndex == static_cast<int>(waypoints.size())) waypointIndex = 0;
 

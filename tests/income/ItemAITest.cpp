@@ -16,12 +16,14 @@
 namespace qv {
 namespace {
 
-// A square loop of 5 units a side (20 a lap) and a few runners under an offset track object.
+// A square loop of 5 units a side (20 a lap) inside a track drawn 40 pixels to the unit, and
+// a few runners on it.
 struct ItemAIFixture : ::testing::Test {
     Log log;
     PrefStore prefs;
     Resources resources;
     Engine engine{Services{.prefs = &prefs, .resources = &resources, .log = &log}};
+    GameObject* track = nullptr;
     std::vector<GameObject*> loop;
     GameObject* single = nullptr;
 
@@ -35,25 +37,28 @@ struct ItemAIFixture : ::testing::Test {
         engine.RegisterScene(1, "game", [this](Scene& s) {
             s.CreateObject("ItemDataBase")->SetTag("ItemDataBase");
             s.FindWithTag("ItemDataBase")->AddComponent<ItemDataBase>();
-            for (Vec2 p : {Vec2{300, 300}, Vec2{305, 300}, Vec2{305, 305}, Vec2{300, 305}})
-                loop.push_back(Point(s, p));
-            single = Point(s, {40, 40});
-            GameObject* track = s.CreateObject("Track");
+            track = s.CreateObject("Track");
+            track->rect.anchor = {0, 0};
+            track->rect.pivot = {0, 0};
             track->rect.position = {123.4f, 567.8f};
-            track->rect.size = {333.3f, 77.7f};
+            track->rect.size = {400, 400};
+            track->rect.unitScale = 40.0f;
+            for (Vec2 p : {Vec2{1, 1}, Vec2{6, 1}, Vec2{6, 6}, Vec2{1, 6}})
+                loop.push_back(Point(s, track, p));
+            single = Point(s, track, {4, 4});
         });
         ASSERT_TRUE(engine.LoadScene("game"));
         engine.Frame(0.0f);
     }
-    static GameObject* Point(Scene& s, Vec2 p) {
-        GameObject* o = s.CreateObject("Waypoint");
+    static GameObject* Point(Scene& s, GameObject* parent, Vec2 p) {
+        GameObject* o = s.CreateObject("Waypoint", parent);
         o->rect.anchor = {0, 0};
         o->rect.position = p;
         return o;
     }
     // A hidden runner of the pool, as the lane would hold it.
     ItemAI* Runner(const std::string& tag, std::vector<GameObject*> waypoints) {
-        GameObject* r = engine.scene()->CreateObject("Runner", engine.scene()->Find("Track"));
+        GameObject* r = engine.scene()->CreateObject("Runner", track);
         r->SetTag(tag);
         r->SetActive(false);
         ItemAI* ai = r->AddComponent<ItemAI>();
@@ -64,7 +69,7 @@ struct ItemAIFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     static void ExpectAt(const ItemAI* ai, Vec2 p) {
-        const Vec2 at = ai->gameObject().WorldPosition();
+        const Vec2 at = ai->gameObject().SpacePosition();
         EXPECT_NEAR(at.x, p.x, 1e-3f);
         EXPECT_NEAR(at.y, p.y, 1e-3f);
     }
@@ -85,21 +90,22 @@ TEST_F(ItemAIFixture, SpeedComesFromTheCatalogueEntryOfTheTagsKind) {
 TEST_F(ItemAIFixture, RunnerWalksTheLoopAndClosesIt) {
     ItemAI* ai = Runner("1", loop);
     ai->gameObject().SetActive(true);
-    ExpectAt(ai, {300, 300});  // placed on the first waypoint when shown
-    engine.Frame(kFrame);      // already there: on to the next
+    ExpectAt(ai, {1, 1});  // placed on the first waypoint when shown
+    EXPECT_NEAR(ai->gameObject().WorldPosition().x, 123.4f + 40.0f, 1e-3f);  // canvas pixels
+    engine.Frame(kFrame);  // already there: on to the next
     EXPECT_EQ(ai->waypointIndex, 1);
     Frames(10);
-    ExpectAt(ai, {302.5f, 300});
+    ExpectAt(ai, {3.5f, 1});
     Frames(10);
-    ExpectAt(ai, {305, 300});
+    ExpectAt(ai, {6, 1});
     EXPECT_EQ(ai->waypointIndex, 2);
     Frames(40);
-    ExpectAt(ai, {300, 305});
+    ExpectAt(ai, {1, 6});
     EXPECT_EQ(ai->waypointIndex, 0);  // after the last waypoint, back to the first
     Frames(10);
-    ExpectAt(ai, {300, 302.5f});
+    ExpectAt(ai, {1, 3.5f});
     Frames(10);
-    ExpectAt(ai, {300, 300});
+    ExpectAt(ai, {1, 1});
     EXPECT_EQ(ai->waypointIndex, 1);
     // 20 units at speed 2: the next lap takes exactly 80 frames of 1/8 s.
     Frames(79);
@@ -112,16 +118,16 @@ TEST_F(ItemAIFixture, DoubleSpeedTakesEffectFromTheNextFrame) {
     ItemAI* ai = Runner("1", loop);
     ai->gameObject().SetActive(true);
     Frames(5);  // four steps along the first side
-    ExpectAt(ai, {301, 300});
+    ExpectAt(ai, {2, 1});
     prefs.SetInt("x2Speed", 1);
     engine.Frame(kFrame);  // this step still used the old speed
-    ExpectAt(ai, {301.25f, 300});
+    ExpectAt(ai, {2.25f, 1});
     EXPECT_EQ(ai->moveSpeed, 4.0f);
     engine.Frame(kFrame);
-    ExpectAt(ai, {301.75f, 300});
+    ExpectAt(ai, {2.75f, 1});
     prefs.SetInt("x2Speed", 2);  // only 1 means double speed
     Frames(2);
-    ExpectAt(ai, {302.5f, 300});
+    ExpectAt(ai, {3.5f, 1});
     EXPECT_EQ(ai->moveSpeed, 2.0f);
 }
 
@@ -134,16 +140,16 @@ TEST_F(ItemAIFixture, RunnerShownAgainStartsFromTheFirstWaypoint) {
     Frames(3);
     ai->gameObject().SetActive(true);
     EXPECT_EQ(ai->waypointIndex, 0);
-    ExpectAt(ai, {300, 300});
+    ExpectAt(ai, {1, 1});
     Frames(3);
-    ExpectAt(ai, {300.5f, 300});
+    ExpectAt(ai, {1.5f, 1});
 }
 
 TEST_F(ItemAIFixture, LoopOfOneWaypointKeepsTheRunnerOnIt) {
     ItemAI* ai = Runner("1", {single});
     ai->gameObject().SetActive(true);
     Frames(5);
-    ExpectAt(ai, {40, 40});
+    ExpectAt(ai, {4, 4});
     EXPECT_EQ(ai->waypointIndex, 0);
 }
 
@@ -167,7 +173,7 @@ TEST_F(ItemAIFixture, RunnerUnderAFarParentStillPassesItsWaypoints) {
     ai->gameObject().SetActive(true);
     Frames(3);
     EXPECT_EQ(ai->waypointIndex, 1);
-    EXPECT_NEAR(ai->gameObject().WorldPosition().x, 300.8f, 1e-3f);
+    EXPECT_NEAR(ai->gameObject().SpacePosition().x, 300.8f, 1e-3f);
     Frames(3);
     EXPECT_EQ(ai->waypointIndex, 0);
 }
@@ -180,14 +186,14 @@ TEST_F(ItemAIFixture, RunnerWithoutKindSpeedOrTrackStandsStill) {
     ItemAI* holed = Runner("1", {loop[0], nullptr});
     for (ItemAI* ai : {notANumber, noSpeed, negative, noTrack, holed})
         ai->gameObject().SetActive(true);
-    const Vec2 trackStart = noTrack->gameObject().WorldPosition();
+    const Vec2 trackStart = noTrack->gameObject().SpacePosition();
     Frames(20);
     for (ItemAI* ai : {notANumber, noSpeed, negative}) {
         EXPECT_EQ(ai->moveSpeed, 0.0f);
-        ExpectAt(ai, {300, 300});
+        ExpectAt(ai, {1, 1});
     }
     ExpectAt(noTrack, trackStart);
-    ExpectAt(holed, {300, 300});
+    ExpectAt(holed, {1, 1});
     EXPECT_EQ(holed->waypointIndex, 1);  // waits at the hole
 }
 
