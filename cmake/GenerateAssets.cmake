@@ -1,4 +1,5 @@
 # Writes a C++ source holding each file as a byte array, registered by resource path.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "")
 set(table "")
 set(index 0)
