@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include <climits>
 #include <string>
 
 #include "board/Inventory.h"
@@ -92,7 +93,10 @@ void BuildSlot(GameObject& root, float labelSize) {
     };
     GameObject* picture = root.AddChild("Picture");
     placePicture(*picture);
-    picture->AddComponent<Image>()->raycastTarget = false;
+    // Shown by the slot once it holds an item; a picture-less image would draw a blank tile.
+    Image* pictureImage = picture->AddComponent<Image>();
+    pictureImage->raycastTarget = false;
+    pictureImage->SetEnabled(false);
 
     GameObject* count = root.AddChild("Count");
     count->rect.anchor = {1.0f, 0.0f};
@@ -325,7 +329,8 @@ void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
                           [](const Inventory& b) { return List(b.ButonProductId); });
     r.AddMethod<Inventory>("AddItem", [](Inventory& b, const Arg& arg) {
         const auto* kind = std::get_if<std::int64_t>(&arg);
-        if (kind) b.AddItem(static_cast<int>(*kind), 1);
+        // A number beyond the int range is no kind either.
+        if (kind && *kind >= INT_MIN && *kind <= INT_MAX) b.AddItem(static_cast<int>(*kind), 1);
     });
     r.AddMethod<Inventory>("Gift", &Inventory::Gift);
     r.AddMethod<Inventory>("HideDropItem", &Inventory::HideDropItem);
