@@ -159,7 +159,7 @@ std::string FormatGeneral(float v) {
     for (char c : sci.substr(0, e))
         if (c != '.') digits.push_back(c);
 
-    const bool roundUp = digits[kSignificant] >= '5';
+    const bool roundUp = digits.size() > kSignificant && digits[kSignificant] >= '5';
     digits.resize(kSignificant);
     if (roundUp) {
         IncrementDigits(digits);

@@ -246,7 +246,7 @@ TEST_F(PrefStoreFiles, RoundTripKeepsOddBytesAndExactFloats) {
         store.SetString("value " + std::to_string(n), odd[n]);
     }
     for (std::size_t n = 0; n < floats.size(); ++n)
-        store.SetFloat("f" + std::to_string(n), floats[n]);
+        store.SetFloat("float " + std::to_string(n), floats[n]);
     uint32_t bits = 12345;
     for (int n = 0; n < 2000; ++n) {
         bits = bits * 1664525u + 1013904223u;

@@ -87,7 +87,7 @@ TEST(Resources, OwnedTextsStayValidWhileOthersAreAdded) {
     Resources resources;
     resources.AddText("a", "short");
     std::string_view a = *resources.Text("a");
-    for (int i = 0; i < 200; ++i) resources.AddText("p" + std::to_string(i), std::string(40, 'x'));
+    for (int i = 0; i < 200; ++i) resources.AddText("path " + std::to_string(i), std::string(40, 'x'));
     EXPECT_EQ(a, "short");
     EXPECT_EQ(a.data(), resources.Text("a")->data());
 }
