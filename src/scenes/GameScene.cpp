@@ -27,8 +27,10 @@ namespace {
 constexpr int kPictureCount = 57;
 // Slot indices run up to 14 (15 slots at most); per-slot scene data covers them all.
 constexpr int kMaxSlots = 15;
-// The shop sells kinds 1 to 19; later kinds are reached by merging only.
-constexpr int kProductKinds = 20;
+// Every kind of the chain (1 to 50) is a product; the shop unlocks them by progress, and the
+// content's balance counts on buying up to four kinds below the best one. Kinds from here on
+// (the upgrades, the gifts) are not products.
+constexpr int kProductKinds = 51;
 
 constexpr Color kBackdrop{24, 30, 46, 255};
 constexpr Color kBar{16, 20, 32, 255};

@@ -49,7 +49,8 @@ TEST(Catalogue, IsBuiltFromTheGameTables) {
     EXPECT_EQ(s.videoGiftNumber, 56);
     EXPECT_EQ(game.prefs().GetInt("Products"), db.products);
     EXPECT_GT(db.products, 5);  // quick buy presses product tiles 1 to 5
-    EXPECT_LT(db.products, 51);
+    // The upgrade shelf's first id (config line 13) must not be a product.
+    EXPECT_LE(db.products, std::stoi(Constants::textArray.at(13)));
     // Pictures exist for every catalogue entry.
     for (int k = 0; k < 57; ++k) EXPECT_TRUE(game.host.resources().HasPicture(std::to_string(k)));
     // The config's final newline gives it a last empty line.
