@@ -1,0 +1,248 @@
+// quorvane: the desktop game. Opens a portrait window and plays the game with the player's
+// store; scripted runs (--frames, --screenshot-dir) serve tests and the README's picture.
+
+#include <SDL.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/GameHost.h"
+#include "platform/Log.h"
+#include "platform/PngWriter.h"
+#include "platform/RgbImage.h"
+#include "platform/sdl/SdlBackend.h"
+#include "scenes/Install.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvane [--store FILE] [--width PX] [--height PX] [--scene NAME]\n"
+    "                [--frames N] [--screenshot-dir DIR] [--screenshot-every N] [--software]\n"
+    "  --store FILE        the saved game (default "
+    "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
+    "  --width/--height    window size in pixels (default 540x960)\n"
+    "  --scene NAME        the scene to start (default game)\n"
+    "  --frames N          run N frames of 1/60 s as fast as possible, then quit\n"
+    "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
+    "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
+    "  --software          use SDL's software renderer\n";
+
+struct Args {
+    std::string store;
+    int width = 540;
+    int height = 960;
+    std::string scene = "game";
+    long frames = -1;  // < 0: play until the window is closed
+    std::string screenshotDir;
+    long screenshotEvery = 0;
+    bool software = false;
+};
+
+bool ParseLong(std::string_view s, long lo, long hi, long& out) {
+    long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// False, after printing why, for bad usage.
+bool ParseArgs(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view opt = argv[i];
+        if (opt == "--help" || opt == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (opt == "--software") {
+            a.software = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "quorvane: %s needs a value\n%s", argv[i], kUsage);
+            return false;
+        }
+        const std::string_view value = argv[++i];
+        long n = 0;
+        bool ok = true;
+        if (opt == "--store") {
+            a.store = value;
+            ok = !value.empty();
+        } else if (opt == "--scene") {
+            a.scene = value;
+            ok = !value.empty();
+        } else if (opt == "--screenshot-dir") {
+            a.screenshotDir = value;
+            ok = !value.empty();
+        } else if (opt == "--width" && (ok = ParseLong(value, 64, 16384, n))) {
+            a.width = static_cast<int>(n);
+        } else if (opt == "--height" && (ok = ParseLong(value, 64, 16384, n))) {
+            a.height = static_cast<int>(n);
+        } else if (opt == "--frames" && (ok = ParseLong(value, 0, 100'000'000, n))) {
+            a.frames = n;
+        } else if (opt == "--screenshot-every" && (ok = ParseLong(value, 1, 100'000'000, n))) {
+            a.screenshotEvery = n;
+        } else if (opt != "--width" && opt != "--height" && opt != "--frames" &&
+                   opt != "--screenshot-every") {
+            std::fprintf(stderr, "quorvane: unknown option %s\n%s", argv[i - 1], kUsage);
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "quorvane: bad value for %s: %s\n", argv[i - 1], argv[i]);
+            return false;
+        }
+    }
+    if (!a.screenshotDir.empty() && a.frames < 0) {
+        std::fputs("quorvane: --screenshot-dir needs --frames\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+// ${XDG_DATA_HOME:-$HOME/.local/share}/quorvane/profile.prefs, the folder made private.
+std::string DefaultStore() {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return {};
+    return base + "/quorvane/profile.prefs";
+}
+
+bool MakePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty()) return true;
+    const bool made = std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) return false;
+    if (made) ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // An explicit driver (dummy, offscreen, kmsdrm...) is the caller's choice.
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int NoDisplay() {
+    std::fputs(
+        "quorvane: no display found; run it on a desktop, or without one as "
+        "`xvfb-run -a quorvane` (Debian package xvfb)\n",
+        stderr);
+    return 1;
+}
+
+bool SaveShot(qv::SdlBackend& backend, const std::string& dir, long frame, qv::Log& log) {
+    qv::RgbImage image;
+    if (!backend.Capture(image)) {
+        log.Write("Screenshot of frame " + std::to_string(frame) + " could not be read");
+        return false;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", frame);
+    const std::string path = dir + "/" + name;
+    if (!qv::WritePng(image, path)) {
+        log.Write("Screenshot could not be written to " + path);
+        return false;
+    }
+    log.Write("Screenshot " + path);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!ParseArgs(argc, argv, args)) return 2;
+    if (!HasDisplay()) return NoDisplay();
+
+    if (args.store.empty()) args.store = DefaultStore();
+    if (args.store.empty()) {
+        std::fputs("quorvane: no HOME or XDG_DATA_HOME for the saved game; give --store FILE\n",
+                   stderr);
+        return 2;
+    }
+    if (!MakePrivateFolder(std::filesystem::path(args.store).parent_path())) {
+        std::fprintf(stderr, "quorvane: cannot make the folder for %s\n", args.store.c_str());
+        return 2;
+    }
+    if (!args.screenshotDir.empty() && !MakePrivateFolder(args.screenshotDir)) {
+        std::fprintf(stderr, "quorvane: cannot make %s\n", args.screenshotDir.c_str());
+        return 2;
+    }
+
+    qv::SdlBackend::Options options;
+    options.width = args.width;
+    options.height = args.height;
+    options.softwareRenderer = args.software;
+    // Scripted runs go as fast as they can.
+    options.vsync = args.frames < 0;
+    std::string error;
+    auto backend = qv::SdlBackend::Create(options, error);
+    if (!backend) {
+        std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+        return HasDisplay() && std::getenv("SDL_VIDEODRIVER") ? 2 : NoDisplay();
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
+        return NoDisplay();
+
+    qv::GameHost::Options hostOptions;
+    hostOptions.storePath = args.store;
+    hostOptions.clock = qv::Device::ClockMode::System;
+    qv::GameHost host(hostOptions, backend->services(), qv::InstallQuorvane);
+    host.device().DetectLanguage();
+    if (!host.Start(args.scene)) {
+        std::fprintf(stderr, "quorvane: no scene named %s\n", args.scene.c_str());
+        return 2;
+    }
+    backend->Attach(host);
+
+    if (args.frames >= 0) {
+        // Scripted: fixed steps, so a run is the same every time.
+        const float dt = 1.0f / 60.0f;
+        bool shotsOk = true;
+        for (long f = 1; f <= args.frames && backend->PumpEvents(); ++f) {
+            host.Frame(dt);
+            const bool last = f == args.frames;
+            if (!args.screenshotDir.empty() &&
+                (last || (args.screenshotEvery > 0 && f % args.screenshotEvery == 0)))
+                shotsOk = SaveShot(*backend, args.screenshotDir, f, host.log()) && shotsOk;
+            backend->Present();
+        }
+        host.Quit();
+        return shotsOk ? 0 : 1;
+    }
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (backend->PumpEvents()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window, a debugger) counts as a short frame.
+        const float dt = static_cast<float>(std::min((now - last) / frequency, 0.1));
+        last = now;
+        host.Frame(dt);
+        backend->Present();
+        // Without vsync, and while hidden, frames are paced by sleeping.
+        const double target = backend->drawingPaused() ? 1.0 / 20.0 : 1.0 / 60.0;
+        if (!backend->vsync() || backend->drawingPaused()) {
+            const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        }
+    }
+    // Closing the window is a real exit: the store is written at once.
+    host.Quit();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace qv {
+
+class Log;
+class Resources;
+
+// How a picture is drawn when the game names it. Item pictures are named by kind ("7") and
+// drawn as a tile with the kind's glyph over a band in its tier's colour; the gift box and the
+// video gift have tiles of their own; era backgrounds ("era 2", "bg2", "Background_2") are
+// gradients with a few large glyphs. Any other name has no art and is drawn as a plain
+// colour of its own.
+struct PictureArt {
+    enum class Style { None, Item, GiftBox, VideoGift, Era };
+    Style style = Style::None;
+    int number = 0;                        // kind for the tiles, era for backgrounds (from 1)
+    int tier = 0;                          // items: which band colour
+    std::string glyph;                     // tiles: one emoji; empty shows the number instead
+    std::vector<std::string> decorations;  // eras: large glyphs over the gradient
+    Color top;                             // eras: gradient
+    Color bottom;
+};
+
+class ArtBook {
+  public:
+    static constexpr int kKindsPerTier = 10;
+    static constexpr int kDefaultGiftBox = 55;
+    static constexpr int kDefaultVideoGift = 56;
+
+    // Item glyphs from "textFiles/itemGlyph" (line 0 the count, line k the glyph of kind k),
+    // the gift box and video gift kinds from "textFiles/config" lines 7 and 9. A missing or
+    // broken table is one log line; the items then show their numbers.
+    static ArtBook FromResources(const Resources& resources, Log* log);
+
+    void SetGlyph(int kind, std::string glyph);
+    void SetSpecialKinds(int giftBox, int videoGift);
+
+    // The art for a picture name; Style::None when the name has none.
+    PictureArt Resolve(std::string_view name) const;
+
+    static int TierOf(int kind) { return kind < 1 ? 0 : (kind - 1) / kKindsPerTier; }
+    static Color TierColour(int tier);
+    static PictureArt Era(int era);
+
+  private:
+    std::map<int, std::string> glyphs_;
+    int giftBox_ = kDefaultGiftBox;
+    int videoGift_ = kDefaultVideoGift;
+};
+
+}  // namespace qv

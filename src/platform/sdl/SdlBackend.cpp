@@ -1,0 +1,256 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/RgbImage.h"
+#include "platform/sdl/ArtBook.h"
+
+namespace qv {
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::string& error) {
+    // Touch is handled as touch: no mouse events made up from fingers, nor the other way.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL could not start its video: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->fonts_ = options.fonts;
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 540,
+                                  options.height > 0 ? options.height : 960,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        error = std::string("SDL could not open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(b->window_, 180, 320);
+    if (!options.softwareRenderer) {
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
+    }
+    if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->sdl_) {
+        error = std::string("SDL could not make a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0)
+        b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_, nullptr);
+    const Uint32 windowFlags = SDL_GetWindowFlags(b->window_);
+    b->paused_ = (windowFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    b->RefreshOutputSize();
+    b->share.tell = [raw = b.get()](const std::string& text) { raw->ShowMessage(text); };
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    renderer_.reset();  // its textures and fonts go before the renderer and SDL_ttf
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+}
+
+BackendServices SdlBackend::services() {
+    return {&ads, &rest, &share, this};
+}
+
+void SdlBackend::Attach(GameHost& host) {
+    host_ = &host;
+    share.log = &host.log();
+    renderer_->SetLog(&host.log());
+    if (!fontsOpen_) {
+        renderer_->OpenFonts(fonts_);
+        fontsOpen_ = true;
+    }
+    renderer_->SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    RefreshOutputSize();
+    host.engine().SetDrawingPaused(paused_);
+    host.engine().SetPresenter([this](const DrawList& list) {
+        renderer_->Paint(list);
+        painted_ = true;
+    });
+}
+
+void SdlBackend::RefreshOutputSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    renderer_->SetOutputSize(w, h);
+    if (host_) {
+        host_->device().screenWidth = w;
+        host_->device().screenHeight = h;
+    }
+}
+
+void SdlBackend::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused && finger_ != Finger::None) Release();
+    if (!host_) return;
+    host_->engine().SetDrawingPaused(paused);
+    // Hidden is as far as a desktop game gets to being sent to the background: save now.
+    if (paused) host_->prefs().SaveNow();
+}
+
+Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Letterbox& box = renderer_->letterbox();
+    const float sx = ww > 0 ? static_cast<float>(box.outputWidth) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(box.outputHeight) / wh : 1.0f;
+    return box.ToCanvas({x * sx, y * sy});
+}
+
+bool SdlBackend::Press(Vec2 canvas) {
+    // A press on the bars beside the canvas touches nothing, and its moves are not sent.
+    if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
+    host_->engine().PointerPress(canvas);
+    return true;
+}
+
+void SdlBackend::Move(Vec2 canvas) {
+    if (host_) host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+}
+
+void SdlBackend::Release() {
+    finger_ = Finger::None;
+    if (host_) host_->engine().PointerRelease();
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (host_) host_->prefs().SaveNow();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    RefreshOutputSize();
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A button let go in another window never comes back to us.
+                    if (finger_ == Finger::Mouse) Release();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (finger_ != Finger::None || paused_) break;
+            if (Press(
+                    WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y))))
+                finger_ = Finger::Mouse;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || finger_ != Finger::Mouse) break;
+            Move(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (finger_ != Finger::Mouse) break;
+            Move(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Release();
+            break;
+        case SDL_FINGERDOWN: {
+            if (finger_ != Finger::None || paused_) break;
+            const Letterbox& box = renderer_->letterbox();
+            if (!Press(
+                    box.ToCanvas({e.tfinger.x * box.outputWidth, e.tfinger.y * box.outputHeight})))
+                break;
+            finger_ = Finger::Touch;
+            touchId_ = e.tfinger.fingerId;
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            if (finger_ != Finger::Touch || e.tfinger.fingerId != touchId_) break;
+            const Letterbox& box = renderer_->letterbox();
+            Move(box.ToCanvas({e.tfinger.x * box.outputWidth, e.tfinger.y * box.outputHeight}));
+            break;
+        }
+        case SDL_FINGERUP: {
+            if (finger_ != Finger::Touch || e.tfinger.fingerId != touchId_) break;
+            const Letterbox& box = renderer_->letterbox();
+            Move(box.ToCanvas({e.tfinger.x * box.outputWidth, e.tfinger.y * box.outputHeight}));
+            Release();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SdlBackend::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    return !quit_;
+}
+
+void SdlBackend::ShowMessage(std::string text, double seconds) {
+    message_ = std::move(text);
+    messageUntil_ = SDL_GetTicks64() + static_cast<std::uint64_t>(seconds * 1000.0);
+}
+
+void SdlBackend::Present() {
+    if (!painted_ || paused_) return;
+    if (!message_.empty()) {
+        if (SDL_GetTicks64() < messageUntil_)
+            renderer_->PaintMessage(message_);
+        else
+            message_.clear();
+    }
+    SDL_RenderPresent(sdl_);
+    painted_ = false;
+}
+
+bool SdlBackend::Capture(RgbImage& out) {
+    if (!painted_) return false;  // nothing drawn in this frame, or already shown
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) return false;
+    const std::size_t bytes = RgbImage::ByteSize(w, h);
+    if (bytes == 0) return false;
+    std::vector<std::uint8_t> pixels(bytes);
+    // Rows come top first, tightly packed: the picture's own layout.
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGB24, pixels.data(), w * 3) != 0)
+        return false;
+    out.width = w;
+    out.height = h;
+    out.rgb = std::move(pixels);
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/GameHost.h"
+#include "platform/Math.h"
+#include "platform/ScreenCapture.h"
+#include "platform/headless/FakeAdService.h"
+#include "platform/headless/FakeRestClient.h"
+#include "platform/sdl/DesktopShareSheet.h"
+#include "platform/sdl/SdlRenderer.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace qv {
+
+// The desktop backend: one resizable portrait window painted with an SDL renderer. The mouse
+// acts as one finger (no hover: moves are sent only while the button is held), touch screens
+// use their first finger. Drawing pauses while the window is hidden or minimised.
+//
+// Per frame: PumpEvents(), host.Frame(dt), then Present(). Capture() reads the frame painted
+// in the current host.Frame, so it works from end-of-frame sequences and between Frame and
+// Present. Attach again after every host Start or Restart (each makes a new engine).
+//
+// There is no advert SDK nor hosted database on the desktop yet: adverts and the REST client
+// are the headless fakes.
+class SdlBackend final : public ScreenCapture {
+  public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        bool softwareRenderer = false;  // SDL_RENDER_DRIVER=software does the same
+        bool vsync = true;
+        std::string title = "Quorvane";
+        SdlRenderer::FontPaths fonts = SdlRenderer::DefaultFontPaths();
+    };
+
+    // Nothing, with the reason in `error`, when SDL, the window or the renderer cannot be made.
+    static std::unique_ptr<SdlBackend> Create(const Options& options, std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    BackendServices services();
+    // Binds the host's engine (presenter, screen size, picture art); opens the fonts the
+    // first time, logging each one that is missing.
+    void Attach(GameHost& host);
+
+    // Handles every pending window and input event. False once the window was closed.
+    bool PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    // Shows the frame painted since the last Present (with any message over it).
+    void Present();
+    bool Capture(RgbImage& out) override;
+
+    // A message over the bottom of the game for a few seconds.
+    void ShowMessage(std::string text, double seconds = 4.0);
+
+    bool quitRequested() const { return quit_; }
+    bool drawingPaused() const { return paused_; }
+    bool vsync() const { return vsync_; }
+    SdlRenderer& renderer() { return *renderer_; }
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return sdl_; }
+    // Window coordinates (SDL's, as in mouse events) to canvas pixels.
+    Vec2 WindowToCanvas(float x, float y) const;
+
+    FakeAdService ads;
+    FakeRestClient rest;
+    DesktopShareSheet share;
+
+  private:
+    enum class Finger { None, Mouse, Touch };
+
+    SdlBackend() = default;
+    void RefreshOutputSize();
+    void SetPaused(bool paused);
+    bool Press(Vec2 canvas);
+    void Move(Vec2 canvas);
+    void Release();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    GameHost* host_ = nullptr;
+    bool fontsOpen_ = false;
+    SdlRenderer::FontPaths fonts_;
+    bool vsync_ = false;
+    bool quit_ = false;
+    bool paused_ = false;
+    bool painted_ = false;
+    Finger finger_ = Finger::None;
+    std::int64_t touchId_ = 0;
+    std::string message_;
+    std::uint64_t messageUntil_ = 0;  // SDL ticks
+};
+
+}  // namespace qv

@@ -1,0 +1,446 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/DrawList.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/BitmapFont.h"
+#include "platform/sdl/Compose.h"
+
+namespace qv {
+namespace {
+
+constexpr Color kBars{14, 14, 20, 255};
+// Pictures not drawn for this many frames are let go (a resized window leaves old sizes).
+constexpr std::uint64_t kKeepPictureFrames = 600;
+
+struct IRect {
+    int x, y, w, h;
+};
+
+IRect Snap(Rect r) {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w));
+    const int y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Color Mix(Color a, Color b, float t) {
+    auto m = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+    };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+Color Multiply(Color a, Color b) {
+    return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
+            static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
+}
+
+std::string FirstExisting(const char* env, std::initializer_list<const char*> candidates) {
+    if (const char* v = std::getenv(env); v && *v) return v;
+    std::error_code ec;
+    for (const char* c : candidates)
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    return *candidates.begin();
+}
+
+}  // namespace
+
+SdlRenderer::FontPaths SdlRenderer::DefaultFontPaths() {
+    return {
+        FirstExisting("QV_FONT", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                                  "/usr/share/fonts/dejavu/DejaVuSans.ttf"}),
+        FirstExisting("QV_EMOJI_FONT", {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+                                        "/usr/share/fonts/noto/NotoColorEmoji.ttf",
+                                        "/usr/share/fonts/google-noto-emoji/NotoColorEmoji.ttf"})};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Log* log)
+    : renderer_(renderer), log_(log), text_(renderer) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) box_ = Letterbox::Fit(w, h);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, sizes] : pictures_)
+        for (Sized& s : sizes)
+            if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [glyph, surface] : emojiSurfaces_)
+        if (surface) SDL_FreeSurface(surface);
+    if (emoji_) TTF_CloseFont(emoji_);
+}
+
+void SdlRenderer::OpenFonts(const FontPaths& paths) {
+    auto say = [this](const std::string& line) {
+        if (log_) log_->Write(line);
+    };
+    if (!text_.OpenFont(paths.text))
+        say("Text font not found or unreadable at " + paths.text +
+            " (install fonts-dejavu-core or set QV_FONT): labels use built-in block letters");
+    if (emoji_) TTF_CloseFont(emoji_);
+    emoji_ = TTF_OpenFont(paths.emoji.c_str(), kEmojiStrike);
+    if (!emoji_)
+        say("Emoji font not found or unreadable at " + paths.emoji +
+            " (install fonts-noto-color-emoji or set QV_EMOJI_FONT): items are drawn as "
+            "coloured tiles with their kind numbers");
+    for (auto& [glyph, surface] : emojiSurfaces_)
+        if (surface) SDL_FreeSurface(surface);
+    emojiSurfaces_.clear();
+    SetArt(std::move(art_));
+}
+
+void SdlRenderer::SetArt(ArtBook art) {
+    art_ = std::move(art);
+    for (auto& [name, sizes] : pictures_)
+        for (Sized& s : sizes)
+            if (s.texture) SDL_DestroyTexture(s.texture);
+    pictures_.clear();
+}
+
+void SdlRenderer::SetOutputSize(int width, int height) {
+    box_ = Letterbox::Fit(width, height);
+}
+
+void SdlRenderer::Paint(const DrawList& list) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderClear(renderer_);
+    const IRect canvas = Snap(box_.Canvas());
+    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const DrawCommand& cmd : list.commands()) {
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Fill:
+                DrawFill(cmd.rect, cmd.color);
+                break;
+            case DrawCommand::Kind::Picture:
+                DrawPicture(cmd.rect, cmd.picture, cmd.color);
+                break;
+            case DrawCommand::Kind::Gradient:
+                DrawGradient(cmd.rect, cmd.color, cmd.color2);
+                break;
+            case DrawCommand::Kind::Text:
+                DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    lastCommands_ = list.commands().size();
+    text_.EndFrame();
+    if (++frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::PaintMessage(std::string_view message) {
+    if (message.empty()) return;
+    const IRect canvas = Snap(box_.Canvas());
+    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const Rect panel{40.0f, 1650.0f, 1000.0f, 150.0f};
+    DrawFill(panel, {18, 18, 28, 230});
+    DrawText({panel.x + 20, panel.y, panel.w - 40, panel.h}, message, 34.0f, {255, 255, 255, 255},
+             TextAlign::Centre);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SdlRenderer::Stats SdlRenderer::stats() const {
+    Stats s;
+    s.textTextures = text_.texturesCreated();
+    s.pictureTextures = pictureTextures_;
+    s.cachedTexts = text_.size();
+    for (const auto& [name, sizes] : pictures_) s.cachedPictures += sizes.size();
+    s.commands = lastCommands_;
+    return s;
+}
+
+void SdlRenderer::DrawFill(Rect r, Color c) {
+    if (c.a == 0) return;
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_Rect rect{p.x, p.y, p.w, p.h};
+    SDL_RenderFillRect(renderer_, &rect);
+}
+
+void SdlRenderer::CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint) {
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+}
+
+SdlRenderer::Sized* SdlRenderer::FindCached(std::string_view key, int w, int h) {
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) return nullptr;
+    for (Sized& s : it->second) {
+        if (s.width != w || s.height != h) continue;
+        s.lastUsed = frame_;
+        return &s;
+    }
+    return nullptr;
+}
+
+SdlRenderer::Sized& SdlRenderer::Store(std::string_view key, int w, int h, SDL_Surface* surface) {
+    SDL_Texture* texture = nullptr;
+    if (surface) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            ++pictureTextures_;
+        }
+    }
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) it = pictures_.emplace(std::string(key), std::vector<Sized>{}).first;
+    it->second.push_back({w, h, texture, frame_});
+    return it->second.back();
+}
+
+void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
+    if (tint.a == 0) return;
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    const Sized* cached = FindCached(name, p.w, p.h);
+    if (!cached) {
+        const PictureArt art = art_.Resolve(name);
+        SDL_Surface* surface = nullptr;
+        if (art.style == PictureArt::Style::Era)
+            surface = ComposeEra(art, p.w, p.h);
+        else if (art.style != PictureArt::Style::None)
+            surface = ComposeTile(art, p.w, p.h);
+        cached = &Store(name, p.w, p.h, surface);
+    }
+    if (SDL_Texture* t = cached->texture) {
+        CopyTinted(t, p.x, p.y, p.w, p.h, tint);
+        return;
+    }
+    // No art of its own: a stable colour per name, as the headless picture shows it.
+    const std::uint32_t rgb = HeadlessBackend::PictureColour(name);
+    const Color base{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb), 255};
+    DrawFill(r, Multiply(base, tint));
+}
+
+void SdlRenderer::DrawGradient(Rect r, Color top, Color bottom) {
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    char key[9] = {'\x01',
+                   static_cast<char>(top.r),
+                   static_cast<char>(top.g),
+                   static_cast<char>(top.b),
+                   static_cast<char>(top.a),
+                   static_cast<char>(bottom.r),
+                   static_cast<char>(bottom.g),
+                   static_cast<char>(bottom.b),
+                   static_cast<char>(bottom.a)};
+    const std::string_view name(key, sizeof key);
+    const Sized* cached = FindCached(name, p.w, p.h);
+    if (!cached) {
+        SDL_Surface* s = compose::NewSurface(p.w, p.h);
+        compose::VerticalGradient(s, top, bottom);
+        cached = &Store(name, p.w, p.h, s);
+    }
+    SDL_Texture* t = cached->texture;
+    if (!t) return;
+    SDL_SetTextureBlendMode(
+        t, top.a == 255 && bottom.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    CopyTinted(t, p.x, p.y, p.w, p.h, {255, 255, 255, 255});
+}
+
+void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align) {
+    if (text.empty() || size <= 0.0f || c.a == 0) return;
+    const Rect s = box_.ToScreen(r);
+    int px = static_cast<int>(std::lround(size * box_.scale));
+    if (!text_.HasFont()) {
+        DrawBitmapText(s, text, px, c, align);
+        return;
+    }
+    TextCache::Texture t = text_.Get(text, px);
+    if (!t.texture) return;
+    // Too wide for its rectangle: a smaller size, drawn crisp rather than squeezed.
+    if (s.w >= 1.0f && t.width > s.w + 1.0f) {
+        px = std::max(TextCache::kMinPixelSize, static_cast<int>(px * s.w / t.width));
+        t = text_.Get(text, px);
+        if (!t.texture) return;
+    }
+    float x = s.x + (s.w - t.width) * 0.5f;
+    if (align == TextAlign::Left) x = s.x;
+    if (align == TextAlign::Right) x = s.x + s.w - t.width;
+    const float y = s.y + (s.h - t.height) * 0.5f;
+    CopyTinted(t.texture, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+               t.width, t.height, c);
+}
+
+void SdlRenderer::DrawBitmapText(Rect s, std::string_view text, int pixelSize, Color c,
+                                 TextAlign align) {
+    float cell = std::max(1.0f, std::floor(pixelSize / 9.0f));
+    float width = BitmapFont::Width(text, cell);
+    if (s.w >= 1.0f && width > s.w) {
+        cell = std::max(1.0f, std::floor(cell * s.w / width));
+        width = BitmapFont::Width(text, cell);
+    }
+    float x = s.x + (s.w - width) * 0.5f;
+    if (align == TextAlign::Left) x = s.x;
+    if (align == TextAlign::Right) x = s.x + s.w - width;
+    const float y = s.y + (s.h - BitmapFont::kGlyphHeight * cell) * 0.5f;
+    std::vector<SDL_FRect> cells;
+    BitmapFont::Draw(text, std::round(x), std::round(y), cell,
+                     [&](float cx, float cy, float cw, float ch) {
+                         cells.push_back({cx, cy, cw, ch});
+                     });
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(renderer_, cells.data(), static_cast<int>(cells.size()));
+}
+
+SDL_Surface* SdlRenderer::EmojiSurface(const std::string& glyph) {
+    if (!emoji_ || glyph.empty()) return nullptr;
+    auto it = emojiSurfaces_.find(glyph);
+    if (it != emojiSurfaces_.end()) return it->second;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(emoji_, glyph.c_str(), SDL_Color{255, 255, 255, 255});
+    emojiSurfaces_[glyph] = s;
+    return s;
+}
+
+void SdlRenderer::StampNumber(SDL_Surface* s, int number, Rect area, Color c) {
+    const std::string digits = std::to_string(number);
+    if (text_.HasFont()) {
+        SDL_Surface* t = text_.RenderSurface(digits, std::max(6, static_cast<int>(area.h * 0.8f)));
+        if (!t) return;
+        const float k = std::min({area.w / t->w, area.h / t->h, 1.0f});
+        const Rect at{area.x + (area.w - t->w * k) * 0.5f, area.y + (area.h - t->h * k) * 0.5f,
+                      t->w * k, t->h * k};
+        compose::Blit(s, t, at, c);
+        SDL_FreeSurface(t);
+        return;
+    }
+    const float cell = std::max(1.0f, std::floor(std::min(area.w / BitmapFont::Width(digits, 1.0f),
+                                                          area.h / BitmapFont::kGlyphHeight)));
+    const float x = area.x + (area.w - BitmapFont::Width(digits, cell)) * 0.5f;
+    const float y = area.y + (area.h - BitmapFont::kGlyphHeight * cell) * 0.5f;
+    BitmapFont::Draw(digits, std::round(x), std::round(y), cell,
+                     [&](float cx, float cy, float cw, float ch) {
+                         compose::FillRect(s, {cx, cy, cw, ch}, c);
+                     });
+}
+
+SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
+    SDL_Surface* s = compose::NewSurface(w, h);
+    if (!s) return nullptr;
+    const float m = static_cast<float>(std::min(w, h));
+    const Color white{255, 255, 255, 255};
+    Color edge, fill, band;
+    std::string glyph = art.glyph;
+    switch (art.style) {
+        case PictureArt::Style::GiftBox:
+            edge = {140, 24, 40, 255};
+            fill = {232, 72, 84, 255};
+            band = {255, 204, 64, 255};
+            if (glyph.empty()) glyph = "🎁";
+            break;
+        case PictureArt::Style::VideoGift:
+            edge = {26, 16, 60, 255};
+            fill = {72, 44, 136, 255};
+            band = {72, 226, 238, 255};
+            if (glyph.empty()) glyph = "📺";
+            break;
+        default: {
+            const Color tier = ArtBook::TierColour(art.tier);
+            edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
+            fill = Mix(tier, white, 0.68f);
+            band = tier;
+            break;
+        }
+    }
+    const float inset = std::max(1.0f, m * 0.035f);
+    const Rect body{inset, inset, w - 2 * inset, h - 2 * inset};
+    const float radius = m * 0.17f;
+    compose::RoundedRect(s, body, radius, edge);
+    const float line = std::max(1.0f, m * 0.035f);
+    const Rect inner{body.x + line, body.y + line, body.w - 2 * line, body.h - 2 * line};
+    compose::RoundedRect(s, inner, radius - line, fill);
+    const float bandTop = inner.y + inner.h * 0.8f;
+    compose::RoundedRect(s, inner, radius - line, band, bandTop);
+
+    if (art.style == PictureArt::Style::GiftBox) {
+        // Ribbons cross the box behind the glyph.
+        const float rib = m * 0.12f;
+        compose::FillRect(s, {w * 0.5f - rib * 0.5f, inner.y, rib, bandTop - inner.y}, band);
+        compose::FillRect(
+            s, {inner.x, inner.y + (bandTop - inner.y) * 0.5f - rib * 0.5f, inner.w, rib}, band);
+    }
+
+    const float room = bandTop - inner.y;
+    const float g = std::min(inner.w * 0.8f, room * 0.9f);
+    const Rect area{w * 0.5f - g * 0.5f, inner.y + (room - g) * 0.5f, g, g};
+    SDL_Surface* e = EmojiSurface(glyph);
+    if (e && e->w > 0 && e->h > 0) {
+        const float k = std::min(g / e->w, g / e->h);
+        compose::Blit(
+            s, e,
+            {area.x + (g - e->w * k) * 0.5f, area.y + (g - e->h * k) * 0.5f, e->w * k, e->h * k},
+            white);
+    } else {
+        // No glyph: the number itself, dark on the light tile.
+        StampNumber(s, art.number, area, edge);
+    }
+
+    if (art.style == PictureArt::Style::Item && e) {
+        // The kind number in the band, so equal items are easy to tell apart.
+        StampNumber(s, art.number, {inner.x, bandTop, inner.w, inner.y + inner.h - bandTop}, white);
+    }
+    if (art.style == PictureArt::Style::VideoGift) {
+        // A play badge in the corner: the video gift wants a video.
+        const float r = m * 0.15f;
+        const Vec2 c{inner.x + inner.w - r * 0.9f, inner.y + r * 0.9f};
+        compose::Disc(s, c, r, white);
+        compose::Triangle(s, {c.x - r * 0.35f, c.y - r * 0.5f}, {c.x - r * 0.35f, c.y + r * 0.5f},
+                          {c.x + r * 0.55f, c.y}, fill);
+    }
+    return s;
+}
+
+SDL_Surface* SdlRenderer::ComposeEra(const PictureArt& art, int w, int h) {
+    SDL_Surface* s = compose::NewSurface(w, h);
+    if (!s) return nullptr;
+    compose::VerticalGradient(s, art.top, art.bottom);
+    // A few large glyphs, faint, at fixed places so the backdrop never shifts.
+    static constexpr float kPlaces[][3] = {
+        {0.18f, 0.16f, 0.30f}, {0.80f, 0.46f, 0.36f}, {0.28f, 0.80f, 0.28f}};
+    for (std::size_t i = 0; i < art.decorations.size() && i < std::size(kPlaces); ++i) {
+        SDL_Surface* e = EmojiSurface(art.decorations[i]);
+        if (!e || e->h <= 0) continue;
+        const float size = kPlaces[i][2] * w;
+        const float k = size / e->h;
+        compose::Blit(
+            s, e,
+            {kPlaces[i][0] * w - e->w * k * 0.5f, kPlaces[i][1] * h - size * 0.5f, e->w * k, size},
+            {255, 255, 255, 70});
+    }
+    return s;
+}
+
+void SdlRenderer::Evict() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        std::erase_if(it->second, [this](const Sized& s) {
+            if (frame_ - s.lastUsed <= kKeepPictureFrames) return false;
+            if (s.texture) SDL_DestroyTexture(s.texture);
+            return true;
+        });
+        it = it->second.empty() ? pictures_.erase(it) : std::next(it);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/Math.h"
+#include "platform/sdl/ArtBook.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace qv {
+
+class Log;
+
+// Paints the engine's draw list with an SDL renderer: the portrait canvas letterboxed into the
+// output, texts from a cached font, pictures built once per size from the art book.
+class SdlRenderer {
+  public:
+    struct FontPaths {
+        std::string text;   // a sans-serif TrueType font
+        std::string emoji;  // a colour emoji font with a bitmap strike
+    };
+    // QV_FONT and QV_EMOJI_FONT when set, else the usual Debian locations.
+    static FontPaths DefaultFontPaths();
+    // The colour emoji font has one bitmap strike; other sizes do not open.
+    static constexpr int kEmojiStrike = 109;
+
+    struct Stats {
+        std::uint64_t textTextures = 0;     // made since start
+        std::uint64_t pictureTextures = 0;  // made since start
+        std::size_t cachedTexts = 0;
+        std::size_t cachedPictures = 0;
+        std::size_t commands = 0;  // in the last painted list
+    };
+
+    SdlRenderer(SDL_Renderer* renderer, Log* log);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Opens both fonts; each one missing is one log line and a plain fallback.
+    void OpenFonts(const FontPaths& paths);
+    bool hasTextFont() const { return text_.HasFont(); }
+    bool hasEmojiFont() const { return emoji_ != nullptr; }
+
+    void SetLog(Log* log) { log_ = log; }
+    void SetArt(ArtBook art);
+    void SetOutputSize(int width, int height);
+    const Letterbox& letterbox() const { return box_; }
+
+    // Clears the output and paints the list; pictures and texts are clipped to the canvas.
+    void Paint(const DrawList& list);
+    // A message banner over the bottom of the canvas (after Paint, before presenting).
+    void PaintMessage(std::string_view message);
+
+    Stats stats() const;
+
+  private:
+    struct Sized {
+        int width;
+        int height;
+        SDL_Texture* texture;  // null: the name has no art, drawn as a plain colour
+        std::uint64_t lastUsed;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using PictureMap = std::unordered_map<std::string, std::vector<Sized>, Hash, std::equal_to<>>;
+
+    void DrawFill(Rect r, Color c);
+    void DrawPicture(Rect r, std::string_view name, Color tint);
+    void DrawGradient(Rect r, Color top, Color bottom);
+    void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align);
+    void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align);
+    void CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint);
+
+    // The picture texture of `key` at a size, if made before; Store takes over `surface`
+    // (which may be null: the name is then remembered as having no art).
+    Sized* FindCached(std::string_view key, int w, int h);
+    Sized& Store(std::string_view key, int w, int h, SDL_Surface* surface);
+    SDL_Surface* ComposeTile(const PictureArt& art, int w, int h);
+    SDL_Surface* ComposeEra(const PictureArt& art, int w, int h);
+    void StampNumber(SDL_Surface* s, int number, Rect area, Color c);
+    SDL_Surface* EmojiSurface(const std::string& glyph);
+    void Evict();
+
+    SDL_Renderer* renderer_;
+    Log* log_;
+    TextCache text_;
+    TTF_Font* emoji_ = nullptr;
+    std::map<std::string, SDL_Surface*> emojiSurfaces_;  // strike-size renders, by glyph
+    ArtBook art_;
+    Letterbox box_;
+    PictureMap pictures_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t pictureTextures_ = 0;
+    std::size_t lastCommands_ = 0;
+};
+
+}  // namespace qv

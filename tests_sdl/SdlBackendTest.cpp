@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "platform/DrawList.h"
+#include "platform/Engine.h"
+#include "platform/GameHost.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/PrefStore.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/sdl/ArtBook.h"
+#include "platform/sdl/Letterbox.h"
+
+namespace qv {
+namespace {
+
+using namespace sdltest;
+
+// Records the pointer events it gets, with the canvas position of each.
+class Finger : public Component {
+    QV_COMPONENT(Finger)
+  public:
+    std::vector<std::string> events;
+    std::vector<Vec2> positions;
+    unsigned PointerEvents() const override {
+        return kPointerDown | kPointerUp | kPointerEnter | kPointerExit | kPointerDrag |
+               kPointerEndDrag | kPointerClick;
+    }
+    void OnPointerDown(const PointerEventData& d) override { Note("down", d); }
+    void OnPointerUp(const PointerEventData& d) override { Note("up", d); }
+    void OnPointerEnter(const PointerEventData& d) override { Note("enter", d); }
+    void OnPointerExit(const PointerEventData& d) override { Note("exit", d); }
+    void OnDrag(const PointerEventData& d) override { Note("drag", d); }
+    void OnEndDrag(const PointerEventData& d) override { Note("enddrag", d); }
+    void OnPointerClick(const PointerEventData& d) override { Note("click", d); }
+
+  private:
+    void Note(const char* what, const PointerEventData& d) {
+        if (events.empty() || events.back() != what || std::string(what) != "drag") {
+            events.push_back(what);
+        }
+        positions.push_back(d.position);
+    }
+};
+
+GameObject* Box(Scene& scene, const std::string& name, Rect r) {
+    GameObject* o = scene.CreateObject(name);
+    o->rect.anchor = {0, 0};
+    o->rect.pivot = {0, 0};
+    o->rect.position = {r.x, r.y};
+    o->rect.size = {r.w, r.h};
+    return o;
+}
+
+// A host whose only scene is built by the test, painted by a backend of its own.
+struct Rig {
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<GameHost> host;
+    std::function<void(Scene&)> build;
+
+    explicit Rig(std::function<void(Scene&)> b, int w = 540, int h = 960,
+                 SdlRenderer::FontPaths fonts = SdlRenderer::DefaultFontPaths(),
+                 std::string store = {})
+        : build(std::move(b)) {
+        backend = MakeBackend(w, h, std::move(fonts));
+        if (!backend) return;
+        GameHost::Options o;
+        o.storePath = std::move(store);
+        host = std::make_unique<GameHost>(o, backend->services(), [this](GameHost& h) {
+            h.resources().AddText("textFiles/itemGlyph", "4\n🐣\n🐥\n🐔\n");
+            h.engine().RegisterScene(0, "probe", [this](Scene& s) { build(s); });
+        });
+        host->log().SetEcho(false);
+        host->Start("probe");
+        backend->Attach(*host);
+    }
+    // One frame; the picture of it when `shot` is given.
+    void Frame(RgbImage* shot = nullptr) {
+        backend->PumpEvents();
+        host->Frame(1.0f / 60.0f);
+        if (shot) {
+            EXPECT_TRUE(backend->Capture(*shot));
+            KeepShot(*shot, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        }
+        backend->Present();
+    }
+    Rect Screen(Rect canvas) const { return backend->renderer().letterbox().ToScreen(canvas); }
+};
+
+TEST(Letterbox, KeepsThePortraitCanvasWholeAndCentredInAnyWindow) {
+    struct Case {
+        int w, h;
+        float scale;
+    } cases[] = {{540, 960, 0.5f},
+                 {1080, 1920, 1.0f},
+                 {1920, 1080, 0.5625f},
+                 {600, 1400, 600 / 1080.0f},
+                 {300, 300, 300 / 1920.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const Letterbox b = Letterbox::Fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(b.scale, c.scale);
+        const Rect canvas = b.Canvas();
+        EXPECT_GE(canvas.x, 0.0f);
+        EXPECT_GE(canvas.y, 0.0f);
+        EXPECT_LE(canvas.x + canvas.w, c.w + 0.01f);
+        EXPECT_LE(canvas.y + canvas.h, c.h + 0.01f);
+        EXPECT_NEAR(canvas.x * 2 + canvas.w, c.w, 1.5f);  // centred, to the pixel
+        EXPECT_NEAR(canvas.y * 2 + canvas.h, c.h, 1.5f);
+        const Vec2 p =
+            b.ToCanvas({b.ToScreen({300, 1500, 0, 0}).x, b.ToScreen({300, 1500, 0, 0}).y});
+        EXPECT_NEAR(p.x, 300.0f, 0.01f);
+        EXPECT_NEAR(p.y, 1500.0f, 0.01f);
+    }
+}
+
+TEST(SdlRenderer, PaintsFillsTextsAndItemTilesInTheLetterboxedCanvas) {
+    Rig rig(
+        [](Scene& s) {
+            Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{30, 40, 60, 255});
+            Box(s, "Red", {100, 100, 200, 200})->AddComponent<Image>("", Color{220, 30, 30, 255});
+            Box(s, "Label", {100, 400, 880, 120})->AddComponent<Text>("Quorvane 123", 80.0f);
+            Box(s, "Chick", {100, 700, 200, 200})->AddComponent<Image>("1");
+            Box(s, "Hen", {400, 700, 200, 200})->AddComponent<Image>("3");
+        },
+        960, 540);  // landscape: the portrait canvas sits between bars
+    ASSERT_TRUE(rig.host);
+    RgbImage shot;
+    rig.Frame(&shot);
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 540);
+
+    // Bars left and right of the canvas, the backdrop inside it.
+    const Rect canvas = rig.backend->renderer().letterbox().Canvas();
+    EXPECT_GT(canvas.x, 300.0f);
+    const Color bar = PixelAt(shot, 5, 270);
+    const Color back = PixelAt(shot, static_cast<int>(canvas.x + 5), 270);
+    EXPECT_LT(bar.r + bar.g + bar.b, 70);
+    EXPECT_EQ(back, (Color{30, 40, 60, 255}));
+
+    const Rect red = rig.Screen({100, 100, 200, 200});
+    const Color mid =
+        PixelAt(shot, static_cast<int>(red.x + red.w / 2), static_cast<int>(red.y + red.h / 2));
+    EXPECT_EQ(mid, (Color{220, 30, 30, 255}));
+
+    // The label put light pixels on the backdrop.
+    const int lit = CountPixels(shot, rig.Screen({100, 400, 880, 120}),
+                                [](Color c) { return c.r > 200 && c.g > 200; });
+    EXPECT_GT(lit, 50);
+
+    // The item tiles show colour glyphs: many saturated pixels, not a flat fill.
+    const int chick = CountPixels(shot, rig.Screen({100, 700, 200, 200}), Saturated);
+    EXPECT_GT(chick, 500);
+    EXPECT_TRUE(rig.backend->renderer().hasEmojiFont());
+}
+
+TEST(SdlRenderer, AnUnchangedFrameMakesNoNewTexturesAndAChangedLabelOne) {
+    Text* label = nullptr;
+    Rig rig([&](Scene& s) {
+        Box(s, "Tile", {100, 700, 200, 200})->AddComponent<Image>("2");
+        Box(s, "Grad", {0, 0, 1080, 600});  // gradient drawn by the probe below
+        label = Box(s, "Money", {100, 400, 880, 120})->AddComponent<Text>("100", 64.0f);
+        Box(s, "Still", {100, 520, 880, 120})->AddComponent<Text>("Shop", 64.0f);
+    });
+    ASSERT_TRUE(rig.host);
+    rig.Frame();
+    rig.Frame();
+    const auto settled = rig.backend->renderer().stats();
+    EXPECT_EQ(settled.textTextures, 2u);
+    for (int i = 0; i < 30; ++i) rig.Frame();
+    auto idle = rig.backend->renderer().stats();
+    EXPECT_EQ(idle.textTextures, settled.textTextures);
+    EXPECT_EQ(idle.pictureTextures, settled.pictureTextures);
+
+    label->text = "101";
+    rig.Frame();
+    EXPECT_EQ(rig.backend->renderer().stats().textTextures, settled.textTextures + 1);
+}
+
+TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
+    ArtBook book;
+    book.SetSpecialKinds(55, 56);
+    EXPECT_EQ(book.Resolve("55").style, PictureArt::Style::GiftBox);
+    EXPECT_EQ(book.Resolve("56").style, PictureArt::Style::VideoGift);
+    EXPECT_EQ(book.Resolve("7").style, PictureArt::Style::Item);
+    EXPECT_EQ(book.Resolve("7").tier, 0);
+    EXPECT_EQ(book.Resolve("11").tier, 1);
+    EXPECT_EQ(book.Resolve("era 3").style, PictureArt::Style::Era);
+    EXPECT_EQ(book.Resolve("Background_2").number, 2);
+    EXPECT_EQ(book.Resolve("shop").style, PictureArt::Style::None);
+    EXPECT_EQ(book.Resolve("7x").style, PictureArt::Style::None);
+
+    Rig rig([](Scene& s) {
+        Box(s, "Gift", {100, 100, 300, 300})->AddComponent<Image>("55");
+        Box(s, "Video", {500, 100, 300, 300})->AddComponent<Image>("56");
+        Box(s, "Low", {100, 600, 300, 300})->AddComponent<Image>("2");
+        Box(s, "High", {500, 600, 300, 300})->AddComponent<Image>("12");
+    });
+    ASSERT_TRUE(rig.host);
+    RgbImage shot;
+    rig.Frame(&shot);
+    auto mean = [&](Rect canvas) {
+        const Rect r = rig.Screen(canvas);
+        long sum[3] = {0, 0, 0};
+        int n = 0;
+        CountPixels(shot, r, [&](Color c) {
+            sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, ++n;
+            return true;
+        });
+        return Color{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                     static_cast<std::uint8_t>(sum[2] / n), 255};
+    };
+    auto distance = [](Color a, Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    EXPECT_GT(distance(mean({100, 100, 300, 300}), mean({500, 100, 300, 300})), 120);
+    // The bands (bottom fifth of a tile) carry the tier colour.
+    EXPECT_GT(distance(mean({130, 840, 240, 30}), mean({530, 840, 240, 30})), 60);
+}
+
+TEST(SdlRenderer, MissingFontsStillDrawNumberedTilesAndBlockLetters) {
+    const SdlRenderer::FontPaths none{"/nonexistent/Sans.ttf", "/nonexistent/Emoji.ttf"};
+    Rig rig(
+        [](Scene& s) {
+            Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{0, 0, 0, 255});
+            Box(s, "Label", {100, 400, 880, 120})->AddComponent<Text>("Money 42", 80.0f);
+            Box(s, "Tile", {100, 700, 300, 300})->AddComponent<Image>("7");
+        },
+        540, 960, none);
+    ASSERT_TRUE(rig.host);
+    RgbImage shot;
+    rig.Frame(&shot);
+    EXPECT_TRUE(rig.host->log().Contains("Text font not found"));
+    EXPECT_TRUE(rig.host->log().Contains("Emoji font not found"));
+    EXPECT_FALSE(rig.backend->renderer().hasTextFont());
+    const int letters =
+        CountPixels(shot, rig.Screen({100, 400, 880, 120}), [](Color c) { return c.r > 200; });
+    EXPECT_GT(letters, 100);
+    // A tier-coloured tile with a dark number on its light face.
+    const Rect tile = rig.Screen({100, 700, 300, 300});
+    EXPECT_GT(CountPixels(shot, tile, Saturated), 1000);
+    const Rect face = rig.Screen({160, 760, 180, 150});
+    EXPECT_GT(CountPixels(shot, face, [](Color c) { return c.r + c.g + c.b < 400; }), 200);
+}
+
+TEST(SdlBackend, MouseActsAsOneFingerWithNoHover) {
+    Finger* finger = nullptr;
+    Rig rig(
+        [&](Scene& s) {
+            GameObject* o = Box(s, "Pad", {0, 0, 1080, 960});
+            o->AddComponent<Image>("", Color{80, 80, 80, 255});
+            finger = o->AddComponent<Finger>();
+        },
+        960, 540);  // landscape: canvas x from 328 to 632, scale 0.28125
+    ASSERT_TRUE(rig.host);
+    const Letterbox& box = rig.backend->renderer().letterbox();
+    auto at = [&](float cx, float cy) {
+        const Rect r = box.ToScreen({cx, cy, 0, 0});
+        return std::pair<int, int>{static_cast<int>(std::lround(r.x)),
+                                   static_cast<int>(std::lround(r.y))};
+    };
+    // Moving without the button is not hover: nothing is told.
+    auto [hx, hy] = at(500, 500);
+    PushMouse(SDL_MOUSEMOTION, hx, hy);
+    rig.Frame();
+    EXPECT_TRUE(finger->events.empty());
+    // A press on the bar beside the canvas touches nothing.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 5, 100);
+    PushMouse(SDL_MOUSEMOTION, 10, 100);
+    PushMouse(SDL_MOUSEBUTTONUP, 10, 100);
+    rig.Frame();
+    EXPECT_TRUE(finger->events.empty());
+
+    auto [px, py] = at(200, 300);
+    PushMouse(SDL_MOUSEBUTTONDOWN, px, py);
+    rig.Frame();
+    ASSERT_EQ(finger->events, (std::vector<std::string>{"enter", "down"}));
+    EXPECT_NEAR(finger->positions.back().x, 200.0f, 4.0f);
+    EXPECT_NEAR(finger->positions.back().y, 300.0f, 4.0f);
+    for (int i = 1; i <= 4; ++i) {
+        auto [mx, my] = at(200.0f + 100.0f * i, 300.0f);
+        PushMouse(SDL_MOUSEMOTION, mx, my);
+        rig.Frame();
+    }
+    auto [rx, ry] = at(600, 300);
+    PushMouse(SDL_MOUSEBUTTONUP, rx, ry);
+    rig.Frame();
+    EXPECT_EQ(finger->events, (std::vector<std::string>{"enter", "down", "drag", "up", "click",
+                                                        "enddrag", "exit"}));
+    EXPECT_NEAR(finger->positions.back().x, 600.0f, 4.0f);
+    EXPECT_FALSE(rig.host->engine().primaryHeld());
+}
+
+TEST(SdlBackend, HiddenWindowPausesDrawingAndSavesTheStore) {
+    TempDir dir("pause");
+    const std::string store = (dir.path / "profile.prefs").string();
+    Rig rig(
+        [](Scene& s) {
+            Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{9, 9, 9, 255});
+        },
+        540, 960, SdlRenderer::DefaultFontPaths(), store);
+    ASSERT_TRUE(rig.host);
+    rig.Frame();
+    rig.host->prefs().SetInt("Probe", 7);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    rig.backend->HandleEvent(e);
+    EXPECT_TRUE(rig.backend->drawingPaused());
+    EXPECT_TRUE(std::filesystem::exists(store));  // saved at once, not a second later
+    RgbImage shot;
+    rig.backend->PumpEvents();
+    rig.host->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(rig.backend->Capture(shot));  // nothing was painted
+    rig.backend->Present();
+
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    rig.backend->HandleEvent(e);
+    EXPECT_FALSE(rig.backend->drawingPaused());
+    rig.Frame(&shot);
+    EXPECT_EQ(PixelAt(shot, 270, 480), (Color{9, 9, 9, 255}));
+}
+
+TEST(SdlBackend, ResizedWindowIsReportedToTheDevice) {
+    Rig rig([](Scene& s) {
+        Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{9, 9, 9, 255});
+    });
+    ASSERT_TRUE(rig.host);
+    rig.Frame();
+    EXPECT_EQ(rig.host->device().screenWidth, 540);
+    EXPECT_EQ(rig.host->device().screenHeight, 960);
+    SDL_SetWindowSize(rig.backend->window(), 1200, 700);
+    RgbImage shot;
+    rig.Frame(&shot);
+    EXPECT_EQ(rig.host->device().screenWidth, 1200);
+    EXPECT_EQ(rig.host->device().screenHeight, 700);
+    EXPECT_EQ(shot.width, 1200);
+    // Landscape: the canvas is letterboxed, bars on both sides.
+    EXPECT_LT(PixelAt(shot, 10, 350).r, 30);
+    EXPECT_EQ(PixelAt(shot, 600, 350), (Color{9, 9, 9, 255}));
+}
+
+TEST(DesktopShareSheet, SavesACopyAndTellsWhere) {
+    TempDir dir("share");
+    DesktopShareSheet sheet;
+    sheet.folder = (dir.path / "out").string();
+    std::string told;
+    sheet.tell = [&](const std::string& m) { told = m; };
+    const std::string source = (dir.path / "shared img.png").string();
+    EXPECT_FALSE(sheet.Share(source, "Quorvane", "Play it"));  // not written yet
+    { std::ofstream(source, std::ios::binary) << "PNGDATA"; }
+    ASSERT_TRUE(sheet.Share(source, "Quorvane", "Play it"));
+    ASSERT_TRUE(std::filesystem::exists(sheet.lastSaved));
+    EXPECT_EQ(std::filesystem::path(sheet.lastSaved).extension(), ".png");
+    std::ifstream in(sheet.lastSaved, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "PNGDATA");
+    EXPECT_NE(told.find(sheet.lastSaved), std::string::npos);
+    // A second share keeps the first copy.
+    ASSERT_TRUE(sheet.Share(source, "Quorvane", ""));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sheet.folder), {}), 2);
+}
+
+}  // namespace
+}  // namespace qv
