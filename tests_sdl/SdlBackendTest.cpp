@@ -268,6 +268,7 @@ TEST(SdlBackend, MouseActsAsOneFingerWithNoHover) {
         return std::pair<int, int>{static_cast<int>(std::lround(r.x)),
                                    static_cast<int>(std::lround(r.y))};
     };
+    rig.Frame();  // the scene is loaded in the first frame
     // Moving without the button is not hover: nothing is told.
     auto [hx, hy] = at(500, 500);
     PushMouse(SDL_MOUSEMOTION, hx, hy);
@@ -298,6 +299,42 @@ TEST(SdlBackend, MouseActsAsOneFingerWithNoHover) {
                                                         "enddrag", "exit"}));
     EXPECT_NEAR(finger->positions.back().x, 600.0f, 4.0f);
     EXPECT_FALSE(rig.host->engine().primaryHeld());
+}
+
+TEST(SdlBackend, TouchUsesTheFirstFingerOnly) {
+    Finger* finger = nullptr;
+    Rig rig([&](Scene& s) {
+        GameObject* o = Box(s, "Pad", {0, 0, 1080, 1920});
+        o->AddComponent<Image>("", Color{80, 80, 80, 255});
+        finger = o->AddComponent<Finger>();
+    });
+    ASSERT_TRUE(rig.host);
+    auto touch = [&](Uint32 type, SDL_FingerID id, float cx, float cy) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = cx / 1080.0f;  // the canvas fills this portrait window
+        e.tfinger.y = cy / 1920.0f;
+        rig.backend->HandleEvent(e);
+    };
+    rig.Frame();  // the scene is loaded in the first frame
+    touch(SDL_FINGERDOWN, 1, 300, 400);
+    touch(SDL_FINGERDOWN, 2, 900, 1800);  // a second finger is ignored throughout
+    rig.Frame();
+    touch(SDL_FINGERMOTION, 2, 900, 1700);
+    touch(SDL_FINGERMOTION, 1, 500, 400);
+    rig.Frame();
+    EXPECT_NEAR(rig.host->engine().pointerPosition().x, 500.0f, 1.0f);
+    touch(SDL_FINGERUP, 2, 900, 1700);
+    rig.Frame();
+    EXPECT_TRUE(rig.host->engine().primaryHeld());
+    touch(SDL_FINGERUP, 1, 520, 410);
+    rig.Frame();
+    EXPECT_FALSE(rig.host->engine().primaryHeld());
+    EXPECT_EQ(finger->events, (std::vector<std::string>{"enter", "down", "drag", "up", "click",
+                                                        "enddrag", "exit"}));
+    EXPECT_NEAR(finger->positions.front().x, 300.0f, 1.0f);
+    EXPECT_NEAR(finger->positions.front().y, 400.0f, 1.0f);
 }
 
 TEST(SdlBackend, HiddenWindowPausesDrawingAndSavesTheStore) {
