@@ -1,0 +1,75 @@
+#include "income/Run.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/Inventory.h"
+#include "income/ItemValue.h"
+#include "platform/GameObject.h"
+#include "platform/NumberText.h"
+#include "platform/PrefStore.h"
+#include "platform/Text.h"
+#include "state/ItemDataBase.h"
+
+namespace qv {
+
+bool Run::Rate(int a, double& rate) const {
+    if (a < 0 || !itemDB || !itemV) return false;
+    const auto kind = static_cast<std::size_t>(a) + 1;
+    const auto poolEnd = kind * kRunnersPerKind;
+    if (poolEnd > ItemRunner.size() || kind >= itemV->values.size() || kind >= itemDB->speed.size())
+        return false;
+    // 10 / v in single precision, the rest in double: the cents the label shows depend on it.
+    const float lap = 10.0f / itemDB->speed[kind];
+    rate = static_cast<double>(itemV->values[kind]) / lap * 0.5;
+    return true;
+}
+
+bool Run::Selected(int a) {
+    double rate = 0.0;
+    if (!Rate(a, rate)) return false;
+    const auto first = static_cast<std::size_t>(a) * kRunnersPerKind;
+    for (std::size_t i = first; i < first + kRunnersPerKind; ++i) {
+        GameObject* runner = ItemRunner[i];
+        if (!runner || runner->activeSelf()) continue;
+        runner->SetActive(true);
+        ++slotRunNumber;
+        SlotRunNumberUpdate();
+        break;
+    }
+    total += rate;
+    return true;
+}
+
+void Run::Remove(int a) {
+    double rate = 0.0;
+    if (!Rate(a, rate)) return;
+    const auto first = static_cast<std::size_t>(a) * kRunnersPerKind;
+    for (std::size_t i = first; i < first + kRunnersPerKind; ++i) {
+        GameObject* runner = ItemRunner[i];
+        if (!runner || !runner->activeSelf()) continue;
+        runner->SetActive(false);
+        --slotRunNumber;
+        SlotRunNumberUpdate();
+        break;
+    }
+    total -= rate;
+}
+
+void Run::SlotRunNumberUpdate() {
+    if (!slotRunNumberText || !env) return;
+    slotRunNumberText->text = FormatInt(slotRunNumber) + "/" + FormatInt(env->slotNumber);
+}
+
+void Run::Update(float /*dt*/) {
+    if (!secText) return;
+    PrefStore& p = prefs();
+    const bool doubleSpeed = p.GetInt("x2Speed") == 1;
+    const bool doubleEarnings = p.GetInt("airGift") == 2;
+    const double multiplier = doubleSpeed && doubleEarnings   ? 4.0
+                              : doubleSpeed || doubleEarnings ? 2.0
+                                                              : 1.0;
+    secText->text = FormatFixed(total * multiplier, 2) + second;
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace qv {
+
+class GameObject;
+class Inventory;
+class ItemDataBase;
+class ItemValue;
+class Text;
+
+// The run lane: an item dropped here sends out a runner of its kind from the pool. Shows how
+// many runners are out against the capacity, and what they earn per second together.
+class Run : public Component {
+    QV_COMPONENT(Run)
+  public:
+    static constexpr int kRunnersPerKind = 15;
+
+    Inventory* env = nullptr;
+    ItemDataBase* itemDB = nullptr;
+    ItemValue* itemV = nullptr;
+    // Kind k's runners are entries (k - 1) * 15 to (k - 1) * 15 + 14, each tagged k.
+    std::vector<GameObject*> ItemRunner;
+    int slotRunNumber = 0;
+    Text* slotRunNumberText = nullptr;
+    double total = 0.0;  // per second, before the double speed and double earnings
+    Text* secText = nullptr;
+    std::string second = "/sec";
+
+    void Update(float dt) override;
+
+    // Shows a runner of kind a + 1 and adds its rate. False, with nothing changed, when the
+    // kind has no full pool, speed or earning: the caller must then leave the slot unlocked.
+    // With all fifteen runners out the rate is still added, but no runner shows.
+    bool Selected(int a);
+    // Hides a runner of kind a + 1 and takes its rate away again.
+    void Remove(int a);
+    void SlotRunNumberUpdate();
+
+  private:
+    // Earning times speed over 20: what one runner of kind a + 1 earns per second on a lap
+    // of 20 units. False when the kind has no full pool, speed or earning.
+    bool Rate(int a, double& rate) const;
+};
+
+}  // namespace qv
