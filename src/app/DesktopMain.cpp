@@ -136,11 +136,12 @@ bool HasDisplay() {
     return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-int NoDisplay() {
-    std::fputs(
-        "quorvane: no display found; run it on a desktop, or without one as "
-        "`xvfb-run -a quorvane` (Debian package xvfb)\n",
-        stderr);
+// One line: what is missing and how to run the game without a display.
+int NoDisplay(const std::string& detail = {}) {
+    std::fprintf(stderr,
+                 "quorvane: no display found%s; run it on a desktop, or without one as "
+                 "`xvfb-run -a quorvane` (Debian package xvfb)\n",
+                 detail.empty() ? "" : (" (" + detail + ")").c_str());
     return 1;
 }
 
@@ -192,8 +193,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto backend = qv::SdlBackend::Create(options, error);
     if (!backend) {
+        // With a driver chosen by hand the failure is the caller's to read; otherwise the
+        // display named by DISPLAY or WAYLAND_DISPLAY could not be reached.
+        if (!std::getenv("SDL_VIDEODRIVER")) return NoDisplay(error);
         std::fprintf(stderr, "quorvane: %s\n", error.c_str());
-        return HasDisplay() && std::getenv("SDL_VIDEODRIVER") ? 2 : NoDisplay();
+        return 2;
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
@@ -235,12 +239,13 @@ int main(int argc, char** argv) {
         last = now;
         host.Frame(dt);
         backend->Present();
-        // Without vsync, and while hidden, frames are paced by sleeping.
-        const double target = backend->drawingPaused() ? 1.0 / 20.0 : 1.0 / 60.0;
-        if (!backend->vsync() || backend->drawingPaused()) {
-            const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
-        }
+        // Frames are paced by sleeping when presenting did not wait for the screen (no vsync,
+        // a virtual display, a hidden window). With vsync the target sits just under a 60 Hz
+        // frame, so a real wait for the screen is never followed by a sleep.
+        double target = backend->vsync() ? 1.0 / 75.0 : 1.0 / 60.0;
+        if (backend->drawingPaused()) target = 1.0 / 20.0;
+        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
     // Closing the window is a real exit: the store is written at once.
     host.Quit();

@@ -11,12 +11,11 @@ TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextCache::~TextCache() {
     Clear();
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    CloseSizes();
 }
 
 bool TextCache::OpenFont(const std::string& path) {
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-    fonts_.clear();
+    CloseSizes();
     Clear();
     fontPath_.clear();
     TTF_Font* probe = TTF_OpenFont(path.c_str(), 32);
@@ -73,6 +72,12 @@ TextCache::Texture TextCache::Get(std::string_view text, int pixelSize) {
     if (it == entries_.end()) it = entries_.emplace(std::string(text), std::vector<Sized>{}).first;
     it->second.push_back({pixelSize, t, frame_});
     return t;
+}
+
+void TextCache::CloseSizes() {
+    for (auto& [size, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
 }
 
 void TextCache::EndFrame() {

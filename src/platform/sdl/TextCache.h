@@ -46,6 +46,8 @@ class TextCache {
     // A new white surface of the text for composing pictures; the caller frees it.
     SDL_Surface* RenderSurface(std::string_view text, int pixelSize);
 
+    // Closes the font sizes opened so far (a resized window needs others); textures stay.
+    void CloseSizes();
     // Call once per painted frame.
     void EndFrame();
     void Clear();
