@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/InventorySlot.h"
+#include "income/Run.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -246,12 +247,48 @@ void Inventory::Update(float dt) {
     }
 }
 
+void Inventory::ShowDragItem(Item item) {
+    draggingItem = std::move(item);
+    draggedItemBool = true;
+    if (draggedItem) draggedItem->SetActive(true);
+    prefs().SetString("RealItemName", draggingItem.itemName.value_or(""));
+    AirItem = draggingItem.itemId;
+}
+
+void Inventory::HideDragItem() {
+    draggedItemBool = false;
+    if (draggedItem) draggedItem->SetActive(false);
+    AirItem = -1;
+}
+
+void Inventory::HideAirDropItem() {
+    HideDragItem();
+}
+
 void Inventory::HideDropItem() {
     draggedItemBool = false;
     if (draggedItem) draggedItem->SetActive(false);
     AddBoardCount(prefs(), AirItem, -1);
     AirItem = -1;
     slotFull = SaturatingAdd(slotFull, -1);
+}
+
+void Inventory::ShowToolTip(Item item) {
+    toolTipItem = std::move(item);
+    toolTipBool = true;
+    if (tooltip) tooltip->SetActive(true);
+}
+
+void Inventory::HideToolTip() {
+    toolTipBool = false;
+    if (tooltip) tooltip->SetActive(false);
+}
+
+void Inventory::ButtonClick(int number) {
+    if (number < 0 || number >= static_cast<int>(ButonProductId.size())) return;
+    if (run) run->Remove(ButonProductId[static_cast<std::size_t>(number)] - 1);
+    if (number < static_cast<int>(effects.size()) && effects[static_cast<std::size_t>(number)])
+        effects[static_cast<std::size_t>(number)]->SetActive(false);
 }
 
 void Inventory::Gift() {

@@ -79,8 +79,20 @@ class Inventory : public Component {
     // Puts a new item of kind `id` with stack count `value` into the first empty slot. Board
     // counts and `slotFull` are the caller's business. True when the item was placed.
     bool AddItem(int id, int value);
+
+    // Carrying an item: the record travels with the pointer, its slot already holds an empty
+    // record.
+    void ShowDragItem(Item item);
+    void HideDragItem();
+    // The same as HideDragItem; used where the carried item goes back onto the board.
+    void HideAirDropItem();
     // Discards the carried item.
     void HideDropItem();
+    void ShowToolTip(Item item);
+    void HideToolTip();
+    // Calls back the runner sent from slot `number`.
+    void ButtonClick(int number);
+
     // Fills an opened gift box: places a kind chosen by the highest merged kind.
     void Gift();
 

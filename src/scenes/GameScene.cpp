@@ -1,11 +1,17 @@
 #include "scenes/GameScene.h"
 
 #include <climits>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "board/DropItem.h"
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "income/HighScore.h"
+#include "income/ItemAir.h"
 #include "income/ItemValue.h"
+#include "income/MoneySystem.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
@@ -31,6 +37,17 @@ constexpr int kMaxSlots = 15;
 // content's balance counts on buying up to four kinds below the best one. Kinds from here on
 // (the upgrades, the gifts) are not products.
 constexpr int kProductKinds = 51;
+// Score per merge, by level (index = level - 1): later eras are worth more.
+const std::vector<std::int32_t> kMergeScore = {10, 15,  20,  30,  40,  55,  70,
+                                               90, 110, 135, 160, 190, 220, 250};
+
+// Board cells, and the drop zone inside each: the carried picture's sensor (a square of
+// kSensorSide) can only reach a slot's zone once the finger is inside that slot, so leaving the
+// previous slot, which clears "BackkCome", always comes before entering the next zone.
+constexpr Vec2 kSlotCell{300.0f, 140.0f};
+constexpr float kSensorSide = 20.0f;
+constexpr float kDropZoneInset = 15.0f;
+static_assert(kDropZoneInset > kSensorSide / 2.0f);
 
 constexpr Color kBackdrop{24, 30, 46, 255};
 constexpr Color kBar{16, 20, 32, 255};
@@ -85,7 +102,8 @@ void BuildSlot(GameObject& root, float labelSize) {
     GameObject* hint = Fill(root, "MergeHint", -6.0f);
     hint->SetTag("InventorySlotChild");
     Panel(*hint, kMergeHint)->SetEnabled(false);
-    hint->AddComponent<TriggerZone>();
+    hint->AddComponent<TriggerZone>(
+        Vec2{kSlotCell.x - 2.0f * kDropZoneInset, kSlotCell.y - 2.0f * kDropZoneInset});
 
     auto placePicture = [](GameObject& o) {
         o.rect.anchor = {0.0f, 0.5f};
@@ -132,6 +150,11 @@ void BuildGameScene(Scene& scene) {
     GameObject* camera = scene.CreateObject("MainCamera");
     camera->SetTag("MainCamera");
     auto* constants = camera->AddComponent<Constants>();
+    auto* highScore = camera->AddComponent<HighScore>();
+    highScore->levelAddScore = kMergeScore;
+    auto* money = camera->AddComponent<MoneySystem>();
+    money->s = constants;
+    money->currencyCharacter = MoneySystem::DefaultSuffixes();
 
     GameObject* dbObject = scene.CreateObject("ItemDataBase");
     dbObject->SetTag("ItemDataBase");
@@ -147,7 +170,8 @@ void BuildGameScene(Scene& scene) {
     // Top bar: money now, the level bar and level name when levels arrive.
     GameObject* topBar = Box(scene, "TopBar", {0, 0, 1080, 150});
     Panel(*topBar, kBar);
-    Label(*Box(scene, "MoneyText", {40, 30, 560, 90}, topBar), "", 64, TextAlign::Left);
+    money->Money =
+        Label(*Box(scene, "MoneyText", {40, 30, 560, 90}, topBar), "", 64, TextAlign::Left);
     Box(scene, "LevelBar", {640, 40, 400, 36}, topBar);
     Label(*Box(scene, "LevelName", {640, 84, 400, 44}, topBar), "", 32, TextAlign::Right);
 
@@ -184,7 +208,7 @@ void BuildGameScene(Scene& scene) {
     Panel(*board, kBoardPanel);
     auto* grid = board->AddComponent<GridLayout>();
     grid->columns = 3;
-    grid->cellSize = {300.0f, 140.0f};
+    grid->cellSize = kSlotCell;
     grid->spacing = {26.0f, 14.0f};
     grid->padding = {0.0f, 11.0f};
     auto* inventory = board->AddComponent<Inventory>();
@@ -201,6 +225,9 @@ void BuildGameScene(Scene& scene) {
     trash->SetTag("Trash");
     Panel(*trash, kTrash, true);
     trash->AddComponent<TriggerZone>();
+    auto* dropItem = trash->AddComponent<DropItem>();
+    dropItem->env = inventory;
+    inventory->dropItem = dropItem;
     Label(*Fill(*trash, "Label", 0.0f), "Bin", 44);
     GameObject* shopButton = Box(scene, "ShopButton", {340, 20, 400, 200}, bottomBar);
     Panel(*shopButton, kButton, true);
@@ -223,6 +250,9 @@ void BuildGameScene(Scene& scene) {
     GameObject* store = Box(scene, "Store", {0, 150, 1080, 1530});
     Panel(*store, kPanel, true);
     inventory->Store = store;
+    money->Store = store;
+    money->MoneyStore =
+        Label(*Box(scene, "MoneyStore", {40, 30, 560, 90}, store), "", 56, TextAlign::Left);
     inventory->Products = Fill(*store, "Products", 0.0f);
     inventory->Upgrades = Fill(*store, "Upgrades", 0.0f);
     inventory->Upgrades->SetActive(false);
@@ -257,7 +287,10 @@ void BuildGameScene(Scene& scene) {
     GameObject* dragged = scene.CreateObject("DraggedItem");
     dragged->rect.anchor = {0.0f, 0.0f};
     dragged->rect.size = {140.0f, 140.0f};
-    dragged->AddComponent<TriggerZone>(Vec2{40.0f, 40.0f});
+    // The pay point ignores what carries the tag " ".
+    dragged->SetTag(" ");
+    dragged->AddComponent<TriggerZone>(Vec2{kSensorSide, kSensorSide});
+    dragged->AddComponent<ItemAir>();
     Fill(*dragged, "Picture", 0.0f)->AddComponent<Image>()->raycastTarget = false;
     GameObject* draggedCount = dragged->AddChild("Count");
     draggedCount->rect.anchor = {1.0f, 1.0f};
@@ -337,8 +370,20 @@ void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
     r.AddMethod<Inventory>("Gift", &Inventory::Gift);
     r.AddMethod<Inventory>("HideDropItem", &Inventory::HideDropItem);
 
+    r.AddField<Inventory>("draggingItem",
+                          [](const Inventory& b) { return ItemValueOf(b.draggingItem); });
+    r.AddField<Inventory>("toolTipItem",
+                          [](const Inventory& b) { return ItemValueOf(b.toolTipItem); });
+
     r.AddField<InventorySlot>("slotSayi",
                               [](const InventorySlot& slot) { return Value(slot.slotSayi); });
+    r.AddField<InventorySlot>("lockdelete",
+                              [](const InventorySlot& slot) { return Value(slot.lockdelete); });
+    r.AddField<InventorySlot>("timer", [](const InventorySlot& slot) { return Value(slot.timer); });
+    r.AddMethod<InventorySlot>("comeBack", &InventorySlot::comeBack);
+    r.AddMethod<InventorySlot>("ComeBack", &InventorySlot::ComeBack);
+
+    r.AddField<HighScore>("score", [](const HighScore& h) { return Value(h.score); });
 }
 
 }  // namespace qv

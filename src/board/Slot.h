@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace qv {
+
+// Marks a board slot's object; it has no fields and no behaviour of its own.
+class Slot : public Component {
+    QV_COMPONENT(Slot)
+};
+
+}  // namespace qv

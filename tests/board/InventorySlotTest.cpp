@@ -1,0 +1,260 @@
+#include "board/InventorySlot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/Inventory.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "state/GameHarness.h"
+#include "state/ItemDataBase.h"
+
+namespace qv {
+namespace {
+
+using testing::GameHarness;
+using Kinds = std::vector<int>;
+
+Kinds BoardKinds(const Inventory& board) {
+    Kinds out;
+    for (const Item& item : board.items) out.push_back(item.empty() ? 0 : item.itemId);
+    return out;
+}
+
+// A six-slot board restored from the given counts.
+std::function<void(PrefStore&)> Saved(std::vector<std::pair<int, int>> counts) {
+    return [counts](PrefStore& p) {
+        p.SetInt("FirstStart", 1);
+        p.SetInt("activeSlot", 5);
+        p.SetInt("SlotNumber", 3);
+        p.SetInt("level", 1);
+        for (auto [kind, n] : counts) p.SetInt(std::to_string(kind), n);
+    };
+}
+
+// Drives the pointer as a finger would: press, move in five steps, release.
+struct Finger {
+    GameHarness& game;
+    Engine& engine() { return game.host.engine(); }
+    Vec2 SlotCentre(int i) {
+        return game.Get<Inventory>().gameObject().GetChild(i)->WorldRect().Centre();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) game.host.Frame(GameHarness::kFrame);
+    }
+    void Press(Vec2 p) {
+        engine().PointerPress(p);
+        Frames(3);
+    }
+    void MoveTo(Vec2 from, Vec2 to) {
+        for (int k = 1; k <= 5; ++k) {
+            engine().PointerMove(from + (to - from) * (static_cast<float>(k) / 5.0f));
+            Frames(3);
+        }
+    }
+    void Release() {
+        engine().PointerRelease();
+        Frames(3);
+    }
+    void Drag(Vec2 from, Vec2 to) {
+        Press(from);
+        MoveTo(from, to);
+        Release();
+    }
+};
+
+TEST(InventorySlot, MergingTwoOfTheLastKindPlacesNothingButStillCounts) {
+    // A catalogue of kinds 1 to 4: two 4s have no next kind to become.
+    GameHarness game(1080, [](Resources& r) {
+        r.AddText("textFiles/itemName", "5\nA\nB\nC\nD\n");
+        r.AddText("textFiles/itemPrice", "5\n1\n2\n3\n4\n");
+        r.AddText("textFiles/itemSpeed", "5\n1\n1\n1\n1\n");
+    });
+    game.save = Saved({{4, 2}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    ASSERT_EQ(BoardKinds(board), (Kinds{4, 4, 0, 0, 0, 0}));
+
+    Finger finger{game};
+    finger.Drag(finger.SlotCentre(1), finger.SlotCentre(0));
+    EXPECT_EQ(BoardKinds(board), (Kinds{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(board.slotFull, 1);
+    PrefStore& p = game.prefs();
+    EXPECT_EQ(p.GetInt("4"), 0);
+    EXPECT_EQ(p.GetInt("5"), 1);
+    EXPECT_EQ(p.GetInt("ItemLevel"), 4);
+    EXPECT_EQ(p.GetInt("score"), 10);
+    EXPECT_EQ(p.Get("GeriCek"), std::nullopt);  // not a full board, just no such kind
+    EXPECT_EQ(board.AirItem, -1);
+    EXPECT_FALSE(board.draggedItem->activeSelf());
+}
+
+TEST(InventorySlot, AMergeThatCannotLiftThePairStillTakesItOffTheBoard) {
+    GameHarness game;
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    // A stack of two 2s in slot 3 while the pointer down is being ignored after a gift.
+    board.items[3] = game.Get<ItemDataBase>().items[2];
+    board.items[3].itemValue = 2;
+    board.slotFull = 3;
+    game.prefs().SetInt("2", 2);
+    game.prefs().SetInt("GiftOpenNow", 1);
+    game.Run(0.02f);
+    EXPECT_EQ(BoardKinds(board), (Kinds{1, 3, 0, 0, 0, 0}));
+    EXPECT_EQ(board.slotFull, 2);
+    EXPECT_EQ(game.prefs().GetInt("2"), 0);
+    EXPECT_EQ(game.prefs().GetInt("3"), 1);
+}
+
+TEST(InventorySlot, CelebrationHidesTheSlotsAndHoldsBackTheMerge) {
+    GameHarness game;
+    game.save = Saved({{55, 0}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    board.AddItem(7, 1);
+    board.AddItem(55, 1);
+    game.Run(0.02f);
+    auto slot = [&](int i) { return board.gameObject().GetChild(i); };
+    auto level = [&](int i) { return slot(i)->GetChild(3)->GetComponent<Text>(); };
+    EXPECT_EQ(level(0)->text, "7");
+    EXPECT_EQ(level(1)->text, "");  // the gift box shows no level
+    EXPECT_EQ(slot(0)->GetChild(1)->GetComponent<Image>()->picture, "7");
+    EXPECT_TRUE(slot(0)->GetChild(1)->GetComponent<Image>()->enabled());
+    EXPECT_FALSE(slot(2)->GetChild(1)->GetComponent<Image>()->enabled());  // empty
+
+    board.items[0].itemValue = 2;
+    game.prefs().SetInt("itemMerge", 1);
+    game.Run(0.1f);
+    EXPECT_EQ(board.items[0].itemValue, 2);  // waits
+    for (int i : {0, 1, 2}) {
+        EXPECT_FALSE(slot(i)->GetComponent<Image>()->enabled()) << i;
+        EXPECT_FALSE(slot(i)->GetChild(1)->GetComponent<Image>()->enabled()) << i;
+        EXPECT_FALSE(slot(i)->GetChild(2)->GetComponent<Text>()->enabled()) << i;
+        EXPECT_FALSE(level(i)->enabled()) << i;
+    }
+
+    game.prefs().SetInt("itemMerge", 0);
+    game.Run(0.02f);
+    EXPECT_EQ(BoardKinds(board), (Kinds{8, 55, 0, 0, 0, 0}));
+    EXPECT_TRUE(slot(0)->GetComponent<Image>()->enabled());
+    EXPECT_EQ(game.prefs().GetInt("ItemLevel"), 7);
+}
+
+TEST(InventorySlot, EqualKindsLightUpWhileAnItemIsCarried) {
+    GameHarness game;
+    game.save = Saved({{3, 2}, {2, 1}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    auto hint = [&](int i) {
+        return board.gameObject().GetChild(i)->GetChild(0)->GetComponent<Image>()->enabled();
+    };
+    Finger finger{game};
+    finger.Press(finger.SlotCentre(0));
+    EXPECT_EQ(board.AirItem, 3);
+    EXPECT_TRUE(hint(1));
+    EXPECT_FALSE(hint(0));  // now empty
+    EXPECT_FALSE(hint(2));
+    EXPECT_FALSE(hint(3));
+    finger.Release();
+    EXPECT_FALSE(hint(1));
+    EXPECT_EQ(BoardKinds(board), (Kinds{3, 3, 2, 0, 0, 0}));
+}
+
+TEST(InventorySlot, LockedLookAndTakingTheItemBack) {
+    GameHarness game;
+    game.save = Saved({{3, 1}, {2, 1}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    GameObject* slot = board.gameObject().GetChild(1);
+    game.prefs().SetInt("Locker1", 1);
+    game.Run(0.02f);
+    EXPECT_EQ(slot->GetChild(0)->tag(), "Untagged");
+    EXPECT_FALSE(slot->GetChild(1)->activeSelf());
+    EXPECT_TRUE(slot->GetChild(4)->activeSelf());
+    EXPECT_EQ(slot->GetChild(4)->GetComponent<Image>()->picture, "2");
+
+    Finger finger{game};
+    // Passing over the locked slot shows no tooltip; pressing it lifts nothing.
+    finger.engine().PointerMove(finger.SlotCentre(1));
+    finger.Press(finger.SlotCentre(1));
+    EXPECT_FALSE(board.toolTipBool);
+    EXPECT_EQ(board.AirItem, -1);
+    finger.Release();
+    EXPECT_EQ(BoardKinds(board), (Kinds{3, 2, 0, 0, 0, 0}));
+
+    auto* component = slot->GetComponent<InventorySlot>();
+    component->comeBack();
+    EXPECT_EQ(game.prefs().GetInt("Locker1"), 0);
+    EXPECT_EQ(slot->GetChild(0)->tag(), "InventorySlotChild");
+    EXPECT_TRUE(slot->GetChild(1)->activeSelf());
+    EXPECT_FALSE(slot->GetChild(4)->activeSelf());
+    EXPECT_EQ(component->lockdelete, 1);
+    game.Run(0.02f);
+    EXPECT_EQ(component->lockdelete, 1);  // held only while locked; kept for the next press
+}
+
+TEST(InventorySlot, ANewCarryIsNotReturnedByTheLastOnesCheck) {
+    GameHarness game;
+    game.save = Saved({{3, 1}, {2, 1}, {1, 1}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    Finger finger{game};
+    finger.Drag(finger.SlotCentre(2), finger.SlotCentre(4));
+    ASSERT_EQ(BoardKinds(board), (Kinds{3, 2, 0, 0, 1, 0}));
+    // Lifted right away and held well past the 0.2 s of the first drag's return check.
+    finger.Press(finger.SlotCentre(0));
+    finger.Frames(30);
+    EXPECT_TRUE(board.draggedItemBool);
+    EXPECT_EQ(board.AirItem, 3);
+    EXPECT_EQ(BoardKinds(board), (Kinds{0, 2, 0, 0, 1, 0}));
+    finger.MoveTo(finger.SlotCentre(0), finger.SlotCentre(5));
+    finger.Release();
+    finger.Frames(15);
+    EXPECT_EQ(BoardKinds(board), (Kinds{0, 2, 0, 0, 1, 3}));
+    EXPECT_EQ(board.AirItem, -1);
+}
+
+TEST(InventorySlot, PassingOverTheTrashWithTheFingerDownDiscardsNothing) {
+    GameHarness game;
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    Finger finger{game};
+    const Vec2 trash = game.scene().Find("BottomBar/Trash")->WorldRect().Centre();
+    finger.Press(finger.SlotCentre(0));
+    finger.MoveTo(finger.SlotCentre(0), trash);
+    finger.MoveTo(trash, finger.SlotCentre(4));
+    finger.Release();
+    EXPECT_EQ(BoardKinds(board), (Kinds{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(board.slotFull, 1);
+    EXPECT_EQ(game.prefs().GetInt("1"), 1);
+}
+
+TEST(InventorySlot, HiddenBoardsAndDisabledSlotsTakeNoPointerEvents) {
+    GameHarness game;
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    Finger finger{game};
+    const Vec2 slot0 = finger.SlotCentre(0);
+
+    board.gameObject().GetChild(0)->GetComponent<InventorySlot>()->SetEnabled(false);
+    finger.Press(slot0);
+    EXPECT_EQ(board.AirItem, -1);
+    finger.Release();
+    board.gameObject().GetChild(0)->GetComponent<InventorySlot>()->SetEnabled(true);
+
+    board.gameObject().SetActive(false);
+    finger.Press(slot0);
+    finger.Release();
+    board.gameObject().SetActive(true);
+    finger.Frames(1);
+    EXPECT_EQ(board.AirItem, -1);
+    EXPECT_FALSE(board.draggedItemBool);
+    EXPECT_EQ(BoardKinds(board), (Kinds{1, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace qv
