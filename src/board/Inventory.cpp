@@ -1,6 +1,7 @@
 #include "board/Inventory.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "board/InventorySlot.h"
 #include "income/Run.h"
@@ -9,8 +10,12 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
+#include "platform/PngWriter.h"
 #include "platform/PrefStore.h"
+#include "platform/RgbImage.h"
 #include "platform/Scene.h"
+#include "platform/ScreenCapture.h"
+#include "platform/ShareSheet.h"
 #include "platform/Text.h"
 #include "state/BoardCount.h"
 #include "state/Constants.h"
@@ -92,7 +97,7 @@ void Inventory::OnStart() {
     if (firstStart == 0 && !FirstStart()) return;
 
     slotNumber = store.GetInt("SlotNumber");
-    if (refreshRunLabel) refreshRunLabel();
+    if (run) run->SlotRunNumberUpdate();
     giftTimer = s->giftTimer;
 }
 
@@ -284,11 +289,172 @@ void Inventory::HideToolTip() {
     if (tooltip) tooltip->SetActive(false);
 }
 
+void Inventory::HideRunItem() {
+    if (draggedItem) draggedItem->SetActive(false);
+    draggedItemBool = false;
+    // Only an item that is back on the board can stand for a runner: otherwise the last
+    // placement's slot, which holds some other item, would be locked.
+    if (AddItem(AirItem, 1)) RunItem();
+    AirItem = -1;
+}
+
+void Inventory::RunItem() {
+    if (!run) return Missing("run lane");
+    slotNumber = prefs().GetInt("SlotNumber");
+    if (run->slotRunNumber >= slotNumber) return;
+    // A kind the lane has no runner, speed or earning for stays an ordinary board item.
+    if (!run->Selected(AirItem - 1)) return;
+    const int slotIndex = newItemSlotNumber;
+    prefs().SetInt(s ? s->itemToMove : "Run", slotIndex);
+    if (slotIndex >= 0 && slotIndex < static_cast<int>(ButonProductId.size()))
+        ButonProductId[static_cast<std::size_t>(slotIndex)] = AirItem;
+    prefs().SetInt("Locker" + FormatInt(slotIndex), 1);
+}
+
 void Inventory::ButtonClick(int number) {
     if (number < 0 || number >= static_cast<int>(ButonProductId.size())) return;
     if (run) run->Remove(ButonProductId[static_cast<std::size_t>(number)] - 1);
     if (number < static_cast<int>(effects.size()) && effects[static_cast<std::size_t>(number)])
         effects[static_cast<std::size_t>(number)]->SetActive(false);
+}
+
+bool Inventory::AddSlot(bool lanePlace) {
+    if (!selectSlot) {
+        Missing("slot template");
+        return false;
+    }
+    PrefStore& store = prefs();
+    activeSlot += 1;
+    store.SetInt("activeSlot", activeSlot);
+    GameObject* object = scene().Instantiate(*selectSlot, &gameObject());
+    if (lanePlace) {
+        slotNumber += 1;
+        store.SetInt("SlotNumber", slotNumber);
+    }
+    if (auto* slotComponent = object->GetComponent<InventorySlot>())
+        slotComponent->slotSayi = activeSlot;
+    else
+        Missing("InventorySlot on the slot template");
+    object->SetName("Slot " + FormatInt(activeSlot));
+    items.emplace_back();
+    ShowRunCount();
+    return true;
+}
+
+void Inventory::ShowRunCount() {
+    if (!run || !run->slotRunNumberText) return;
+    run->slotRunNumberText->text =
+        FormatInt(run->slotRunNumber) + "/" + FormatInt(prefs().GetInt("SlotNumber"));
+}
+
+void Inventory::NewSlot() {
+    if (addNewSlot != 1) return;
+    PrefStore& store = prefs();
+    const std::string giftKey = "LevelGift" + FormatInt(store.GetInt("level"));
+    if (store.GetInt(giftKey) == 1) return;
+    if (activeSlot >= newSlotUpgradeLimit - 1) return;
+    addNewSlot = 0;
+    for (int n = 0; n < 2; ++n) {
+        if (activeSlot > 10) continue;
+        if (!AddSlot(true)) break;
+        store.SetInt(giftKey, 1);
+        store.SetInt("RunItemLimit", SaturatingAdd(store.GetInt("RunItemLimit"), 2));
+    }
+    addNewSlot = 0;
+}
+
+void Inventory::NewSlotUpgrade() {
+    if (activeSlot >= newSlotUpgradeLimit) return;
+    AddSlot(false);
+}
+
+void Inventory::RunItemLimit() {
+    slotNumber = SaturatingAdd(slotNumber, 1);
+    prefs().SetInt("SlotNumber", slotNumber);
+    ShowRunCount();
+}
+
+bool Inventory::InCatalogue(int id) const {
+    if (!database) return false;
+    const auto& catalogue = database->items;
+    for (std::size_t i = 1; i < catalogue.size(); ++i)
+        if (catalogue[i].itemId == id) return true;
+    return false;
+}
+
+void Inventory::LevelSystemAddItem(int a) {
+    // A kind the catalogue does not hold could never be placed or restored; counting it would
+    // leave the board looking fuller than it is for good.
+    if (!InCatalogue(a)) {
+        Log("Inventory: no kind " + FormatInt(a) + " to add");
+        return;
+    }
+    AddItem(a, 1);
+    AddBoardCount(prefs(), a, 1);
+    slotFull = SaturatingAdd(slotFull, 1);
+}
+
+void Inventory::StoreOpen() {
+    if (Store) Store->SetActive(true);
+    ProductsButon();
+    if (MoneyPanel) MoneyPanel->SetActive(true);
+}
+
+void Inventory::StoreClose() {
+    if (MoneyPanel) MoneyPanel->SetActive(false);
+    if (Store) Store->SetActive(false);
+}
+
+void Inventory::ProductsButon() {
+    if (Products) Products->SetActive(true);
+    if (Upgrades) Upgrades->SetActive(false);
+}
+
+void Inventory::UpgradesButon() {
+    if (Upgrades) Upgrades->SetActive(true);
+    if (Products) Products->SetActive(false);
+}
+
+void Inventory::SkipTutorial() {
+    prefs().SetInt("Tutorial", 1);
+    if (!engine().LoadScene("Game")) Log("Inventory: no scene Game");
+}
+
+void Inventory::AirGiftMenuOpen() {
+    if (!AirGiftMenu) return Missing("air gift menu");
+    AirGiftMenu->SetActive(true);
+    if (Component* menu = AirGiftMenu->GetComponentByType(kMoneyGiftMenuType))
+        menu->SetEnabled(true);
+}
+
+void Inventory::ClickShareSS() {
+    StartCoroutine(ShareScreenshot());
+}
+
+Task Inventory::ShareScreenshot() {
+    co_await EndOfFrame();
+    const Services& services = engine().services();
+    std::optional<std::string> path;
+    {
+        RgbImage picture;
+        if (!services.capture || !services.capture->Capture(picture)) {
+            Log("Inventory: the screen could not be captured; nothing shared");
+            co_return;
+        }
+        path = engine().device().CacheFile(kShareFile);
+        if (!path || !WritePng(picture, *path)) {
+            Log("Inventory: the screenshot could not be written; nothing shared");
+            co_return;
+        }
+    }  // the captured picture is released before the sheet opens
+    if (!services.share) {
+        Log("Inventory: no share sheet");
+        co_return;
+    }
+    const std::string link = s ? s->storePageLink : std::string();
+    if (!services.share->Share(*path, std::string(kShareSubject),
+                               std::string(kShareSubject) + " " + link))
+        Log("Inventory: the share sheet did not open");
 }
 
 void Inventory::Gift() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -68,10 +68,6 @@ class Inventory : public Component {
     GameObject* Products = nullptr;
     GameObject* Upgrades = nullptr;
 
-    // The run lane's count label refresh after start-up, wired by the scene once the lane
-    // exists; empty until then.
-    std::function<void()> refreshRunLabel;
-
     void OnCreate() override;
     void OnStart() override;
     void Update(float dt) override;
@@ -90,15 +86,50 @@ class Inventory : public Component {
     void HideDropItem();
     void ShowToolTip(Item item);
     void HideToolTip();
+
+    // The run lane took the carried item: it goes back onto the board and a runner is asked
+    // for.
+    void HideRunItem();
+    // Admits a runner of kind `AirItem` if the lane has room, and locks the slot that holds it.
+    void RunItem();
     // Calls back the runner sent from slot `number`.
     void ButtonClick(int number);
 
+    // Level reward: two slots and two lane places, once per level.
+    void NewSlot();
+    // The "Slot" upgrade: one slot.
+    void NewSlotUpgrade();
+    // The "RunItemLimit" upgrade: one lane place.
+    void RunItemLimit();
     // Fills an opened gift box: places a kind chosen by the highest merged kind.
     void Gift();
+    // Places one counted item of kind `a`.
+    void LevelSystemAddItem(int a);
+
+    void StoreOpen();
+    void StoreClose();
+    void ProductsButon();
+    void UpgradesButon();
+    void SkipTutorial();
+    void AirGiftMenuOpen();
+    // Shares a screenshot once the current frame has been drawn.
+    void ClickShareSS();
+
+    // The air-gift menu's own component is enabled by type name, so the menu works as soon as
+    // the scene gives it one.
+    static constexpr std::string_view kMoneyGiftMenuType = "MoneyGiftMenu";
+    static constexpr std::string_view kShareFile = "shared img.png";
+    static constexpr std::string_view kShareSubject = "Quorvane";
 
   private:
     bool AddItemEmptySlot(Item item);
     bool CreateSlot(int i);
+    // One more slot at the end of the board; with `lanePlace` the lane gets a place too.
+    bool AddSlot(bool lanePlace);
+    // The lane's count label: runners out, "/", the saved capacity.
+    void ShowRunCount();
+    bool InCatalogue(int id) const;
+    Task ShareScreenshot();
     // False when a slot could not be made; the start then ends there.
     bool Restore();
     bool FirstStart();

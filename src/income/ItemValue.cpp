@@ -1,7 +1,11 @@
 #include "income/ItemValue.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/GameObject.h"
+#include "platform/NumberText.h"
+#include "platform/PrefStore.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -21,6 +25,35 @@ void ItemValue::OnCreate() {
         if (!earnings.Int64(static_cast<std::size_t>(i), v)) return;
         values.push_back(v);
     }
+}
+
+namespace {
+// Money stops at the 64-bit limits instead of wrapping round to the other end.
+std::int64_t SaturatingMoney(std::int64_t money, std::int64_t earning, std::int64_t times) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t pay = 0;
+    if (__builtin_mul_overflow(earning, times, &pay))
+        pay = (earning < 0) != (times < 0) ? kMin : kMax;
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(money, pay, &sum)) sum = pay < 0 ? kMin : kMax;
+    return sum;
+}
+}  // namespace
+
+void ItemValue::OnTriggerEnter(GameObject& other) {
+    const std::string& tag = other.tag();
+    if (tag == " ") return;
+    std::int32_t k = 0;
+    // Entry 0 is the table's count line, not a kind.
+    if (!ParseInt32(tag, k) || k < 1 || static_cast<std::size_t>(k) >= values.size()) return;
+    const std::int64_t e = values[static_cast<std::size_t>(k)];
+
+    PrefStore& store = prefs();
+    std::int64_t m = 0;
+    if (!ParseInt64(store.GetString("Money"), m)) return;  // this lap's pay is lost
+    const std::int64_t g = store.GetInt("airGift");
+    store.SetString("Money", FormatInt(SaturatingMoney(m, e, g)));
 }
 
 }  // namespace qv

@@ -9,9 +9,11 @@
 namespace qv {
 
 class Constants;
+class GameObject;
 
 // The run lane's pay point and the earnings table: element k of `values` is what a runner of
-// kind k pays per lap; element 0 holds the table's count line.
+// kind k pays per lap; element 0 holds the table's count line. A runner entering the pay
+// point's zone earns its kind's amount, times "airGift".
 class ItemValue : public Component {
     QV_COMPONENT(ItemValue)
   public:
@@ -21,6 +23,7 @@ class ItemValue : public Component {
     std::string itemEarningAsset;
 
     void OnCreate() override;
+    void OnTriggerEnter(GameObject& other) override;
 };
 
 }  // namespace qv

@@ -9,9 +9,11 @@
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
 #include "income/HighScore.h"
+#include "income/ItemAI.h"
 #include "income/ItemAir.h"
 #include "income/ItemValue.h"
 #include "income/MoneySystem.h"
+#include "income/Run.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
@@ -40,6 +42,13 @@ constexpr int kProductKinds = 51;
 // Score per merge, by level (index = level - 1): later eras are worth more.
 const std::vector<std::int32_t> kMergeScore = {10, 15,  20,  30,  40,  55,  70,
                                                90, 110, 135, 160, 190, 220, 250};
+
+// Every kind of the chain can reach the lane; the upgrades and gifts beyond it have no speed.
+constexpr int kRunnerKinds = 50;
+// Track geometry, in track units.
+constexpr float kTrackUnit = 100.0f;  // canvas pixels per unit
+constexpr float kRunnerSide = 0.8f;
+constexpr Vec2 kLoopCorners[] = {{1.5f, 1.5f}, {8.5f, 1.5f}, {8.5f, 4.5f}, {1.5f, 4.5f}};
 
 // Board cells, and the drop zone inside each: the carried picture's sensor (a square of
 // kSensorSide) can only reach a slot's zone once the finger is inside that slot, so leaving the
@@ -73,6 +82,17 @@ GameObject* Box(Scene& scene, std::string name, Rect r, GameObject* parent = nul
     return o;
 }
 
+// An object inside a unit-scaled parent: position and size in the parent's units.
+GameObject* UnitBox(Scene& scene, std::string name, Vec2 position, Vec2 size, GameObject& parent,
+                    Vec2 pivot = {0.0f, 0.0f}) {
+    GameObject* o = scene.CreateObject(std::move(name), &parent);
+    o->rect.anchor = {0.0f, 0.0f};
+    o->rect.pivot = pivot;
+    o->rect.position = position;
+    o->rect.size = size;
+    return o;
+}
+
 GameObject* Fill(GameObject& parent, std::string name, float inset) {
     GameObject* o = parent.AddChild(std::move(name));
     o->rect.stretch = true;
@@ -97,7 +117,7 @@ Image* Panel(GameObject& o, Color c, bool raycast = false) {
 // Smaller screens get larger labels so the numbers stay readable.
 void BuildSlot(GameObject& root, float labelSize) {
     root.AddComponent<Image>("", kSlotTile);
-    root.AddComponent<InventorySlot>();
+    auto* slot = root.AddComponent<InventorySlot>();
 
     GameObject* hint = Fill(root, "MergeHint", -6.0f);
     hint->SetTag("InventorySlotChild");
@@ -132,10 +152,11 @@ void BuildSlot(GameObject& root, float labelSize) {
     level->rect.size = {150.0f, labelSize * 1.4f};
     Label(*level, "", labelSize, TextAlign::Right);
 
+    // While the item runs, tapping its locked look calls the runner back.
     GameObject* locked = root.AddChild("Locked");
     placePicture(*locked);
-    Image* lockedLook = locked->AddComponent<Image>("", kLockedTint);
-    lockedLook->raycastTarget = false;
+    locked->AddComponent<Image>("", kLockedTint);
+    locked->AddComponent<Button>()->AddListener(*slot, "comeBack");
     locked->SetActive(false);
 }
 
@@ -175,31 +196,78 @@ void BuildGameScene(Scene& scene) {
     Box(scene, "LevelBar", {640, 40, 400, 36}, topBar);
     Label(*Box(scene, "LevelName", {640, 84, 400, 44}, topBar), "", 32, TextAlign::Right);
 
-    // The track: a loop with its start and finish markers; runners and their waypoints are
-    // added by the run lane.
+    // The track, measured in units of kTrackUnit pixels: 10 by 6 units. Runners walk the
+    // centre line of the loop's band, a 7 by 3 rectangle: 20 units a lap, the length the lane's
+    // income per second assumes.
     GameObject* track = Box(scene, "Track", {40, 170, 1000, 600});
+    track->rect.unitScale = kTrackUnit;
     Panel(*track, kTrackGround);
-    Panel(*Fill(*track, "Loop", 40.0f), kTrackLoop);
-    Panel(*Fill(*track, "Infield", 130.0f), kInfield);
-    Panel(*Box(scene, "StartMarker", {40, 270, 90, 16}, track), {240, 240, 240, 255});
-    GameObject* finish = Box(scene, "Finish", {870, 270, 90, 16}, track);
+    Panel(*UnitBox(scene, "Loop", {1.0f, 1.0f}, {8.0f, 4.0f}, *track), kTrackLoop);
+    Panel(*UnitBox(scene, "Infield", {2.0f, 2.0f}, {6.0f, 2.0f}, *track), kInfield);
+    GameObject* waypoints = Fill(*track, "Waypoints", 0.0f);
+    waypoints->rect.unitScale = kTrackUnit;
+    std::vector<GameObject*> loop;
+    for (Vec2 corner : kLoopCorners) {
+        GameObject* point = UnitBox(scene, "Waypoint " + FormatInt(static_cast<int>(loop.size())),
+                                    corner, {0.0f, 0.0f}, *waypoints, {0.5f, 0.5f});
+        loop.push_back(point);
+    }
+    // Runners start at the first corner; the pay point sits halfway down the right-hand side,
+    // so a freshly sent runner pays after 8.5 units and then once every lap.
+    Panel(*UnitBox(scene, "StartMarker", {1.5f, 1.0f}, {0.12f, 1.0f}, *track, {0.5f, 0.0f}),
+          {240, 240, 240, 255});
+    GameObject* finish =
+        UnitBox(scene, "Finish", {8.5f, 3.0f}, {1.0f, 0.12f}, *track, {0.5f, 0.5f});
     finish->SetTag("Finish");
     Panel(*finish, {230, 60, 60, 255});
     finish->AddComponent<TriggerZone>(Vec2{90.0f, 90.0f});
     auto* itemValue = finish->AddComponent<ItemValue>();
     itemValue->s = constants;
-    Fill(*track, "Waypoints", 0.0f);
-    Fill(*track, "Runners", 0.0f);
+
+    // The runner pool: fifteen per kind that can run, hidden until the lane shows one, tagged
+    // with the kind; kind k's runners are entries (k - 1) * 15 to (k - 1) * 15 + 14. Hidden
+    // objects are not created until shown, so the pool costs little at start-up.
+    GameObject* runners = Fill(*track, "Runners", 0.0f);
+    runners->rect.unitScale = kTrackUnit;
+    const Template* runnerTemplate = scene.AddTemplate("Runner", [](GameObject& o) {
+        o.rect.anchor = {0.0f, 0.0f};
+        o.rect.size = {kRunnerSide, kRunnerSide};
+        o.SetActive(false);
+        o.AddComponent<Image>()->raycastTarget = false;
+        o.AddComponent<ItemAI>();
+        o.AddComponent<TriggerZone>();
+    });
+    std::vector<GameObject*> pool;
+    pool.reserve(static_cast<std::size_t>(kRunnerKinds) * Run::kRunnersPerKind);
+    for (int kind = 1; kind <= kRunnerKinds; ++kind) {
+        for (int i = 0; i < Run::kRunnersPerKind; ++i) {
+            GameObject* runner = scene.Instantiate(*runnerTemplate, runners);
+            runner->SetName("Runner " + FormatInt(kind) + "-" + FormatInt(i));
+            runner->SetTag(FormatInt(kind));
+            runner->GetComponent<Image>()->picture = FormatInt(kind);
+            auto* ai = runner->GetComponent<ItemAI>();
+            ai->waypoints = loop;
+            ai->s = constants;
+            pool.push_back(runner);
+        }
+    }
+
     // The drop zone of the run lane covers the whole track; invisible but hit by the finger.
     GameObject* lane = Fill(*track, "RunLane", 0.0f);
     lane->SetTag("Start");
     Panel(*lane, kClear, true);
     lane->AddComponent<TriggerZone>();
+    auto* run = lane->AddComponent<Run>();
+    run->itemDB = database;
+    run->itemV = itemValue;
+    run->ItemRunner = std::move(pool);
 
     // The lane's count ("2/5") and income ("12.50/sec") beside the track.
     GameObject* laneInfo = Box(scene, "LaneInfo", {40, 780, 1000, 70});
-    Label(*Box(scene, "RunCountText", {0, 0, 400, 70}, laneInfo), "", 48, TextAlign::Left);
-    Label(*Box(scene, "IncomeText", {400, 0, 600, 70}, laneInfo), "", 48, TextAlign::Right);
+    run->slotRunNumberText =
+        Label(*Box(scene, "RunCountText", {0, 0, 400, 70}, laneInfo), "", 48, TextAlign::Left);
+    run->secText =
+        Label(*Box(scene, "IncomeText", {400, 0, 600, 70}, laneInfo), "", 48, TextAlign::Right);
 
     // The board: a three-column grid of wide tiles, up to five rows for fifteen slots. Its
     // children are the slots alone, in index order.
@@ -213,6 +281,8 @@ void BuildGameScene(Scene& scene) {
     grid->padding = {0.0f, 11.0f};
     auto* inventory = board->AddComponent<Inventory>();
     inventory->s = constants;
+    inventory->run = run;
+    run->env = inventory;
     inventory->slot720 = scene.AddTemplate("slot720", [](GameObject& o) { BuildSlot(o, 48.0f); });
     inventory->slot = scene.AddTemplate("slot", [](GameObject& o) { BuildSlot(o, 42.0f); });
     inventory->slot2K = scene.AddTemplate("slot2K", [](GameObject& o) { BuildSlot(o, 38.0f); });
@@ -231,11 +301,11 @@ void BuildGameScene(Scene& scene) {
     Label(*Fill(*trash, "Label", 0.0f), "Bin", 44);
     GameObject* shopButton = Box(scene, "ShopButton", {340, 20, 400, 200}, bottomBar);
     Panel(*shopButton, kButton, true);
-    shopButton->AddComponent<Button>();
+    shopButton->AddComponent<Button>()->AddListener(*inventory, "StoreOpen");
     Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 56);
     GameObject* shareButton = Box(scene, "ShareButton", {840, 20, 200, 200}, bottomBar);
     Panel(*shareButton, kButton, true);
-    shareButton->AddComponent<Button>();
+    shareButton->AddComponent<Button>()->AddListener(*inventory, "ClickShareSS");
     Label(*Fill(*shareButton, "Label", 0.0f), "Share", 44);
 
     // Per-slot effects, hidden when a slot's runner is called back.
@@ -251,10 +321,20 @@ void BuildGameScene(Scene& scene) {
     Panel(*store, kPanel, true);
     inventory->Store = store;
     money->Store = store;
+    // Its header: the money copy, the two shelf tabs and the close button; the shelves below.
     money->MoneyStore =
-        Label(*Box(scene, "MoneyStore", {40, 30, 560, 90}, store), "", 56, TextAlign::Left);
-    inventory->Products = Fill(*store, "Products", 0.0f);
-    inventory->Upgrades = Fill(*store, "Upgrades", 0.0f);
+        Label(*Box(scene, "MoneyStore", {40, 30, 400, 90}, store), "", 56, TextAlign::Left);
+    auto tab = [&](std::string name, Rect r, std::string caption, const char* operation) {
+        GameObject* o = Box(scene, std::move(name), r, store);
+        Panel(*o, kButton, true);
+        o->AddComponent<Button>()->AddListener(*inventory, operation);
+        Label(*Fill(*o, "Label", 0.0f), std::move(caption), 40);
+    };
+    tab("ProductsTab", {460, 25, 220, 100}, "Items", "ProductsButon");
+    tab("UpgradesTab", {700, 25, 220, 100}, "Upgrades", "UpgradesButon");
+    tab("CloseButton", {940, 25, 110, 100}, "X", "StoreClose");
+    inventory->Products = Box(scene, "Products", {0, 150, 1080, 1380}, store);
+    inventory->Upgrades = Box(scene, "Upgrades", {0, 150, 1080, 1380}, store);
     inventory->Upgrades->SetActive(false);
     store->SetActive(false);
     GameObject* moneyPanel = Box(scene, "MoneyPanel", {0, 0, 1080, 150});
@@ -369,6 +449,21 @@ void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
     });
     r.AddMethod<Inventory>("Gift", &Inventory::Gift);
     r.AddMethod<Inventory>("HideDropItem", &Inventory::HideDropItem);
+    r.AddMethod<Inventory>("HideRunItem", &Inventory::HideRunItem);
+    r.AddMethod<Inventory>("RunItem", &Inventory::RunItem);
+    r.AddMethod<Inventory>("ButtonClick", &Inventory::ButtonClick);
+    r.AddMethod<Inventory>("NewSlot", &Inventory::NewSlot);
+    r.AddMethod<Inventory>("NewSlotUpgrade", &Inventory::NewSlotUpgrade);
+    r.AddMethod<Inventory>("RunItemLimit", &Inventory::RunItemLimit);
+    r.AddMethod<Inventory>("LevelSystemAddItem", &Inventory::LevelSystemAddItem);
+    r.AddMethod<Inventory>("StoreOpen", &Inventory::StoreOpen);
+    r.AddMethod<Inventory>("StoreClose", &Inventory::StoreClose);
+    r.AddMethod<Inventory>("ProductsButon", &Inventory::ProductsButon);
+    r.AddMethod<Inventory>("UpgradesButon", &Inventory::UpgradesButon);
+    r.AddMethod<Inventory>("SkipTutorial", &Inventory::SkipTutorial);
+    r.AddMethod<Inventory>("AirGiftMenuOpen", &Inventory::AirGiftMenuOpen);
+    r.AddMethod<Inventory>("ClickShareSS", &Inventory::ClickShareSS);
+    r.AddField<Inventory>("addNewSlot", [](const Inventory& b) { return Value(b.addNewSlot); });
 
     r.AddField<Inventory>("draggingItem",
                           [](const Inventory& b) { return ItemValueOf(b.draggingItem); });
@@ -384,6 +479,14 @@ void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
     r.AddMethod<InventorySlot>("ComeBack", &InventorySlot::ComeBack);
 
     r.AddField<HighScore>("score", [](const HighScore& h) { return Value(h.score); });
+
+    r.AddField<Run>("slotRunNumber", [](const Run& run) { return Value(run.slotRunNumber); });
+    r.AddField<Run>("total", [](const Run& run) { return Value(run.total); });
+    r.AddMethod<Run>("Remove", &Run::Remove);
+    r.AddMethod<Run>("SlotRunNumberUpdate", &Run::SlotRunNumberUpdate);
+
+    r.AddField<ItemAI>("waypointIndex", [](const ItemAI& ai) { return Value(ai.waypointIndex); });
+    r.AddField<ItemAI>("moveSpeed", [](const ItemAI& ai) { return Value(ai.moveSpeed); });
 }
 
 }  // namespace qv

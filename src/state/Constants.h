@@ -63,6 +63,9 @@ class Constants : public Component {
     std::string hour = "hour";
     std::string minute = "minute";
     std::string country = "country";
+    // Shared along with a screenshot. A setting of its own, not a config line: the scene may
+    // set another.
+    std::string storePageLink = "https://quorvane.example/store";
 
     void OnCreate() override;
 };
