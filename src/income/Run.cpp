@@ -5,6 +5,7 @@
 
 #include "board/Inventory.h"
 #include "income/ItemValue.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -12,6 +13,14 @@
 #include "state/ItemDataBase.h"
 
 namespace qv {
+
+void Run::OnPointerExit(const PointerEventData& /*e*/) {
+    // Still held: the finger is only passing over the lane. Touch has one button only.
+    if (engine().primaryHeld()) return;
+    if (!env || !env->draggedItemBool) return;
+    prefs().SetInt("ItemCome", 1);
+    env->HideRunItem();
+}
 
 bool Run::Rate(int a, double& rate) const {
     if (a < 0 || !itemDB || !itemV) return false;

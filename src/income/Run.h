@@ -31,6 +31,9 @@ class Run : public Component {
     Text* secText = nullptr;
     std::string second = "/sec";
 
+    unsigned PointerEvents() const override { return kPointerExit; }
+    // A release over the lane while an item is carried is the drop.
+    void OnPointerExit(const PointerEventData& e) override;
     void Update(float dt) override;
 
     // Shows a runner of kind a + 1 and adds its rate. False, with nothing changed, when the

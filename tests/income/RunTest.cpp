@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
@@ -48,8 +49,11 @@ struct RunFixture : ::testing::Test {
             GameObject* inv = s.CreateObject("Inventory");
             inv->SetTag("Inventory");
             board = inv->AddComponent<Inventory>();
-            GameObject* lane = s.CreateObject("Start");
+            // The lane area at the top of the canvas, a board tile below it.
+            GameObject* lane = Box(s, "Start", {0, 0, 500, 200});
+            lane->AddComponent<Image>();
             lane->SetTag("Start");
+            Box(s, "Tile", {0, 600, 200, 200})->AddComponent<Image>();
             run = lane->AddComponent<qv::Run>();
             run->env = board;
             run->itemDB = db->AddComponent<ItemDataBase>();
@@ -71,6 +75,14 @@ struct RunFixture : ::testing::Test {
         income = run->secText;
         board->slotNumber = 3;
         prefs.SetInt("airGift", 1);
+    }
+    static GameObject* Box(Scene& s, const char* name, Rect r) {
+        GameObject* o = s.CreateObject(name);
+        o->rect.anchor = {0, 0};
+        o->rect.pivot = {0, 0};
+        o->rect.position = {r.x, r.y};
+        o->rect.size = {r.w, r.h};
+        return o;
     }
     std::string Income() {
         engine.Frame(0.016f);
@@ -170,6 +182,31 @@ TEST_F(RunFixture, KindWithoutPoolSpeedOrEarningIsRefusedAndChangesNothing) {
     run->itemV = nullptr;
     EXPECT_FALSE(run->Selected(0));
     EXPECT_EQ(run->slotRunNumber, 1);
+}
+
+TEST_F(RunFixture, ReleaseOverTheLaneWhileCarryingIsTheDrop) {
+    // Passing over the lane with the finger down is no drop.
+    board->draggedItemBool = true;
+    engine.PointerPress({100, 700});
+    engine.PointerMove({100, 100});
+    engine.PointerMove({100, 700});
+    engine.Frame(0.016f);
+    EXPECT_EQ(prefs.GetInt("ItemCome"), 0);
+    EXPECT_TRUE(board->draggedItemBool);
+    // Released over the lane: the board takes the item back and asks for a runner.
+    engine.PointerMove({100, 100});
+    engine.PointerRelease();
+    engine.Frame(0.016f);
+    EXPECT_EQ(prefs.GetInt("ItemCome"), 1);
+    EXPECT_FALSE(board->draggedItemBool);
+}
+
+TEST_F(RunFixture, ReleaseOverTheLaneWithNothingCarriedChangesNothing) {
+    engine.PointerPress({100, 100});
+    engine.PointerRelease();
+    engine.Frame(0.016f);
+    EXPECT_EQ(prefs.GetInt("ItemCome"), 0);
+    EXPECT_EQ(run->slotRunNumber, 0);
 }
 
 TEST_F(RunFixture, CountLabelShowsRunnersOutAgainstTheCapacity) {
