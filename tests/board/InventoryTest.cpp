@@ -447,10 +447,10 @@ TEST(Inventory, TooltipAndDraggedItemFollowThePointer) {
     board.toolTipItem = db.items[3];
     board.toolTipBool = true;
     board.tooltip->SetActive(true);
-    game.host.engine().PointerMove({500.0f, 700.0f});
+    game.host.engine().PointerMove({500.0f, 815.0f});
     game.Run(0.02f);
     EXPECT_EQ(board.tooltip->GetChild(0)->GetComponent<Text>()->text, *db.items[3].itemName);
-    EXPECT_EQ(board.tooltip->WorldPosition(), (Vec2{500.0f, 700.0f}));
+    EXPECT_EQ(board.tooltip->WorldPosition(), (Vec2{500.0f, 815.0f}));
     EXPECT_EQ(board.toolTipActive, 1);
 
     board.draggingItem = Item("x", 7, 2, 2, 0, 1, 7);

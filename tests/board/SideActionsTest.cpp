@@ -8,6 +8,7 @@
 
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -141,27 +142,33 @@ TEST(BoardSideActions, LevelSystemAddItemPlacesAndCounts) {
     EXPECT_EQ(game.prefs().Get("57"), std::nullopt);
 }
 
-TEST(BoardSideActions, ShopPanelsOpenCloseAndSwitch) {
+TEST(BoardSideActions, ShopPanelsOpenCloseAndSwitchFromTheirButtons) {
     GameHarness game;
     game.Start();
     Inventory& board = game.Get<Inventory>();
     auto shown = [](const GameObject* o) { return o->activeSelf(); };
+    auto press = [&](const char* path) {
+        GameObject* o = game.scene().Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<Button>()->Click();
+    };
     EXPECT_FALSE(shown(board.Store));
     board.UpgradesButon();
-    board.StoreOpen();
+    press("BottomBar/ShopButton");
     EXPECT_TRUE(shown(board.Store));
     EXPECT_TRUE(shown(board.MoneyPanel));
-    EXPECT_TRUE(shown(board.Products));
+    EXPECT_TRUE(shown(board.Products));  // the shop opens on the products
     EXPECT_FALSE(shown(board.Upgrades));
-    board.UpgradesButon();
+    press("Store/UpgradesTab");
     EXPECT_TRUE(shown(board.Upgrades));
     EXPECT_FALSE(shown(board.Products));
-    board.ProductsButon();
+    press("Store/ProductsTab");
     EXPECT_TRUE(shown(board.Products));
     EXPECT_FALSE(shown(board.Upgrades));
-    board.StoreClose();
+    press("Store/CloseButton");
     EXPECT_FALSE(shown(board.Store));
     EXPECT_FALSE(shown(board.MoneyPanel));
+    EXPECT_EQ(game.CountLog("Button: no operation"), 0);
 }
 
 TEST(BoardSideActions, SkipTutorialEndsItAndReloadsTheGame) {
@@ -209,7 +216,7 @@ TEST(BoardSideActions, ShareSendsAFreshScreenshotWithTheStoreLink) {
     ASSERT_TRUE(game.host.device().EnsureCacheFolder());
     std::ofstream(shot) << "an old picture";
 
-    game.Get<Inventory>().ClickShareSS();
+    game.scene().Find("BottomBar/ShareButton")->GetComponent<Button>()->Click();
     EXPECT_TRUE(game.backend.share.calls.empty());  // waits for the frame to be drawn
     game.Run(0.02f);
     ASSERT_EQ(game.backend.share.calls.size(), 1u);
