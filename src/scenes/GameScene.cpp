@@ -8,6 +8,7 @@
 #include "board/DropItem.h"
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "board/Slot.h"
 #include "income/HighScore.h"
 #include "income/ItemAI.h"
 #include "income/ItemAir.h"
@@ -117,6 +118,7 @@ Image* Panel(GameObject& o, Color c, bool raycast = false) {
 // Smaller screens get larger labels so the numbers stay readable.
 void BuildSlot(GameObject& root, float labelSize) {
     root.AddComponent<Image>("", kSlotTile);
+    root.AddComponent<Slot>();
     auto* slot = root.AddComponent<InventorySlot>();
 
     GameObject* hint = Fill(root, "MergeHint", -6.0f);

@@ -8,6 +8,7 @@
 
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "board/Slot.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -309,6 +310,7 @@ TEST(Inventory, SlotObjectsCarryWhatTheSlotsExpect) {
         SCOPED_TRACE(slot->name());
         ASSERT_EQ(slot->childCount(), 5);
         EXPECT_NE(slot->GetComponent<Image>(), nullptr);
+        EXPECT_NE(slot->GetComponent<Slot>(), nullptr);
         const GameObject* hint = slot->GetChild(0);
         EXPECT_EQ(hint->tag(), "InventorySlotChild");
         EXPECT_NE(hint->GetComponent<TriggerZone>(), nullptr);
