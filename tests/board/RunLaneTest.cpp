@@ -227,5 +227,22 @@ TEST(RunLane, KindsWithoutSpeedEarningOrRunnersStayOrdinaryBoardItems) {
     EXPECT_EQ(lane.Locker(3), 1);
 }
 
+TEST(RunLane, AnItemThatFindsNoSlotLocksNothing) {
+    GameHarness game(1080, LaneTables);
+    game.save = Saved({{1, 6}}, 3);
+    game.Start();
+    Lane lane{game};
+    // Something filled the carried item's slot meanwhile (a purchase): the board is full.
+    Inventory& board = lane.board();
+    board.ShowDragItem(board.items[2]);
+    board.HideRunItem();
+    game.Run(0.02f);
+    EXPECT_EQ(lane.Count(), "0/3");
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(lane.Locker(slot), 0) << slot;
+    EXPECT_EQ(game.prefs().GetInt("GeriCek"), 1);
+    EXPECT_EQ(board.AirItem, -1);
+    EXPECT_FALSE(board.draggedItemBool);
+}
+
 }  // namespace
 }  // namespace qv
