@@ -36,7 +36,8 @@ bool Engine::LoadScene(std::string_view name) {
         if (s.name == name) return pending_ = &s, true;
     // Scene names are matched without regard to case when there is no exact match.
     auto same = [](std::string_view a, std::string_view b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                    return std::tolower(static_cast<unsigned char>(x)) ==
                           std::tolower(static_cast<unsigned char>(y));
                });
@@ -424,7 +425,7 @@ void Engine::TriggerStep() {
     for (std::size_t i = 0; i < live.size(); ++i) {
         for (std::size_t j = i + 1; j < live.size() && live[j].r.x < live[i].r.x + live[i].r.w;
              ++j) {
-            if (!live[i].r.Overlaps(live[j].r)) continue;
+            if (!live[i].r.Overlaps(live[j].r) || !live[i].zone->Meets(*live[j].zone)) continue;
             auto a = live[i].zone->zoneId(), b = live[j].zone->zoneId();
             auto key = std::minmax(a, b);
             current.insert(key);

@@ -298,6 +298,14 @@ TEST_F(EngineFixture, TriggersReportEachNewOverlapOnceToBothObjects) {
     mover->SetActive(true);
     engine.Frame(0.02f);
     EXPECT_EQ(enters().size(), 2u);
+    // Zones on layers that the other does not look at never meet.
+    mover->GetComponent<TriggerZone>()->layer = 2u;
+    engine.scene()->Find("gate")->GetComponent<TriggerZone>()->mask = 1u;
+    mover->rect.position = {300, 0};
+    engine.Frame(0.02f);
+    mover->rect.position = {101, 0};
+    engine.Frame(0.02f);
+    EXPECT_TRUE(enters().empty());
 }
 
 TEST_F(EngineFixture, FindByPathTagAndIndex) {
