@@ -58,3 +58,41 @@ void BM_SandboxFrame200Components(benchmark::State& state) {
 BENCHMARK(BM_SandboxFrame200Components);
 
 }  // namespace
+
+#include "income/Run.h"
+#include "platform/GameHost.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/Install.h"
+
+namespace {
+
+// One frame of the game scene headless: a full 15-slot board and fifteen runners on the track.
+void BM_GameFrameFullBoardAndLane(benchmark::State& state) {
+    HeadlessBackend backend;
+    GameHost host({}, backend.services(), [](GameHost& h) {
+        InstallQuorvane(h);
+        PrefStore& p = h.prefs();
+        p.SetInt("FirstStart", 1);
+        p.SetInt("activeSlot", 14);
+        p.SetInt("SlotNumber", 15);
+        p.SetString("Money", "1000");
+        for (int k = 1; k <= 15; ++k) p.SetInt(std::to_string(k), 1);
+    });
+    backend.Attach(host);
+    host.log().SetEcho(false);
+    host.Start("game");
+    host.Frame(1.0f / 60.0f);
+    Run* run = host.engine().scene()->FindComponent<Run>();
+    if (!run) {
+        state.SkipWithError("no run lane in the game scene");
+        return;
+    }
+    for (int a = 0; a < 15; ++a) run->Selected(a);
+    host.Frame(1.0f / 60.0f);
+    for (auto _ : state) host.Frame(1.0f / 60.0f);
+    state.counters["live"] = static_cast<double>(host.engine().scene()->live().size());
+    state.counters["components"] = static_cast<double>(host.engine().scene()->components().size());
+}
+BENCHMARK(BM_GameFrameFullBoardAndLane);
+
+}  // namespace

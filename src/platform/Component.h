@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -85,7 +86,8 @@ class Component {
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable
+    bool enableNotified_ = false;  // OnEnable delivered without a matching OnDisable: live
+    std::uint64_t seq_ = 0;        // creation order within the scene
 };
 
 }  // namespace qv

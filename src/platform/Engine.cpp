@@ -108,11 +108,9 @@ void Engine::FixedSteps(float dt) {
             accumulator_ = 0.0f;  // a long stall: drop the backlog instead of spiralling
             break;
         }
-        const auto& comps = scene_->components();
-        for (std::size_t i = 0; i < comps.size(); ++i) {
-            Component* c = comps[i];
-            if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate(kFixedStep);
-        }
+        phase_.assign(scene_->live().begin(), scene_->live().end());
+        for (Component* c : phase_)
+            if (c->started_ && c->enableNotified_) c->FixedUpdate(kFixedStep);
         TriggerStep();
         accumulator_ -= kFixedStep;
         ++steps;
@@ -120,19 +118,24 @@ void Engine::FixedSteps(float dt) {
 }
 
 void Engine::StartAndUpdate(float dt) {
-    const auto& comps = scene_->components();
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (c && !c->started_ && c->created_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
-            c->OnStart();
+    // The phases walk a copy: components shown or hidden meanwhile are checked again before
+    // each call, and ones that go live during the updates wait for the next frame.
+    // Objects made by a start are started in the same pass, before the next pointer events.
+    for (int pass = 0; pass < kMaxStartPasses; ++pass) {
+        bool any = false;
+        phase_.assign(scene_->live().begin(), scene_->live().end());
+        for (Component* c : phase_) {
+            if (!c->started_ && c->enableNotified_) {
+                c->started_ = true;
+                c->OnStart();
+                any = true;
+            }
         }
+        if (!any) break;
     }
-    const std::size_t n = comps.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update(dt);
-    }
+    phase_.assign(scene_->live().begin(), scene_->live().end());
+    for (Component* c : phase_)
+        if (c->started_ && c->enableNotified_) c->Update(dt);
 }
 
 // --- timers and timed sequences ---------------------------------------------------------------
@@ -409,31 +412,31 @@ void Engine::RemoveZone(TriggerZone* z) {
 }
 
 void Engine::TriggerStep() {
-    struct Live {
-        TriggerZone* zone;
-        Rect r;
-    };
-    std::vector<Live> live;
-    live.reserve(zones_.size());
+    // Scratch lists are kept between steps: this runs fifty times a second.
+    zoneScratch_.clear();
     for (TriggerZone* z : zones_)
         if (z->IsActiveAndEnabled() && !z->gameObject().destroyed())
-            live.push_back({z, z->Bounds()});
-    std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.r.x < b.r.x; });
+            zoneScratch_.push_back({z, z->Bounds()});
+    std::sort(zoneScratch_.begin(), zoneScratch_.end(),
+              [](const LiveZone& a, const LiveZone& b) { return a.r.x < b.r.x; });
 
-    std::set<std::pair<std::uint64_t, std::uint64_t>> current;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> began;  // object ids
+    overlapScratch_.clear();
+    began_.clear();
+    const auto& live = zoneScratch_;
     for (std::size_t i = 0; i < live.size(); ++i) {
         for (std::size_t j = i + 1; j < live.size() && live[j].r.x < live[i].r.x + live[i].r.w;
              ++j) {
             if (!live[i].r.Overlaps(live[j].r) || !live[i].zone->Meets(*live[j].zone)) continue;
-            auto a = live[i].zone->zoneId(), b = live[j].zone->zoneId();
-            auto key = std::minmax(a, b);
-            current.insert(key);
-            if (!overlaps_.count(key))
-                began.push_back({live[i].zone->gameObject().id(), live[j].zone->gameObject().id()});
+            const std::uint64_t a = live[i].zone->zoneId(), b = live[j].zone->zoneId();
+            const std::pair<std::uint64_t, std::uint64_t> key{std::min(a, b), std::max(a, b)};
+            overlapScratch_.push_back(key);
+            if (!std::binary_search(overlaps_.begin(), overlaps_.end(), key))
+                began_.push_back(
+                    {live[i].zone->gameObject().id(), live[j].zone->gameObject().id()});
         }
     }
-    overlaps_.swap(current);
+    std::sort(overlapScratch_.begin(), overlapScratch_.end());
+    overlaps_.swap(overlapScratch_);
 
     auto tell = [this](std::uint64_t to, std::uint64_t other) {
         GameObject* obj = Alive(to);
@@ -446,21 +449,24 @@ void Engine::TriggerStep() {
             if (comps[i]->IsActiveAndEnabled()) comps[i]->OnTriggerEnter(*oth);
         }
     };
+    // A handler may start another step's worth of work; walk a copy.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> began;
+    began.swap(began_);
     for (auto [a, b] : began) {
         tell(a, b);
         tell(b, a);
     }
+    began.clear();
+    if (began_.empty()) began_.swap(began);  // keep the capacity
 }
 
 // --- layout and drawing -----------------------------------------------------------------------
 
 void Engine::Layout() {
     if (!scene_) return;
-    const auto& comps = scene_->components();
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i];
-        if (c && c->IsActiveAndEnabled()) c->Arrange();
-    }
+    phase_.assign(scene_->live().begin(), scene_->live().end());
+    for (Component* c : phase_)
+        if (c->enableNotified_) c->Arrange();
 }
 
 namespace {

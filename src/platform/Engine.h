@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +32,7 @@ class Engine {
   public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr int kMaxFixedStepsPerFrame = 8;
+    static constexpr int kMaxStartPasses = 16;
     static constexpr float kDragThreshold = 10.0f;  // canvas pixels
     static constexpr float kCanvasWidth = 1080.0f;
     static constexpr float kCanvasHeight = 1920.0f;
@@ -162,9 +162,18 @@ class Engine {
     std::vector<Sequence> sequences_;
     std::vector<RawPointer> pointerQueue_;
     PointerState pointer_;
+    struct LiveZone {
+        TriggerZone* zone;
+        Rect r;
+    };
     std::vector<TriggerZone*> zones_;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> overlaps_;
+    // Zone id pairs overlapping after the last step, sorted.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlaps_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> overlapScratch_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> began_;  // object id pairs
+    std::vector<LiveZone> zoneScratch_;
 
+    std::vector<Component*> phase_;  // the live components a phase visits
     DrawList drawList_;
     std::function<void(const DrawList&)> present_;
     bool drawingPaused_ = false;

@@ -115,17 +115,21 @@ Rect GameObject::ParentRect() const {
 }
 
 Rect GameObject::WorldRect() const {
+    // One walk up the parents: the position and the size both come from the same parent rect.
     Rect pr = ParentRect();
     if (rect.stretch)
         return {pr.x + rect.inset, pr.y + rect.inset, pr.w - 2 * rect.inset, pr.h - 2 * rect.inset};
     const float k = ParentScale();
-    Vec2 p = WorldPosition();
+    Vec2 p = PositionIn(pr);
     Vec2 size = rect.size * k;
     return {p.x - rect.pivot.x * size.x, p.y - rect.pivot.y * size.y, size.x, size.y};
 }
 
 Vec2 GameObject::WorldPosition() const {
-    Rect pr = ParentRect();
+    return PositionIn(ParentRect());
+}
+
+Vec2 GameObject::PositionIn(const Rect& pr) const {
     if (rect.stretch) return {pr.x + pr.w * rect.pivot.x, pr.y + pr.h * rect.pivot.y};
     const float k = ParentScale();
     return {pr.x + pr.w * rect.anchor.x + rect.position.x * k,

@@ -102,6 +102,7 @@ class GameObject {
     void Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     Rect ParentRect() const;
+    Vec2 PositionIn(const Rect& parentRect) const;
     float ParentScale() const {
         return parent_ && parent_->rect.unitScale > 0.0f ? parent_->rect.unitScale : 1.0f;
     }

@@ -113,6 +113,7 @@ void Scene::EndBuild() {
 }
 
 void Scene::Register(Component* c) {
+    c->seq_ = nextSeq_++;
     components_.push_back(c);
     if (buildDepth_ > 0)
         pendingCreate_.push_back(c);
@@ -130,6 +131,7 @@ void Scene::Activate(Component& c) {
     }
     if (c.enabled_ && !c.enableNotified_ && obj.activeInHierarchy_) {
         c.enableNotified_ = true;
+        AddLive(c);
         c.OnEnable();
     }
 }
@@ -137,13 +139,31 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
     if (!c.enableNotified_) return;
     c.enableNotified_ = false;
+    RemoveLive(c);
     c.OnDisable();
+}
+
+void Scene::AddLive(Component& c) {
+    if (live_.empty() || live_.back()->seq_ < c.seq_) {
+        live_.push_back(&c);  // the common case: scene build and new objects
+        return;
+    }
+    auto at = std::lower_bound(live_.begin(), live_.end(), c.seq_,
+                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
+    if (at == live_.end() || *at != &c) live_.insert(at, &c);
+}
+
+void Scene::RemoveLive(Component& c) {
+    auto at = std::lower_bound(live_.begin(), live_.end(), c.seq_,
+                               [](const Component* a, std::uint64_t seq) { return a->seq_ < seq; });
+    if (at != live_.end() && *at == &c) live_.erase(at);
 }
 
 void Scene::Unregister(GameObject& obj) {
     for (auto& ch : obj.children_) Unregister(*ch);
     byId_.erase(obj.id_);
     for (auto& c : obj.components_) {
+        RemoveLive(*c);
         auto it = std::find(components_.begin(), components_.end(), c.get());
         if (it != components_.end()) *it = nullptr;
     }

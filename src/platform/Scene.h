@@ -58,6 +58,9 @@ class Scene {
     void EndBuild();
 
     const std::vector<Component*>& components() const { return components_; }
+    // Components that are enabled on active objects, in creation order: the ones the frame's
+    // phases visit, so hidden pools cost nothing.
+    const std::vector<Component*>& live() const { return live_; }
     // A live (not destroyed) object by id, or nullptr.
     GameObject* ById(std::uint64_t id) const;
 
@@ -70,11 +73,15 @@ class Scene {
     // Runs on create and on enable for a component that has just become live.
     void Activate(Component& c);
     void Deactivate(Component& c);
+    void AddLive(Component& c);
+    void RemoveLive(Component& c);
     void CollectDestroyed();
     std::unordered_map<std::uint64_t, GameObject*> byId_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingCreate_;
+    std::vector<Component*> live_;
+    std::uint64_t nextSeq_ = 1;
     std::unordered_map<std::string, std::unique_ptr<Template>> templates_;
     Engine* engine_;
     std::string name_;
