@@ -195,6 +195,22 @@ TEST_F(EngineFixture, SequenceWaitingResumesInTheRightFrameAndDiesWithItsObject)
     engine.Frame(0.1f);  // b's sequence is gone with b, nothing resumes
 }
 
+TEST_F(EngineFixture, HiddenObjectsCostNoPhaseAndKeepTheirPlaceInTheOrderWhenShownAgain) {
+    GameObject* a = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a");
+        a->AddComponent<Probe>(j, "a");
+        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+    });
+    EXPECT_EQ(engine.scene()->live().size(), 2u);
+    a->SetActive(false);
+    EXPECT_EQ(engine.scene()->live().size(), 1u);
+    a->SetActive(true);
+    Take();
+    engine.Frame(0.001f);
+    EXPECT_EQ(Take(), (Journal{"a.update", "b.update"}));
+}
+
 TEST_F(EngineFixture, InvokeAndInvokeRepeating) {
     Probe* a = nullptr;
     Load([&](Scene& s) { a = s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
