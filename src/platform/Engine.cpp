@@ -187,27 +187,19 @@ void Engine::RunTimers() {
     for (auto& t : due)
         if (Alive(t.ownerId)) t.fn();
 
-    std::vector<Sequence> ready;
-    for (auto it = sequences_.begin(); it != sequences_.end();) {
-        if (!it->endOfFrame && time_ + 1e-9 >= it->wake) {
-            ready.push_back(*it);
-            it = sequences_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& s : ready) {
-        if (Alive(s.ownerId))
-            ResumeSequence(s);
-        else
-            s.handle.destroy();
-    }
+    ResumeSequences(false);
 }
 
 void Engine::EndOfFrameSequences() {
+    ResumeSequences(true);
+}
+
+void Engine::ResumeSequences(bool endOfFrame) {
+    // Take the ready ones out first: a resumed sequence may wait again and is then re-added.
     std::vector<Sequence> ready;
     for (auto it = sequences_.begin(); it != sequences_.end();) {
-        if (it->endOfFrame) {
+        const bool due = endOfFrame ? it->endOfFrame : !it->endOfFrame && time_ + 1e-9 >= it->wake;
+        if (due) {
             ready.push_back(*it);
             it = sequences_.erase(it);
         } else {

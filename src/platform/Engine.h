@@ -140,6 +140,7 @@ class Engine {
     void ResumeSequence(Sequence s);
     void Draw();
     void EndOfFrameSequences();
+    void ResumeSequences(bool endOfFrame);
     void DestroyRemoved();
     void ClearSceneState();
 
