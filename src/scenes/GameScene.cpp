@@ -59,6 +59,11 @@ constexpr float kSensorSide = 20.0f;
 constexpr float kDropZoneInset = 15.0f;
 static_assert(kDropZoneInset > kSensorSide / 2.0f);
 
+// Trigger layers. The carried item's sensor meets only the places that take a dropped item;
+// runners meet only the pay point, so a runner passing under the finger never spoils a drop.
+constexpr unsigned kDropLayer = 1u << 0;
+constexpr unsigned kTrackLayer = 1u << 1;
+
 constexpr Color kBackdrop{24, 30, 46, 255};
 constexpr Color kBar{16, 20, 32, 255};
 constexpr Color kTrackGround{52, 96, 60, 255};
@@ -101,6 +106,14 @@ GameObject* Fill(GameObject& parent, std::string name, float inset) {
     return o;
 }
 
+// A trigger zone that meets only zones of its own layer.
+TriggerZone* Zone(GameObject& o, unsigned layer, Vec2 size = {0.0f, 0.0f}) {
+    auto* zone = o.AddComponent<TriggerZone>(size);
+    zone->layer = layer;
+    zone->mask = layer;
+    return zone;
+}
+
 Text* Label(GameObject& o, std::string text, float size, TextAlign align = TextAlign::Centre) {
     Text* t = o.AddComponent<Text>(std::move(text), size);
     t->align = align;
@@ -124,8 +137,8 @@ void BuildSlot(GameObject& root, float labelSize) {
     GameObject* hint = Fill(root, "MergeHint", -6.0f);
     hint->SetTag("InventorySlotChild");
     Panel(*hint, kMergeHint)->SetEnabled(false);
-    hint->AddComponent<TriggerZone>(
-        Vec2{kSlotCell.x - 2.0f * kDropZoneInset, kSlotCell.y - 2.0f * kDropZoneInset});
+    Zone(*hint, kDropLayer,
+         {kSlotCell.x - 2.0f * kDropZoneInset, kSlotCell.y - 2.0f * kDropZoneInset});
 
     auto placePicture = [](GameObject& o) {
         o.rect.anchor = {0.0f, 0.5f};
@@ -222,7 +235,7 @@ void BuildGameScene(Scene& scene) {
         UnitBox(scene, "Finish", {8.5f, 3.0f}, {1.0f, 0.12f}, *track, {0.5f, 0.5f});
     finish->SetTag("Finish");
     Panel(*finish, {230, 60, 60, 255});
-    finish->AddComponent<TriggerZone>(Vec2{90.0f, 90.0f});
+    Zone(*finish, kTrackLayer, {90.0f, 90.0f});
     auto* itemValue = finish->AddComponent<ItemValue>();
     itemValue->s = constants;
 
@@ -237,7 +250,7 @@ void BuildGameScene(Scene& scene) {
         o.SetActive(false);
         o.AddComponent<Image>()->raycastTarget = false;
         o.AddComponent<ItemAI>();
-        o.AddComponent<TriggerZone>();
+        Zone(o, kTrackLayer);
     });
     std::vector<GameObject*> pool;
     pool.reserve(static_cast<std::size_t>(kRunnerKinds) * Run::kRunnersPerKind);
@@ -258,7 +271,7 @@ void BuildGameScene(Scene& scene) {
     GameObject* lane = Fill(*track, "RunLane", 0.0f);
     lane->SetTag("Start");
     Panel(*lane, kClear, true);
-    lane->AddComponent<TriggerZone>();
+    Zone(*lane, kDropLayer);
     auto* run = lane->AddComponent<Run>();
     run->itemDB = database;
     run->itemV = itemValue;
@@ -296,7 +309,7 @@ void BuildGameScene(Scene& scene) {
     GameObject* trash = Box(scene, "Trash", {40, 20, 200, 200}, bottomBar);
     trash->SetTag("Trash");
     Panel(*trash, kTrash, true);
-    trash->AddComponent<TriggerZone>();
+    Zone(*trash, kDropLayer);
     auto* dropItem = trash->AddComponent<DropItem>();
     dropItem->env = inventory;
     inventory->dropItem = dropItem;
@@ -371,7 +384,7 @@ void BuildGameScene(Scene& scene) {
     dragged->rect.size = {140.0f, 140.0f};
     // The pay point ignores what carries the tag " ".
     dragged->SetTag(" ");
-    dragged->AddComponent<TriggerZone>(Vec2{kSensorSide, kSensorSide});
+    Zone(*dragged, kDropLayer, {kSensorSide, kSensorSide});
     dragged->AddComponent<ItemAir>();
     Fill(*dragged, "Picture", 0.0f)->AddComponent<Image>()->raycastTarget = false;
     GameObject* draggedCount = dragged->AddChild("Count");
