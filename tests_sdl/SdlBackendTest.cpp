@@ -198,6 +198,11 @@ TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
     EXPECT_EQ(book.Resolve("Background_2").number, 2);
     EXPECT_EQ(book.Resolve("shop").style, PictureArt::Style::None);
     EXPECT_EQ(book.Resolve("7x").style, PictureArt::Style::None);
+    EXPECT_EQ(book.Resolve("ui-round-24").style, PictureArt::Style::Shape);
+    EXPECT_EQ(book.Resolve("ui-round-24").corner, 24.0f);
+    EXPECT_TRUE(book.Resolve("ui-pill").pill);
+    EXPECT_EQ(book.Resolve("ui-round-").style, PictureArt::Style::None);
+    EXPECT_EQ(book.Resolve("ui-round-0").style, PictureArt::Style::None);
 
     Rig rig([](Scene& s) {
         Box(s, "Gift", {100, 100, 300, 300})->AddComponent<Image>("55");
@@ -225,6 +230,34 @@ TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
     EXPECT_GT(distance(mean({100, 100, 300, 300}), mean({500, 100, 300, 300})), 120);
     // The bands (bottom fifth of a tile) carry the tier colour.
     EXPECT_GT(distance(mean({130, 840, 240, 30}), mean({530, 840, 240, 30})), 60);
+}
+
+// Shapes take the image's colour, with the corners left showing what is behind; the same
+// shape in two colours is two pictures.
+TEST(SdlRenderer, ShapesArePaintedInTheirImagesColourWithRoundCorners) {
+    Rig rig([](Scene& s) {
+        Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{0, 0, 0, 255});
+        Box(s, "Red", {100, 100, 400, 200})
+            ->AddComponent<Image>("ui-round-60", Color{220, 40, 40, 255});
+        Box(s, "Blue", {100, 400, 400, 200})
+            ->AddComponent<Image>("ui-round-60", Color{40, 40, 220, 255});
+        Box(s, "Pill", {100, 700, 400, 100})
+            ->AddComponent<Image>("ui-pill", Color{40, 220, 40, 128});
+    });
+    ASSERT_TRUE(rig.host);
+    RgbImage shot;
+    rig.Frame(&shot);
+    auto at = [&](float x, float y) {
+        const Rect p = rig.Screen({x, y, 0, 0});
+        return PixelAt(shot, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(at(300, 200), (Color{220, 40, 40, 255}));
+    EXPECT_EQ(at(300, 500), (Color{40, 40, 220, 255}));
+    EXPECT_EQ(at(104, 104), (Color{0, 0, 0, 255}));  // outside the round corner
+    EXPECT_EQ(at(160, 104), (Color{220, 40, 40, 255}));
+    const Color half = at(300, 750);  // half its green over black
+    EXPECT_NEAR(half.g, 110, 4);
+    EXPECT_EQ(at(106, 706), (Color{0, 0, 0, 255}));  // the pill's round end
 }
 
 TEST(SdlRenderer, MissingFontsStillDrawNumberedTilesAndBlockLetters) {

@@ -47,6 +47,22 @@ bool EraNumber(std::string_view name, int& out) {
     return false;
 }
 
+// "ui-round-24" -> corners of 24; "ui-pill" -> round ends.
+bool ShapeOf(std::string_view name, PictureArt& art) {
+    constexpr std::string_view kRound = "ui-round-";
+    int radius = 0;
+    if (name == "ui-pill") {
+        art.pill = true;
+    } else if (name.substr(0, kRound.size()) == kRound &&
+               PositiveNumber(name.substr(kRound.size()), radius)) {
+        art.corner = static_cast<float>(radius);
+    } else {
+        return false;
+    }
+    art.style = PictureArt::Style::Shape;
+    return true;
+}
+
 struct EraStyle {
     Color top;
     Color bottom;
@@ -150,6 +166,7 @@ PictureArt ArtBook::Resolve(std::string_view name) const {
         return art;
     }
     if (EraNumber(name, n)) return Era(n);
+    ShapeOf(name, art);
     return art;
 }
 

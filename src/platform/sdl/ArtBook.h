@@ -15,10 +15,11 @@ class Resources;
 // How a picture is drawn when the game names it. Item pictures are named by kind ("7") and
 // drawn as a tile with the kind's glyph over a band in its tier's colour; the gift box and the
 // video gift have tiles of their own; era backgrounds ("era 2", "bg2", "Background_2") are
-// gradients with a few large glyphs. Any other name has no art and is drawn as a plain
-// colour of its own.
+// gradients with a few large glyphs. Shapes for the interface are white, so an image's colour
+// paints them: "ui-round-24" is a rectangle with corners of 24 canvas pixels, "ui-pill" one
+// with round ends. Any other name has no art and is drawn as a plain colour of its own.
 struct PictureArt {
-    enum class Style { None, Item, GiftBox, VideoGift, Era };
+    enum class Style { None, Item, GiftBox, VideoGift, Era, Shape };
     Style style = Style::None;
     int number = 0;                        // kind for the tiles, era for backgrounds (from 1)
     int tier = 0;                          // items: which band colour
@@ -26,6 +27,8 @@ struct PictureArt {
     std::vector<std::string> decorations;  // eras: large glyphs over the gradient
     Color top;                             // eras: gradient
     Color bottom;
+    float corner = 0.0f;  // shapes: corner radius in canvas pixels
+    bool pill = false;    // shapes: corners of half the shorter side
 };
 
 class ArtBook {
@@ -44,6 +47,9 @@ class ArtBook {
 
     // The art for a picture name; Style::None when the name has none.
     PictureArt Resolve(std::string_view name) const;
+
+    // Interface shapes ("ui-..."), whatever their details.
+    static bool IsShapeName(std::string_view name) { return name.substr(0, 3) == "ui-"; }
 
     static int TierOf(int kind) { return kind < 1 ? 0 : (kind - 1) / kKindsPerTier; }
     static Color TierColour(int tier);

@@ -174,7 +174,10 @@ void SdlRenderer::DrawFill(Rect r, Color c) {
     SDL_RenderFillRect(renderer_, &rect);
 }
 
-void SdlRenderer::CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint) {
+void SdlRenderer::CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint, bool opaque) {
+    // Blending every pixel of a solid picture costs the software renderer dearly (the era
+    // backdrop covers the whole screen) and changes nothing.
+    SDL_SetTextureBlendMode(t, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
     const SDL_Rect dst{x, y, w, h};
@@ -192,9 +195,24 @@ SdlRenderer::Sized* SdlRenderer::FindCached(std::string_view key, int w, int h) 
     return nullptr;
 }
 
+namespace {
+bool Opaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+}  // namespace
+
 SdlRenderer::Sized& SdlRenderer::Store(std::string_view key, int w, int h, SDL_Surface* surface) {
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (surface) {
+        opaque = Opaque(surface);
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
         if (texture) {
@@ -204,7 +222,7 @@ SdlRenderer::Sized& SdlRenderer::Store(std::string_view key, int w, int h, SDL_S
     }
     auto it = pictures_.find(key);
     if (it == pictures_.end()) it = pictures_.emplace(std::string(key), std::vector<Sized>{}).first;
-    it->second.push_back({w, h, texture, frame_});
+    it->second.push_back({w, h, texture, frame_, opaque});
     return it->second.back();
 }
 
@@ -212,18 +230,31 @@ void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
     if (tint.a == 0) return;
     const IRect p = Snap(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
-    const Sized* cached = FindCached(name, p.w, p.h);
+    // Shapes are made in their colour: a tinted copy takes the software renderer's slow
+    // blitter, and shapes are always tinted.
+    std::string_view key = name;
+    if (ArtBook::IsShapeName(name)) {
+        shapeKey_.assign(name);
+        shapeKey_ += '\x02';
+        for (std::uint8_t byte : {tint.r, tint.g, tint.b, tint.a})
+            shapeKey_ += static_cast<char>(byte);
+        key = shapeKey_;
+    }
+    const Sized* cached = FindCached(key, p.w, p.h);
     if (!cached) {
         const PictureArt art = art_.Resolve(name);
         SDL_Surface* surface = nullptr;
         if (art.style == PictureArt::Style::Era)
             surface = ComposeEra(art, p.w, p.h);
+        else if (art.style == PictureArt::Style::Shape)
+            surface = ComposeShape(art, p.w, p.h, tint);
         else if (art.style != PictureArt::Style::None)
             surface = ComposeTile(art, p.w, p.h);
-        cached = &Store(name, p.w, p.h, surface);
+        cached = &Store(key, p.w, p.h, surface);
     }
     if (SDL_Texture* t = cached->texture) {
-        CopyTinted(t, p.x, p.y, p.w, p.h, tint);
+        const Color white{255, 255, 255, 255};
+        CopyTinted(t, p.x, p.y, p.w, p.h, key.data() == name.data() ? tint : white, cached->opaque);
         return;
     }
     // No art of its own: a stable colour per name, as the headless picture shows it.
@@ -254,9 +285,7 @@ void SdlRenderer::DrawGradient(Rect r, Color top, Color bottom) {
     }
     SDL_Texture* t = cached->texture;
     if (!t) return;
-    SDL_SetTextureBlendMode(
-        t, top.a == 255 && bottom.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    CopyTinted(t, p.x, p.y, p.w, p.h, {255, 255, 255, 255});
+    CopyTinted(t, p.x, p.y, p.w, p.h, {255, 255, 255, 255}, cached->opaque);
 }
 
 void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align) {
@@ -429,6 +458,15 @@ SDL_Surface* SdlRenderer::ComposeEra(const PictureArt& art, int w, int h) {
             {kPlaces[i][0] * w - e->w * k * 0.5f, kPlaces[i][1] * h - size * 0.5f, e->w * k, size},
             {255, 255, 255, 70});
     }
+    return s;
+}
+
+SDL_Surface* SdlRenderer::ComposeShape(const PictureArt& art, int w, int h, Color colour) {
+    SDL_Surface* s = compose::NewSurface(w, h);
+    if (!s) return nullptr;
+    const float radius = art.pill ? std::min(w, h) * 0.5f : art.corner * box_.scale;
+    compose::RoundedRect(s, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, radius,
+                         colour);
     return s;
 }
 

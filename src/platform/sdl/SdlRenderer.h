@@ -73,6 +73,7 @@ class SdlRenderer {
         int height;
         SDL_Texture* texture;  // null: the name has no art, drawn as a plain colour
         std::uint64_t lastUsed;
+        bool opaque;  // every pixel solid: copied without blending when drawn untinted
     };
     struct Hash {
         using is_transparent = void;
@@ -87,7 +88,7 @@ class SdlRenderer {
     void DrawGradient(Rect r, Color top, Color bottom);
     void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align);
     void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align);
-    void CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint);
+    void CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint, bool opaque = false);
 
     // The picture texture of `key` at a size, if made before; Store takes over `surface`
     // (which may be null: the name is then remembered as having no art).
@@ -95,6 +96,7 @@ class SdlRenderer {
     Sized& Store(std::string_view key, int w, int h, SDL_Surface* surface);
     SDL_Surface* ComposeTile(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeEra(const PictureArt& art, int w, int h);
+    SDL_Surface* ComposeShape(const PictureArt& art, int w, int h, Color colour);
     void StampNumber(SDL_Surface* s, int number, Rect area, Color c);
     SDL_Surface* EmojiSurface(const std::string& glyph);
     void Evict();
@@ -107,6 +109,7 @@ class SdlRenderer {
     ArtBook art_;
     Letterbox box_;
     PictureMap pictures_;
+    std::string shapeKey_;  // reused: a shape's cache key holds its colour
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;
