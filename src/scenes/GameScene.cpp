@@ -17,12 +17,15 @@
 #include "income/Run.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/GridLayout.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
+#include "platform/PrefStore.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
+#include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/TriggerZone.h"
 #include "state/Constants.h"
@@ -34,6 +37,8 @@ namespace {
 
 // One picture per catalogue entry, named by kind id: "0" for entry 0 up to the video gift.
 constexpr int kPictureCount = 57;
+// Era backgrounds, "era 1" onwards; the desktop paints each as its own gradient.
+constexpr int kEraCount = 8;
 // Slot indices run up to 14 (15 slots at most); per-slot scene data covers them all.
 constexpr int kMaxSlots = 15;
 // Every kind of the chain (1 to 50) is a product; the shop unlocks them by progress, and the
@@ -44,38 +49,73 @@ constexpr int kProductKinds = 51;
 const std::vector<std::int32_t> kMergeScore = {10, 15,  20,  30,  40,  55,  70,
                                                90, 110, 135, 160, 190, 220, 250};
 
-// Every kind of the chain can reach the lane; the upgrades and gifts beyond it have no speed.
-constexpr int kRunnerKinds = 50;
-// Track geometry, in track units.
-constexpr float kTrackUnit = 100.0f;  // canvas pixels per unit
-constexpr float kRunnerSide = 0.8f;
-constexpr Vec2 kLoopCorners[] = {{1.5f, 1.5f}, {8.5f, 1.5f}, {8.5f, 4.5f}, {1.5f, 4.5f}};
-
-// Board cells, and the drop zone inside each: the carried picture's sensor (a square of
-// kSensorSide) can only reach a slot's zone once the finger is inside that slot, so leaving the
-// previous slot, which clears "BackkCome", always comes before entering the next zone.
-constexpr Vec2 kSlotCell{300.0f, 140.0f};
-constexpr float kSensorSide = 20.0f;
-constexpr float kDropZoneInset = 15.0f;
-static_assert(kDropZoneInset > kSensorSide / 2.0f);
-
 // Trigger layers. The carried item's sensor meets only the places that take a dropped item;
 // runners meet only the pay point, so a runner passing under the finger never spoils a drop.
 constexpr unsigned kDropLayer = 1u << 0;
 constexpr unsigned kTrackLayer = 1u << 1;
 
-constexpr Color kBackdrop{24, 30, 46, 255};
-constexpr Color kBar{16, 20, 32, 255};
-constexpr Color kTrackGround{52, 96, 60, 255};
-constexpr Color kTrackLoop{150, 110, 72, 255};
-constexpr Color kInfield{64, 118, 72, 255};
-constexpr Color kBoardPanel{34, 42, 64, 255};
-constexpr Color kSlotTile{58, 70, 102, 255};
-constexpr Color kMergeHint{255, 214, 90, 150};
-constexpr Color kLockedTint{110, 110, 110, 200};
-constexpr Color kButton{70, 110, 200, 255};
-constexpr Color kTrash{170, 64, 64, 255};
-constexpr Color kPanel{20, 24, 38, 240};
+// The screen, top to bottom, in canvas pixels: the top bar, the track, the lane's count and
+// income, the board, the bottom bar with the discard area, the shop and share buttons.
+constexpr Rect kTopBar{0, 0, 1080, 132};
+constexpr Rect kTrackArea{20, 140, 1040, 560};
+constexpr Rect kLaneRow{20, 704, 1040, 112};
+constexpr Rect kBottomBar{0, 1730, 1080, 190};
+
+// Every kind of the chain can reach the lane; the upgrades and gifts beyond it have no speed.
+constexpr int kRunnerKinds = 50;
+// Track geometry, in track units: the track is 5 units high.
+constexpr float kTrackUnit = kTrackArea.h / 5.0f;  // canvas pixels per unit
+constexpr float kTrackWidth = kTrackArea.w / kTrackUnit;
+constexpr float kRunnerSide = 0.8f;
+// The loop's band, one unit wide, centred; runners walk its centre line, a 7 by 3 rectangle:
+// 20 units a lap, the length the lane's income per second assumes.
+constexpr Vec2 kBandOrigin{(kTrackWidth - 8.0f) * 0.5f, 0.5f};
+constexpr Vec2 kLoopCorners[] = {{kBandOrigin.x + 0.5f, kBandOrigin.y + 0.5f},
+                                 {kBandOrigin.x + 7.5f, kBandOrigin.y + 0.5f},
+                                 {kBandOrigin.x + 7.5f, kBandOrigin.y + 3.5f},
+                                 {kBandOrigin.x + 0.5f, kBandOrigin.y + 3.5f}};
+// The pay point sits halfway down the right-hand side, 8.5 units from the start.
+constexpr Vec2 kPayPoint{kBandOrigin.x + 7.5f, kBandOrigin.y + 2.0f};
+constexpr float kPayZoneSide = 0.9f;
+
+// Board cells: three columns of square slots, up to five rows. Inside each, the drop zone:
+// the carried picture's sensor (a square of kSensorSide) can only reach a slot's zone once the
+// finger is inside that slot, so leaving the previous slot, which clears "BackkCome", always
+// comes before entering the next zone.
+constexpr int kColumns = 3;
+constexpr Vec2 kSlotCell{172.0f, 172.0f};
+constexpr float kSlotGap = 10.0f;
+constexpr float kBoardWidth = kColumns * kSlotCell.x + (kColumns - 1) * kSlotGap;
+constexpr Rect kBoardArea{(1080.0f - kBoardWidth) * 0.5f, kLaneRow.y + kLaneRow.h + 6.0f,
+                          kBoardWidth, 5 * kSlotCell.y + 4 * kSlotGap};
+constexpr float kPictureInset = 9.0f;  // the item tile fills the rest of the slot
+constexpr float kSensorSide = 20.0f;
+constexpr float kDropZoneInset = 15.0f;
+static_assert(kDropZoneInset > kSensorSide / 2.0f);
+static_assert(kBoardArea.y + kBoardArea.h <= kBottomBar.y);
+
+// Rounded shapes are white pictures that an image's colour paints (plain fills headless).
+constexpr const char* kRound = "ui-round-24";
+constexpr const char* kRoundLarge = "ui-round-40";
+constexpr const char* kPill = "ui-pill";
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kBar{10, 14, 28, 200};
+constexpr Color kMoney{255, 214, 92, 255};
+constexpr Color kCaption{176, 188, 214, 255};
+constexpr Color kBadge{10, 14, 28, 180};
+constexpr Color kTrackGround{58, 122, 70, 240};
+constexpr Color kTrackLoop{172, 124, 80, 255};
+constexpr Color kInfield{86, 152, 88, 255};
+constexpr Color kSlotTile{14, 22, 44, 165};
+constexpr Color kMergeHint{255, 206, 64, 255};
+constexpr Color kLockedTint{120, 120, 130, 210};
+constexpr Color kLabelDark{34, 38, 52, 255};
+constexpr Color kButton{58, 116, 222, 255};
+constexpr Color kShare{120, 88, 210, 255};
+constexpr Color kTrash{204, 70, 72, 255};
+constexpr Color kSkip{255, 190, 56, 255};
+constexpr Color kPanel{16, 20, 36, 242};
 constexpr Color kClear{0, 0, 0, 0};
 
 // An object whose rectangle is given from the parent's top-left corner.
@@ -106,6 +146,17 @@ GameObject* Fill(GameObject& parent, std::string name, float inset) {
     return o;
 }
 
+// A child held at a corner (or edge) of its parent: `anchor` is both the parent's point and
+// the child's own, `offset` moves it inwards from there.
+GameObject* Corner(GameObject& parent, std::string name, Vec2 anchor, Vec2 offset, Vec2 size) {
+    GameObject* o = parent.AddChild(std::move(name));
+    o->rect.anchor = anchor;
+    o->rect.pivot = anchor;
+    o->rect.position = offset;
+    o->rect.size = size;
+    return o;
+}
+
 // A trigger zone that meets only zones of its own layer.
 TriggerZone* Zone(GameObject& o, unsigned layer, Vec2 size = {0.0f, 0.0f}) {
     auto* zone = o.AddComponent<TriggerZone>(size);
@@ -114,111 +165,82 @@ TriggerZone* Zone(GameObject& o, unsigned layer, Vec2 size = {0.0f, 0.0f}) {
     return zone;
 }
 
-Text* Label(GameObject& o, std::string text, float size, TextAlign align = TextAlign::Centre) {
+Text* Label(GameObject& o, std::string text, float size, TextAlign align = TextAlign::Centre,
+            Color colour = kWhite) {
     Text* t = o.AddComponent<Text>(std::move(text), size);
     t->align = align;
+    t->color = colour;
     return t;
 }
 
-Image* Panel(GameObject& o, Color c, bool raycast = false) {
-    Image* img = o.AddComponent<Image>("", c);
+Image* Panel(GameObject& o, Color c, bool raycast = false, std::string shape = {}) {
+    Image* img = o.AddComponent<Image>(std::move(shape), c);
     img->raycastTarget = raycast;
     return img;
 }
 
-// A board slot: its own tile image (the hit target) and, by child position, the merge hint
-// with its drop zone, the picture, the count label, the level label and the locked look.
-// Smaller screens get larger labels so the numbers stay readable.
+// A rounded control with a caption that calls `operation` on the board when tapped.
+GameObject* Control(Scene& scene, std::string name, Rect r, GameObject* parent, Color colour,
+                    std::string caption, float captionSize, Component& target,
+                    const char* operation, Color captionColour = kWhite) {
+    GameObject* o = Box(scene, std::move(name), r, parent);
+    Panel(*o, colour, true, kRoundLarge);
+    o->AddComponent<Button>()->AddListener(target, operation);
+    Label(*Fill(*o, "Label", 0.0f), std::move(caption), captionSize, TextAlign::Centre,
+          captionColour);
+    return o;
+}
+
+// A board slot: its own tile (the hit target) and, by child position, the merge hint with its
+// drop zone, the picture, the count label, the level label and the locked look. The labels sit
+// small in the picture's top corners; smaller screens get larger ones so they stay readable.
 void BuildSlot(GameObject& root, float labelSize) {
-    root.AddComponent<Image>("", kSlotTile);
+    root.AddComponent<Image>(kRound, kSlotTile);
     root.AddComponent<Slot>();
     auto* slot = root.AddComponent<InventorySlot>();
 
-    GameObject* hint = Fill(root, "MergeHint", -6.0f);
+    // A ring of light round the slot (the picture covers its middle).
+    GameObject* hint = Fill(root, "MergeHint", -8.0f);
     hint->SetTag("InventorySlotChild");
-    Panel(*hint, kMergeHint)->SetEnabled(false);
+    Panel(*hint, kMergeHint, false, "ui-round-32")->SetEnabled(false);
     Zone(*hint, kDropLayer,
          {kSlotCell.x - 2.0f * kDropZoneInset, kSlotCell.y - 2.0f * kDropZoneInset});
 
-    auto placePicture = [](GameObject& o) {
-        o.rect.anchor = {0.0f, 0.5f};
-        o.rect.pivot = {0.0f, 0.5f};
-        o.rect.position = {14.0f, 0.0f};
-        o.rect.size = {116.0f, 116.0f};
-    };
-    GameObject* picture = root.AddChild("Picture");
-    placePicture(*picture);
     // Shown by the slot once it holds an item; a picture-less image would draw a blank tile.
-    Image* pictureImage = picture->AddComponent<Image>();
+    Image* pictureImage = Fill(root, "Picture", kPictureInset)->AddComponent<Image>();
     pictureImage->raycastTarget = false;
     pictureImage->SetEnabled(false);
 
-    GameObject* count = root.AddChild("Count");
-    count->rect.anchor = {1.0f, 0.0f};
-    count->rect.pivot = {1.0f, 0.0f};
-    count->rect.position = {-12.0f, 8.0f};
-    count->rect.size = {90.0f, labelSize};
-    Label(*count, "", labelSize * 0.7f, TextAlign::Right);
-
-    GameObject* level = root.AddChild("Level");
-    level->rect.anchor = {1.0f, 1.0f};
-    level->rect.pivot = {1.0f, 1.0f};
-    level->rect.position = {-16.0f, -10.0f};
-    level->rect.size = {150.0f, labelSize * 1.4f};
-    Label(*level, "", labelSize, TextAlign::Right);
+    const Vec2 labelBox{64.0f, labelSize * 1.2f};
+    const float in = kPictureInset + 12.0f;
+    Label(*Corner(root, "Count", {1.0f, 0.0f}, {-in, in - 4.0f}, labelBox), "", labelSize,
+          TextAlign::Right, kLabelDark);
+    Label(*Corner(root, "Level", {0.0f, 0.0f}, {in, in - 4.0f}, labelBox), "", labelSize,
+          TextAlign::Left, kLabelDark);
 
     // While the item runs, tapping its locked look calls the runner back.
-    GameObject* locked = root.AddChild("Locked");
-    placePicture(*locked);
+    GameObject* locked = Fill(root, "Locked", kPictureInset);
     locked->AddComponent<Image>("", kLockedTint);
     locked->AddComponent<Button>()->AddListener(*slot, "comeBack");
+    GameObject* badge =
+        Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -10.0f}, {136.0f, labelSize * 1.4f});
+    Panel(*badge, kBadge, false, kPill);
+    Label(*Fill(*badge, "Label", 0.0f), "running", labelSize * 0.85f);
     locked->SetActive(false);
 }
 
-}  // namespace
-
-void BuildGameScene(Scene& scene) {
-    // Drawn first, so behind everything; the era backgrounds replace its colour later.
-    Box(scene, "Background", {0, 0, 1080, 1920})
-        ->AddComponent<Image>("", kBackdrop)
-        ->raycastTarget = false;
-
-    GameObject* camera = scene.CreateObject("MainCamera");
-    camera->SetTag("MainCamera");
-    auto* constants = camera->AddComponent<Constants>();
-    auto* highScore = camera->AddComponent<HighScore>();
-    highScore->levelAddScore = kMergeScore;
-    auto* money = camera->AddComponent<MoneySystem>();
-    money->s = constants;
-    money->currencyCharacter = MoneySystem::DefaultSuffixes();
-
-    GameObject* dbObject = scene.CreateObject("ItemDataBase");
-    dbObject->SetTag("ItemDataBase");
-    auto* database = dbObject->AddComponent<ItemDataBase>();
-    database->s = constants;
-    database->products = kProductKinds;
-    auto* upgrades = dbObject->AddComponent<ItemUpgDataBase>();
-    upgrades->itemDataBase = database;
-
-    // Unused by the board itself; the catalogue's `itemModel` names it.
-    scene.AddTemplate("a", [](GameObject&) {});
-
-    // Top bar: money now, the level bar and level name when levels arrive.
-    GameObject* topBar = Box(scene, "TopBar", {0, 0, 1080, 150});
-    Panel(*topBar, kBar);
-    money->Money =
-        Label(*Box(scene, "MoneyText", {40, 30, 560, 90}, topBar), "", 64, TextAlign::Left);
-    Box(scene, "LevelBar", {640, 40, 400, 36}, topBar);
-    Label(*Box(scene, "LevelName", {640, 84, 400, 44}, topBar), "", 32, TextAlign::Right);
-
-    // The track, measured in units of kTrackUnit pixels: 10 by 6 units. Runners walk the
-    // centre line of the loop's band, a 7 by 3 rectangle: 20 units a lap, the length the lane's
-    // income per second assumes.
-    GameObject* track = Box(scene, "Track", {40, 170, 1000, 600});
+// The track: grass, the loop's band, start and finish lines, the waypoints, the runner pool
+// and the run lane's drop zone over all of it. Returns the lane.
+Run* BuildTrack(Scene& scene, Constants* constants, ItemDataBase* database) {
+    GameObject* track = Box(scene, "Track", kTrackArea);
     track->rect.unitScale = kTrackUnit;
-    Panel(*track, kTrackGround);
-    Panel(*UnitBox(scene, "Loop", {1.0f, 1.0f}, {8.0f, 4.0f}, *track), kTrackLoop);
-    Panel(*UnitBox(scene, "Infield", {2.0f, 2.0f}, {6.0f, 2.0f}, *track), kInfield);
+    Panel(*track, kTrackGround, false, kRoundLarge);
+    Panel(*UnitBox(scene, "Loop", kBandOrigin, {8.0f, 4.0f}, *track), kTrackLoop, false,
+          "ui-round-56");
+    const Vec2 infield = kBandOrigin + Vec2{1.0f, 1.0f};
+    Panel(*UnitBox(scene, "Infield", infield, {6.0f, 2.0f}, *track), kInfield, false,
+          "ui-round-16");
+
     GameObject* waypoints = Fill(*track, "Waypoints", 0.0f);
     waypoints->rect.unitScale = kTrackUnit;
     std::vector<GameObject*> loop;
@@ -227,17 +249,32 @@ void BuildGameScene(Scene& scene) {
                                     corner, {0.0f, 0.0f}, *waypoints, {0.5f, 0.5f});
         loop.push_back(point);
     }
-    // Runners start at the first corner; the pay point sits halfway down the right-hand side,
-    // so a freshly sent runner pays after 8.5 units and then once every lap.
-    Panel(*UnitBox(scene, "StartMarker", {1.5f, 1.0f}, {0.12f, 1.0f}, *track, {0.5f, 0.0f}),
-          {240, 240, 240, 255});
-    GameObject* finish =
-        UnitBox(scene, "Finish", {8.5f, 3.0f}, {1.0f, 0.12f}, *track, {0.5f, 0.5f});
+
+    // Runners start on the first corner, where the start line crosses the band.
+    const Vec2 start = kLoopCorners[0];
+    Panel(*UnitBox(scene, "StartMarker", {start.x, start.y - 0.5f}, {0.1f, 1.0f}, *track,
+                   {0.5f, 0.0f}),
+          kWhite);
+    Label(*UnitBox(scene, "StartLabel", infield + Vec2{0.15f, 0.08f}, {1.6f, 0.4f}, *track),
+          "START", 26, TextAlign::Left, {236, 244, 236, 255});
+
+    // The pay point: a chequered line across the right-hand side of the band.
+    GameObject* finish = UnitBox(scene, "Finish", kPayPoint, {1.0f, 0.2f}, *track, {0.5f, 0.5f});
     finish->SetTag("Finish");
-    Panel(*finish, {230, 60, 60, 255});
-    Zone(*finish, kTrackLayer, {90.0f, 90.0f});
+    for (int i = 0; i < 10; ++i) {
+        const bool dark = (i % 5 + i / 5) % 2 == 1;
+        Panel(*Box(scene, "Square " + FormatInt(i),
+                   {(i % 5) * 0.2f * kTrackUnit, (i / 5) * 0.1f * kTrackUnit, 0.2f * kTrackUnit,
+                    0.1f * kTrackUnit},
+                   finish),
+              dark ? Color{24, 24, 24, 255} : kWhite);
+    }
+    Zone(*finish, kTrackLayer, {kPayZoneSide * kTrackUnit, kPayZoneSide * kTrackUnit});
     auto* itemValue = finish->AddComponent<ItemValue>();
     itemValue->s = constants;
+    Label(*UnitBox(scene, "FinishLabel", {kPayPoint.x - 0.55f, kPayPoint.y}, {1.6f, 0.4f}, *track,
+                   {1.0f, 0.5f}),
+          "FINISH", 26, TextAlign::Right, {236, 244, 236, 255});
 
     // The runner pool: fifteen per kind that can run, hidden until the lane shows one, tagged
     // with the kind; kind k's runners are entries (k - 1) * 15 to (k - 1) * 15 + 14. Hidden
@@ -276,52 +313,99 @@ void BuildGameScene(Scene& scene) {
     run->itemDB = database;
     run->itemV = itemValue;
     run->ItemRunner = std::move(pool);
+    return run;
+}
 
-    // The lane's count ("2/5") and income ("12.50/sec") beside the track.
-    GameObject* laneInfo = Box(scene, "LaneInfo", {40, 780, 1000, 70});
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+    // Drawn first, so behind everything.
+    Box(scene, "Background", {0, 0, 1080, 1920})
+        ->AddComponent<Image>("era 1", kWhite)
+        ->raycastTarget = false;
+
+    GameObject* camera = scene.CreateObject("MainCamera");
+    camera->SetTag("MainCamera");
+    auto* constants = camera->AddComponent<Constants>();
+    auto* highScore = camera->AddComponent<HighScore>();
+    highScore->levelAddScore = kMergeScore;
+    auto* money = camera->AddComponent<MoneySystem>();
+    money->s = constants;
+    money->currencyCharacter = MoneySystem::DefaultSuffixes();
+
+    GameObject* dbObject = scene.CreateObject("ItemDataBase");
+    dbObject->SetTag("ItemDataBase");
+    auto* database = dbObject->AddComponent<ItemDataBase>();
+    database->s = constants;
+    database->products = kProductKinds;
+    auto* upgrades = dbObject->AddComponent<ItemUpgDataBase>();
+    upgrades->itemDataBase = database;
+
+    // Unused by the board itself; the catalogue's `itemModel` names it.
+    scene.AddTemplate("a", [](GameObject&) {});
+
+    // Top bar: the money, and the level's name and bar (filled when levels arrive).
+    GameObject* topBar = Box(scene, "TopBar", kTopBar);
+    Panel(*topBar, kBar);
+    money->Money = Label(*Box(scene, "MoneyText", {36, 14, 600, 104}, topBar), "", 76,
+                         TextAlign::Left, kMoney);
+    Label(*Box(scene, "LevelName", {660, 12, 384, 52}, topBar), "", 34, TextAlign::Right);
+    auto* levelBar = Box(scene, "LevelBar", {660, 76, 384, 34}, topBar)->AddComponent<Slider>();
+    levelBar->background = {30, 38, 66, 230};
+    levelBar->fill = {112, 214, 120, 255};
+
+    Run* run = BuildTrack(scene, constants, database);
+
+    // The lane's count ("2/5") and income ("12.50/sec") just below the track.
+    GameObject* laneInfo = Box(scene, "LaneInfo", kLaneRow);
+    Panel(*Box(scene, "CountBadge", {0, 6, 360, 88}, laneInfo), kBadge, false, kPill);
+    Label(*Box(scene, "CountCaption", {30, 6, 120, 88}, laneInfo), "LANE", 28, TextAlign::Left,
+          kCaption);
     run->slotRunNumberText =
-        Label(*Box(scene, "RunCountText", {0, 0, 400, 70}, laneInfo), "", 48, TextAlign::Left);
-    run->secText =
-        Label(*Box(scene, "IncomeText", {400, 0, 600, 70}, laneInfo), "", 48, TextAlign::Right);
+        Label(*Box(scene, "RunCountText", {140, 6, 190, 88}, laneInfo), "", 52, TextAlign::Left);
+    Panel(*Box(scene, "IncomeBadge", {580, 6, 460, 88}, laneInfo), kBadge, false, kPill);
+    run->secText = Label(*Box(scene, "IncomeText", {600, 6, 420, 88}, laneInfo), "", 52,
+                         TextAlign::Centre, {150, 236, 140, 255});
 
-    // The board: a three-column grid of wide tiles, up to five rows for fifteen slots. Its
-    // children are the slots alone, in index order.
-    GameObject* board = Box(scene, "Inventory", {40, 860, 1000, 790});
+    // The board: square slots in three columns, up to five rows. Its children are the slots
+    // alone, in index order.
+    GameObject* board = Box(scene, "Inventory", kBoardArea);
     board->SetTag("Inventory");
-    Panel(*board, kBoardPanel);
     auto* grid = board->AddComponent<GridLayout>();
-    grid->columns = 3;
+    grid->columns = kColumns;
     grid->cellSize = kSlotCell;
-    grid->spacing = {26.0f, 14.0f};
-    grid->padding = {0.0f, 11.0f};
+    grid->spacing = {kSlotGap, kSlotGap};
     auto* inventory = board->AddComponent<Inventory>();
     inventory->s = constants;
     inventory->run = run;
     run->env = inventory;
-    inventory->slot720 = scene.AddTemplate("slot720", [](GameObject& o) { BuildSlot(o, 48.0f); });
-    inventory->slot = scene.AddTemplate("slot", [](GameObject& o) { BuildSlot(o, 42.0f); });
-    inventory->slot2K = scene.AddTemplate("slot2K", [](GameObject& o) { BuildSlot(o, 38.0f); });
+    inventory->slot720 = scene.AddTemplate("slot720", [](GameObject& o) { BuildSlot(o, 34.0f); });
+    inventory->slot = scene.AddTemplate("slot", [](GameObject& o) { BuildSlot(o, 30.0f); });
+    inventory->slot2K = scene.AddTemplate("slot2K", [](GameObject& o) { BuildSlot(o, 28.0f); });
     inventory->ButonProductId.assign(kMaxSlots, 0);
 
+    // Until the guided first minutes exist, a new player skips them here; the board's gift
+    // boxes only fall once they are over.
+    if (scene.engine().prefs().GetInt("Tutorial") != 1) {
+        Control(scene, "SkipTutorial", {260, 1400, 560, 124}, nullptr, kSkip, "Skip tutorial", 52,
+                *inventory, "SkipTutorial", kLabelDark);
+    }
+
     // Bottom bar: the discard area, the shop and share buttons.
-    GameObject* bottomBar = Box(scene, "BottomBar", {0, 1680, 1080, 240});
+    GameObject* bottomBar = Box(scene, "BottomBar", kBottomBar);
     Panel(*bottomBar, kBar);
-    GameObject* trash = Box(scene, "Trash", {40, 20, 200, 200}, bottomBar);
+    GameObject* trash = Box(scene, "Trash", {36, 14, 240, 162}, bottomBar);
     trash->SetTag("Trash");
-    Panel(*trash, kTrash, true);
+    Panel(*trash, kTrash, true, kRoundLarge);
     Zone(*trash, kDropLayer);
     auto* dropItem = trash->AddComponent<DropItem>();
     dropItem->env = inventory;
     inventory->dropItem = dropItem;
-    Label(*Fill(*trash, "Label", 0.0f), "Bin", 44);
-    GameObject* shopButton = Box(scene, "ShopButton", {340, 20, 400, 200}, bottomBar);
-    Panel(*shopButton, kButton, true);
-    shopButton->AddComponent<Button>()->AddListener(*inventory, "StoreOpen");
-    Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 56);
-    GameObject* shareButton = Box(scene, "ShareButton", {840, 20, 200, 200}, bottomBar);
-    Panel(*shareButton, kButton, true);
-    shareButton->AddComponent<Button>()->AddListener(*inventory, "ClickShareSS");
-    Label(*Fill(*shareButton, "Label", 0.0f), "Share", 44);
+    Label(*Fill(*trash, "Label", 0.0f), "Bin", 48);
+    Control(scene, "ShopButton", {316, 14, 448, 162}, bottomBar, kButton, "Shop", 64, *inventory,
+            "StoreOpen");
+    Control(scene, "ShareButton", {804, 14, 240, 162}, bottomBar, kShare, "Share", 46, *inventory,
+            "ClickShareSS");
 
     // Per-slot effects, hidden when a slot's runner is called back.
     GameObject* effects = scene.CreateObject("Effects");
@@ -331,39 +415,37 @@ void BuildGameScene(Scene& scene) {
         inventory->effects.push_back(e);
     }
 
-    // Panels opened from the board's controls; the shop fills them.
-    GameObject* store = Box(scene, "Store", {0, 150, 1080, 1530});
+    // Panels opened from the board's controls; the shop fills them. They cover everything
+    // between the two bars.
+    GameObject* store = Box(scene, "Store", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
     Panel(*store, kPanel, true);
     inventory->Store = store;
     money->Store = store;
     // Its header: the money copy, the two shelf tabs and the close button; the shelves below.
-    money->MoneyStore =
-        Label(*Box(scene, "MoneyStore", {40, 30, 400, 90}, store), "", 56, TextAlign::Left);
-    auto tab = [&](std::string name, Rect r, std::string caption, const char* operation) {
-        GameObject* o = Box(scene, std::move(name), r, store);
-        Panel(*o, kButton, true);
-        o->AddComponent<Button>()->AddListener(*inventory, operation);
-        Label(*Fill(*o, "Label", 0.0f), std::move(caption), 40);
-    };
-    tab("ProductsTab", {460, 25, 220, 100}, "Items", "ProductsButon");
-    tab("UpgradesTab", {700, 25, 220, 100}, "Upgrades", "UpgradesButon");
-    tab("CloseButton", {940, 25, 110, 100}, "X", "StoreClose");
-    inventory->Products = Box(scene, "Products", {0, 150, 1080, 1380}, store);
-    inventory->Upgrades = Box(scene, "Upgrades", {0, 150, 1080, 1380}, store);
+    money->MoneyStore = Label(*Box(scene, "MoneyStore", {40, 30, 400, 100}, store), "", 56,
+                              TextAlign::Left, kMoney);
+    Control(scene, "ProductsTab", {460, 28, 220, 104}, store, kButton, "Items", 40, *inventory,
+            "ProductsButon");
+    Control(scene, "UpgradesTab", {700, 28, 220, 104}, store, kButton, "Upgrades", 40, *inventory,
+            "UpgradesButon");
+    Control(scene, "CloseButton", {940, 28, 110, 104}, store, kTrash, "X", 44, *inventory,
+            "StoreClose");
+    inventory->Products = Box(scene, "Products", {0, 150, 1080, store->rect.size.y - 150}, store);
+    inventory->Upgrades = Box(scene, "Upgrades", {0, 150, 1080, store->rect.size.y - 150}, store);
     inventory->Upgrades->SetActive(false);
     store->SetActive(false);
-    GameObject* moneyPanel = Box(scene, "MoneyPanel", {0, 0, 1080, 150});
+    GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
     Panel(*moneyPanel, kBar);
     moneyPanel->SetActive(false);
     inventory->MoneyPanel = moneyPanel;
     GameObject* airGiftMenu = Box(scene, "AirGiftMenu", {90, 560, 900, 800});
-    Panel(*airGiftMenu, kPanel, true);
+    Panel(*airGiftMenu, kPanel, true, kRoundLarge);
     airGiftMenu->SetActive(false);
     inventory->AirGiftMenu = airGiftMenu;
 
     // The catalogue's board-full warning.
     GameObject* warning = Box(scene, "Warning", {140, 1180, 800, 150});
-    Panel(*warning, {200, 70, 50, 230});
+    Panel(*warning, {200, 70, 50, 235}, false, kRoundLarge);
     database->warningText = Label(*Fill(*warning, "Label", 0.0f), "No more parking spaces", 48);
     database->warning = warning;
     warning->SetActive(false);
@@ -371,27 +453,26 @@ void BuildGameScene(Scene& scene) {
     // The tooltip sits just above the finger.
     GameObject* tooltip = scene.CreateObject("Tooltip");
     tooltip->rect.anchor = {0.0f, 0.0f};
-    tooltip->rect.pivot = {0.5f, 1.2f};
-    tooltip->rect.size = {460.0f, 90.0f};
-    Panel(*tooltip, {0, 0, 0, 200});
+    tooltip->rect.pivot = {0.5f, 1.6f};
+    tooltip->rect.size = {480.0f, 84.0f};
+    Panel(*tooltip, {8, 10, 22, 225}, false, kPill);
     Label(*Fill(*tooltip, "Label", 0.0f), "", 40);
     tooltip->SetActive(false);
     inventory->tooltip = tooltip;
 
-    // Last root, so the carried item draws above everything; it never takes the finger.
+    // Last root, so the carried item draws above everything; it never takes the finger. A
+    // little larger than in its slot: lifted.
     GameObject* dragged = scene.CreateObject("DraggedItem");
     dragged->rect.anchor = {0.0f, 0.0f};
-    dragged->rect.size = {140.0f, 140.0f};
+    dragged->rect.size = {kSlotCell.x, kSlotCell.y};
     // The pay point ignores what carries the tag " ".
     dragged->SetTag(" ");
     Zone(*dragged, kDropLayer, {kSensorSide, kSensorSide});
     dragged->AddComponent<ItemAir>();
     Fill(*dragged, "Picture", 0.0f)->AddComponent<Image>()->raycastTarget = false;
-    GameObject* draggedCount = dragged->AddChild("Count");
-    draggedCount->rect.anchor = {1.0f, 1.0f};
-    draggedCount->rect.pivot = {1.0f, 1.0f};
-    draggedCount->rect.size = {80.0f, 50.0f};
-    Label(*draggedCount, "", 36, TextAlign::Right);
+    GameObject* draggedCount =
+        Corner(*dragged, "Count", {1.0f, 0.0f}, {-22.0f, 18.0f}, {64.0f, 40.0f});
+    Label(*draggedCount, "", 34, TextAlign::Right, kLabelDark);
     draggedCount->SetActive(false);
     dragged->SetActive(false);
     inventory->draggedItem = dragged;
@@ -424,6 +505,8 @@ Value List(const std::vector<T>& values) {
 
 void RegisterGameComponents(ComponentRegistry& r, Resources& resources) {
     for (int id = 0; id < kPictureCount; ++id) resources.AddPicture(FormatInt(id), 128, 128);
+    for (int era = 1; era <= kEraCount; ++era)
+        resources.AddPicture("era " + FormatInt(era), 1080, 1920);
 
     r.AddField<Constants>("totalItem", [](const Constants& c) { return Value(c.totalItem); });
     r.AddField<Constants>("videoGiftNumber",
