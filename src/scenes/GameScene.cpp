@@ -66,7 +66,9 @@ constexpr int kRunnerKinds = 50;
 // Track geometry, in track units: the track is 5 units high.
 constexpr float kTrackUnit = kTrackArea.h / 5.0f;  // canvas pixels per unit
 constexpr float kTrackWidth = kTrackArea.w / kTrackUnit;
-constexpr float kRunnerSide = 0.8f;
+// A runner is drawn as wide as the band; its trigger zone, which sets when it pays, is smaller.
+constexpr float kRunnerSide = 1.0f;
+constexpr float kRunnerZoneSide = 0.8f;
 // The loop's band, one unit wide, centred; runners walk its centre line, a 7 by 3 rectangle:
 // 20 units a lap, the length the lane's income per second assumes.
 constexpr Vec2 kBandOrigin{(kTrackWidth - 8.0f) * 0.5f, 0.5f};
@@ -287,7 +289,7 @@ Run* BuildTrack(Scene& scene, Constants* constants, ItemDataBase* database) {
         o.SetActive(false);
         o.AddComponent<Image>()->raycastTarget = false;
         o.AddComponent<ItemAI>();
-        Zone(o, kTrackLayer);
+        Zone(o, kTrackLayer, {kRunnerZoneSide * kTrackUnit, kRunnerZoneSide * kTrackUnit});
     });
     std::vector<GameObject*> pool;
     pool.reserve(static_cast<std::size_t>(kRunnerKinds) * Run::kRunnersPerKind);
@@ -347,7 +349,10 @@ void BuildGameScene(Scene& scene) {
     // Top bar: the money, and the level's name and bar (filled when levels arrive).
     GameObject* topBar = Box(scene, "TopBar", kTopBar);
     Panel(*topBar, kBar);
-    money->Money = Label(*Box(scene, "MoneyText", {36, 14, 600, 104}, topBar), "", 76,
+    GameObject* coin = Box(scene, "Coin", {32, 30, 72, 72}, topBar);
+    Panel(*coin, {214, 150, 40, 255}, false, kPill);
+    Panel(*Fill(*coin, "Face", 9.0f), kMoney, false, kPill);
+    money->Money = Label(*Box(scene, "MoneyText", {122, 14, 520, 104}, topBar), "", 76,
                          TextAlign::Left, kMoney);
     Label(*Box(scene, "LevelName", {660, 12, 384, 52}, topBar), "", 34, TextAlign::Right);
     auto* levelBar = Box(scene, "LevelBar", {660, 76, 384, 34}, topBar)->AddComponent<Slider>();
@@ -450,10 +455,10 @@ void BuildGameScene(Scene& scene) {
     database->warning = warning;
     warning->SetActive(false);
 
-    // The tooltip sits just above the finger.
+    // The tooltip sits above the finger and the item it carries.
     GameObject* tooltip = scene.CreateObject("Tooltip");
     tooltip->rect.anchor = {0.0f, 0.0f};
-    tooltip->rect.pivot = {0.5f, 1.6f};
+    tooltip->rect.pivot = {0.5f, 2.2f};  // clear of the carried item
     tooltip->rect.size = {480.0f, 84.0f};
     Panel(*tooltip, {8, 10, 22, 225}, false, kPill);
     Label(*Fill(*tooltip, "Label", 0.0f), "", 40);
