@@ -15,6 +15,7 @@
 #include "platform/PngWriter.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "platform/Value.h"
 #include "scenes/Install.h"
 
@@ -46,6 +47,7 @@ struct GameRun {
         std::filesystem::create_directories(shots);
     }
     Engine& engine() { return host->engine(); }
+    PrefStore& prefs() { return host->prefs(); }
     const Letterbox& box() { return backend->renderer().letterbox(); }
     Rect Screen(Rect canvas) { return box().ToScreen(canvas); }
 
@@ -56,8 +58,14 @@ struct GameRun {
             backend->Present();
         }
     }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    // One frame, kept as a PNG under the build's screenshot folder.
+    // Game time passing with nothing to look at: frames run, painting waits until the last.
+    void Wait(float seconds) {
+        engine().SetDrawingPaused(true);
+        Frames(static_cast<int>(seconds * 60.0f + 0.5f) - 1);
+        engine().SetDrawingPaused(false);
+        Frames(1);
+    }
+    // One painted frame, kept as a PNG under the build's screenshot folder.
     RgbImage Shot(const std::string& name) {
         RgbImage img;
         backend->PumpEvents();
@@ -71,6 +79,25 @@ struct GameRun {
         const Rect r = Screen({canvas.x, canvas.y, 0, 0});
         PushMouse(type, static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)));
     }
+    void Tap(Vec2 at) {
+        Mouse(SDL_MOUSEBUTTONDOWN, at);
+        Frames(2);
+        Mouse(SDL_MOUSEBUTTONUP, at);
+        Frames(2);
+    }
+    // Press, slide there in six steps, and, unless `hold`, let go.
+    void Drag(Vec2 from, Vec2 to, bool hold = false) {
+        Mouse(SDL_MOUSEBUTTONDOWN, from);
+        Frames(3);
+        for (int i = 1; i <= 6; ++i) {
+            const float t = i / 6.0f;
+            Mouse(SDL_MOUSEMOTION, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            Frames(3);
+        }
+        if (hold) return;
+        Mouse(SDL_MOUSEBUTTONUP, to);
+        Frames(3);
+    }
     // Item pictures (named by kind) drawn in the last frame with their centre in `area`.
     std::vector<DrawCommand> ItemsIn(Rect area) {
         std::vector<DrawCommand> found;
@@ -81,6 +108,12 @@ struct GameRun {
                 found.push_back(c);
         }
         return found;
+    }
+    // The kind pictured in board slot `i`, 0 for none.
+    int KindIn(int i) {
+        const auto found = ItemsIn(SlotRect(i));
+        int kind = 0;
+        return !found.empty() && IsKind(found.front().picture, kind) ? kind : 0;
     }
     // An integer field a component registers for tools; `fallback` when there is none.
     std::int64_t IntField(std::string_view type, std::string_view field, std::int64_t fallback) {
@@ -103,76 +136,134 @@ struct GameRun {
         EXPECT_TRUE(o) << path;
         return o ? o->WorldRect() : Rect{};
     }
+    Rect SlotRect(int i) { return RectOf("#Inventory/Slot " + std::to_string(i)); }
+    std::string TextAt(std::string_view path) {
+        GameObject* o = engine().scene()->Find(path);
+        const Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : std::string();
+    }
 };
 
-TEST(GameScreenshot, AFreshGameShowsItsBoardGiftBoxesAndADraggedItem) {
+bool Amber(Color p) {
+    return p.r > 200 && p.g > 140 && p.g < 220 && p.b < 110;
+}
+bool GiftRed(Color p) {
+    return p.r > 180 && p.g < 110 && p.b < 120;
+}
+
+// A new player's first minutes: skip the tutorial, open the gift boxes that fall, merge, send
+// runners onto the track and watch them lap and pay.
+TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) {
     GameRun run;
     ASSERT_TRUE(run.host);
     run.Frames(5);  // the scene is built at the start of the first frame
     ASSERT_TRUE(run.engine().scene());
     const Rect board = run.RectOf("#Inventory");
     const Rect track = run.RectOf("Track");
-    const RgbImage start = run.Shot("01-start");
-    // The board is not empty: the first item is drawn, in colour. Until the board's slots draw
-    // their items there is nothing here to look at.
-    const auto first = run.ItemsIn(board);
-    if (first.empty()) GTEST_SKIP() << "the game scene draws no board items yet";
-    EXPECT_GT(CountPixels(start, run.Screen(first.front().rect), Saturated), 300);
-
-    // With the tutorial over, gift boxes fall onto the board.
-    run.host->prefs().SetInt("Tutorial", 1);
-    run.Seconds(16.0f);
-    const RgbImage gift = run.Shot("02-gift-box");
+    const Rect money = run.RectOf("TopBar/MoneyText");
     const std::string giftKind = std::to_string(run.IntField("Constants", "totalItem", 55));
-    int gifts = 0;
-    for (const DrawCommand& c : run.ItemsIn(board)) {
-        if (c.picture != giftKind) continue;
-        ++gifts;
-        // The gift box tile is red and gold, unlike any item's.
-        EXPECT_GT(CountPixels(gift, run.Screen(c.rect),
-                              [](Color p) { return p.r > 180 && p.g < 110 && p.b < 120; }),
-                  200);
-    }
-    EXPECT_GE(gifts, 1);
-    EXPECT_GT(DifferingPixels(start, gift, run.Screen(board)), 500);
+
+    // A fresh board: the first item, in colour, and the control that skips the tutorial.
+    const RgbImage start = run.Shot("01-start");
+    ASSERT_EQ(run.KindIn(0), 1);
+    EXPECT_GT(CountPixels(start, run.Screen(run.ItemsIn(board).front().rect), Saturated), 300);
+    const Rect skip = run.RectOf("SkipTutorial");
+    EXPECT_GT(CountPixels(start, run.Screen(skip), Amber), 5000);
+
+    // Skipped, the game starts again without the control.
+    run.Tap(skip.Centre());
+    run.Frames(2);
+    EXPECT_EQ(run.prefs().GetInt("Tutorial"), 1);
+    EXPECT_EQ(run.engine().scene()->Find("SkipTutorial"), nullptr);
+    const RgbImage skipped = run.Shot("02-skipped");
+    EXPECT_LT(CountPixels(skipped, run.Screen(skip), Amber), 50);
+    EXPECT_EQ(run.KindIn(0), 1);
+
+    // Within sixteen seconds a gift box falls into the next slot: red and gold, unlike items.
+    run.Wait(16.0f);
+    const RgbImage gift = run.Shot("03-gift-box");
+    ASSERT_EQ(run.KindIn(1), std::stoi(giftKind));
+    EXPECT_GT(CountPixels(gift, run.Screen(run.SlotRect(1)), GiftRed), 1000);
+    EXPECT_GT(DifferingPixels(skipped, gift, run.Screen(run.SlotRect(1))), 2000);
+
+    // Touched, it opens into an item of the first kind; the two merge into the second kind.
+    run.Tap(run.SlotRect(1).Centre());
+    ASSERT_EQ(run.KindIn(1), 1);
+    // While it is carried, the slot that can take it lights up round its picture.
+    const Rect target = run.SlotRect(0);
+    const Rect ring{target.x - 8, target.y - 8, target.w + 16, target.h + 16};
+    run.Drag(run.SlotRect(1).Centre(), target.Centre(), /*hold=*/true);
+    const RgbImage hint = run.Shot("04-merge-hint");
+    EXPECT_GT(CountPixels(hint, run.Screen(ring), Amber),
+              CountPixels(gift, run.Screen(ring), Amber) + 1500);
+    run.Mouse(SDL_MOUSEBUTTONUP, target.Centre());
+    run.Frames(6);
+    const RgbImage merged = run.Shot("05-merged");
+    EXPECT_EQ(run.KindIn(0), 2);
+    EXPECT_EQ(run.KindIn(1), 0);
+    EXPECT_EQ(run.prefs().GetInt("2"), 1);
+    EXPECT_EQ(run.prefs().GetInt("1"), 0);
+    EXPECT_GT(DifferingPixels(gift, merged, run.Screen(run.SlotRect(0))), 1000);
+
+    // Carried over the track, the item follows the finger above everything else.
+    const Vec2 drop = track.Centre();
+    run.Drag(run.SlotRect(0).Centre(), drop, /*hold=*/true);
+    const RgbImage drag = run.Shot("06-drag");
+    EXPECT_TRUE(run.engine().primaryHeld());
+    EXPECT_TRUE(run.Lifted());
+    // The last picture drawn is the carried item, under the finger.
+    const DrawCommand* carried = nullptr;
+    for (const DrawCommand& c : run.engine().drawList().commands())
+        if (c.kind == DrawCommand::Kind::Picture) carried = &c;
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->picture, "2");
+    EXPECT_TRUE(carried->rect.Contains(drop));
+    EXPECT_GT(CountPixels(drag, run.Screen(carried->rect), Saturated), 1000);
+    EXPECT_GT(DifferingPixels(merged, drag, run.Screen(track)), 1000);
+
+    // Let go over the track: a runner of its kind sets off and the slot shows it is running.
+    const std::string moneyBefore = run.prefs().GetString("Money");
+    run.Mouse(SDL_MOUSEBUTTONUP, drop);
+    run.Frames(3);
+    EXPECT_FALSE(run.engine().primaryHeld());
+    EXPECT_EQ(run.TextAt("LaneInfo/RunCountText"), "1/3");
+    EXPECT_EQ(run.prefs().GetInt("Locker0"), 1);
+    const RgbImage sent = run.Shot("07-sent");
+    ASSERT_EQ(run.ItemsIn(track).size(), 1u);
+    run.Frames(60);
+    const RgbImage second = run.Shot("08-one-second-later");
+    ASSERT_EQ(run.ItemsIn(track).size(), 1u);
+    EXPECT_GT(DifferingPixels(sent, second, run.Screen(track)), 500);
+
+    // The next gift box opens into a second runner.
+    run.Wait(13.5f);
+    EXPECT_NE(run.prefs().GetString("Money"), moneyBefore);  // the first lap has paid
+    const RgbImage paid = run.Shot("09-paid");
+    EXPECT_GT(DifferingPixels(sent, paid, run.Screen(money)), 50);
+    ASSERT_EQ(run.KindIn(1), std::stoi(giftKind));
+    run.Tap(run.SlotRect(1).Centre());
+    ASSERT_EQ(run.KindIn(1), 1);
+    run.Drag(run.SlotRect(1).Centre(), drop);
+    EXPECT_EQ(run.TextAt("LaneInfo/RunCountText"), "2/3");
+
+    // A few laps later, with two more boxes on the board, one of them opened.
+    run.Wait(31.0f);
+    ASSERT_EQ(run.KindIn(2), std::stoi(giftKind));
+    ASSERT_EQ(run.KindIn(3), std::stoi(giftKind));
+    run.Tap(run.SlotRect(3).Centre());
+    run.Frames(30);
+    const std::string moneyLater = run.prefs().GetString("Money");
+    const RgbImage later = run.Shot("10-mid-game");
+    EXPECT_EQ(run.ItemsIn(track).size(), 2u);
+    EXPECT_EQ(run.ItemsIn(board).size(), 4u);
+    EXPECT_GT(std::stoll(moneyLater), std::stoll(moneyBefore) + 3 * 62);  // laps of the 2
+    EXPECT_GT(DifferingPixels(paid, later, run.Screen(money)), 50);
+    EXPECT_GT(DifferingPixels(paid, later, run.Screen(track)), 500);
+    EXPECT_EQ(run.TextAt("LaneInfo/IncomeText"), "7.87/sec");
 
     // The reference picture for the README is this shot, when asked for.
     if (const char* keep = std::getenv("QV_UPDATE_DOCS_SCREENSHOT"); keep && *keep == '1') {
-        EXPECT_TRUE(WritePng(gift, std::string(QV_SOURCE_DIR) + "/docs/screenshot.png"));
-    }
-
-    // A drag: the carried item follows the finger, above everything else.
-    const Vec2 from = first.front().rect.Centre();
-    const Vec2 to = track.Centre();
-    run.Mouse(SDL_MOUSEBUTTONDOWN, from);
-    run.Frames(3);
-    for (int i = 1; i <= 6; ++i) {
-        const float t = i / 6.0f;
-        run.Mouse(SDL_MOUSEMOTION, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-        run.Frames(3);
-    }
-    const RgbImage drag = run.Shot("03-drag");
-    EXPECT_TRUE(run.engine().primaryHeld());
-    if (!run.Lifted()) GTEST_SKIP() << "the game scene does not lift board items yet";
-    const auto carried = run.ItemsIn({to.x - 150, to.y - 150, 300, 300});
-    ASSERT_FALSE(carried.empty());
-    EXPECT_GT(CountPixels(drag, run.Screen(carried.back().rect), Saturated), 300);
-    EXPECT_GT(DifferingPixels(gift, drag, run.Screen(track)), 300);
-    run.Mouse(SDL_MOUSEBUTTONUP, to);
-    run.Frames(3);
-    EXPECT_FALSE(run.engine().primaryHeld());
-
-    // Some laps later: the runners have moved, and a changed money label shows.
-    const std::string moneyBefore = run.host->prefs().GetString("Money");
-    const RgbImage before = run.Shot("04-dropped");
-    const bool runners = !run.ItemsIn(track).empty();
-    run.Seconds(10.0f);
-    const RgbImage later = run.Shot("05-later");
-    if (runners) {
-        EXPECT_GT(DifferingPixels(before, later, run.Screen(track)), 100);
-    }
-    if (run.host->prefs().GetString("Money") != moneyBefore) {
-        EXPECT_GT(DifferingPixels(before, later, run.Screen(run.RectOf("TopBar/MoneyText"))), 20);
+        EXPECT_TRUE(WritePng(later, std::string(QV_SOURCE_DIR) + "/docs/screenshot.png"));
     }
 }
 
