@@ -260,6 +260,45 @@ TEST(SdlRenderer, ShapesArePaintedInTheirImagesColourWithRoundCorners) {
     EXPECT_EQ(at(106, 706), (Color{0, 0, 0, 255}));  // the pill's round end
 }
 
+// A tinted picture looks the same whether its tint is made into its picture (the first few
+// tints) or applied as it is drawn (a picture whose tint keeps changing).
+TEST(SdlRenderer, TintedPicturesDarkenTheirTileAndAFadeStopsMakingPictures) {
+    Image* fading = nullptr;
+    Rig rig([&](Scene& s) {
+        Box(s, "Back", {0, 0, 1080, 1920})->AddComponent<Image>("", Color{0, 0, 0, 255});
+        Box(s, "Plain", {100, 100, 300, 300})->AddComponent<Image>("2");
+        Box(s, "Grey", {500, 100, 300, 300})->AddComponent<Image>("2", Color{128, 128, 128, 255});
+        fading = Box(s, "Fade", {100, 600, 300, 300})->AddComponent<Image>("3");
+    });
+    ASSERT_TRUE(rig.host);
+    RgbImage shot;
+    rig.Frame(&shot);
+    auto at = [&](float x, float y) {
+        const Rect p = rig.Screen({x, y, 0, 0});
+        return PixelAt(shot, static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (Vec2 p : {Vec2{130, 130}, Vec2{250, 370}, Vec2{250, 250}}) {
+        const Color plain = at(p.x, p.y), grey = at(p.x + 400, p.y);
+        EXPECT_NEAR(grey.r, plain.r / 2, 3) << p.x << "," << p.y;
+        EXPECT_NEAR(grey.g, plain.g / 2, 3) << p.x << "," << p.y;
+    }
+
+    std::uint64_t made = rig.backend->renderer().stats().pictureTextures;
+    std::uint64_t lastMade = made;
+    for (int i = 1; i <= 20; ++i) {
+        fading->color = {255, 255, 255, static_cast<std::uint8_t>(255 - i * 10)};
+        lastMade = rig.backend->renderer().stats().pictureTextures;
+        rig.Frame(&shot);
+    }
+    EXPECT_LE(rig.backend->renderer().stats().pictureTextures, made + 8);
+    EXPECT_EQ(rig.backend->renderer().stats().pictureTextures, lastMade);  // no longer growing
+    // Drawn at 55/255 over black, the fading tile's face (the same tier's as the plain one's)
+    // is dim but there.
+    const Color plain = at(160, 160), face = at(160, 660);
+    EXPECT_NEAR(face.r, plain.r * 55 / 255, 4);
+    EXPECT_NEAR(face.g, plain.g * 55 / 255, 4);
+}
+
 TEST(SdlRenderer, MissingFontsStillDrawNumberedTilesAndBlockLetters) {
     const SdlRenderer::FontPaths none{"/nonexistent/Sans.ttf", "/nonexistent/Emoji.ttf"};
     Rig rig(

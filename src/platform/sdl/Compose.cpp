@@ -91,6 +91,19 @@ void VerticalGradient(SDL_Surface* s, Color top, Color bottom) {
     }
 }
 
+void Multiply(SDL_Surface* s, Color c) {
+    if (!s) return;
+    auto times = [](std::uint32_t v, std::uint8_t k) { return (v * k + 127) / 255; };
+    for (int y = 0; y < s->h; ++y) {
+        std::uint32_t* row = Row(s, y);
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint32_t p = row[x];
+            row[x] = times(p >> 24, c.a) << 24 | times((p >> 16) & 0xFF, c.r) << 16 |
+                     times((p >> 8) & 0xFF, c.g) << 8 | times(p & 0xFF, c.b);
+        }
+    }
+}
+
 void Triangle(SDL_Surface* s, Vec2 a, Vec2 b, Vec2 c, Color colour) {
     if (!s) return;
     auto edge = [](Vec2 p, Vec2 q, Vec2 r) {

@@ -20,6 +20,9 @@ void VerticalGradient(SDL_Surface* s, Color top, Color bottom);
 void Triangle(SDL_Surface* s, Vec2 a, Vec2 b, Vec2 c, Color colour);
 void Disc(SDL_Surface* s, Vec2 centre, float radius, Color c);
 
+// Multiplies every pixel, alpha included, by `c`.
+void Multiply(SDL_Surface* s, Color c);
+
 // Scales `src` (any format) into `dst` at `r`, smoothly, multiplied by `tint`, blended over.
 void Blit(SDL_Surface* dst, SDL_Surface* src, Rect r, Color tint);
 

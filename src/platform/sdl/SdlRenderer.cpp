@@ -106,6 +106,7 @@ void SdlRenderer::SetArt(ArtBook art) {
         for (Sized& s : sizes)
             if (s.texture) SDL_DestroyTexture(s.texture);
     pictures_.clear();
+    tints_.clear();
 }
 
 void SdlRenderer::SetOutputSize(int width, int height) {
@@ -230,16 +231,22 @@ void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
     if (tint.a == 0) return;
     const IRect p = Snap(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
-    // Shapes are made in their colour: a tinted copy takes the software renderer's slow
-    // blitter, and shapes are always tinted.
+    // Tinted pictures are made in their tint: a tinted copy takes the software renderer's slow
+    // blitter. Shapes always are; a picture whose tint keeps changing (a fade) stops being
+    // after a few tints and is tinted as it is copied.
+    const bool white = tint == Color{255, 255, 255, 255};
     std::string_view key = name;
-    if (ArtBook::IsShapeName(name)) {
-        shapeKey_.assign(name);
-        shapeKey_ += '\x02';
+    if (!white || ArtBook::IsShapeName(name)) {
+        tintKey_.assign(name);
+        tintKey_ += '\x02';
         for (std::uint8_t byte : {tint.r, tint.g, tint.b, tint.a})
-            shapeKey_ += static_cast<char>(byte);
-        key = shapeKey_;
+            tintKey_ += static_cast<char>(byte);
+        const auto made = tints_.find(name);
+        if (ArtBook::IsShapeName(name) || made == tints_.end() ||
+            made->second < kMaxTintsPerPicture || FindCached(tintKey_, p.w, p.h))
+            key = tintKey_;
     }
+    const bool baked = key.data() != name.data();
     const Sized* cached = FindCached(key, p.w, p.h);
     if (!cached) {
         const PictureArt art = art_.Resolve(name);
@@ -247,14 +254,17 @@ void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
         if (art.style == PictureArt::Style::Era)
             surface = ComposeEra(art, p.w, p.h);
         else if (art.style == PictureArt::Style::Shape)
-            surface = ComposeShape(art, p.w, p.h, tint);
+            surface = ComposeShape(art, p.w, p.h);
         else if (art.style != PictureArt::Style::None)
             surface = ComposeTile(art, p.w, p.h);
+        if (baked) {
+            compose::Multiply(surface, tint);
+            ++tints_[std::string(name)];
+        }
         cached = &Store(key, p.w, p.h, surface);
     }
     if (SDL_Texture* t = cached->texture) {
-        const Color white{255, 255, 255, 255};
-        CopyTinted(t, p.x, p.y, p.w, p.h, key.data() == name.data() ? tint : white, cached->opaque);
+        CopyTinted(t, p.x, p.y, p.w, p.h, baked ? Color{255, 255, 255, 255} : tint, cached->opaque);
         return;
     }
     // No art of its own: a stable colour per name, as the headless picture shows it.
@@ -461,12 +471,12 @@ SDL_Surface* SdlRenderer::ComposeEra(const PictureArt& art, int w, int h) {
     return s;
 }
 
-SDL_Surface* SdlRenderer::ComposeShape(const PictureArt& art, int w, int h, Color colour) {
+SDL_Surface* SdlRenderer::ComposeShape(const PictureArt& art, int w, int h) {
     SDL_Surface* s = compose::NewSurface(w, h);
     if (!s) return nullptr;
     const float radius = art.pill ? std::min(w, h) * 0.5f : art.corner * box_.scale;
     compose::RoundedRect(s, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)}, radius,
-                         colour);
+                         {255, 255, 255, 255});
     return s;
 }
 

@@ -96,7 +96,7 @@ class SdlRenderer {
     Sized& Store(std::string_view key, int w, int h, SDL_Surface* surface);
     SDL_Surface* ComposeTile(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeEra(const PictureArt& art, int w, int h);
-    SDL_Surface* ComposeShape(const PictureArt& art, int w, int h, Color colour);
+    SDL_Surface* ComposeShape(const PictureArt& art, int w, int h);
     void StampNumber(SDL_Surface* s, int number, Rect area, Color c);
     SDL_Surface* EmojiSurface(const std::string& glyph);
     void Evict();
@@ -109,7 +109,9 @@ class SdlRenderer {
     ArtBook art_;
     Letterbox box_;
     PictureMap pictures_;
-    std::string shapeKey_;  // reused: a shape's cache key holds its colour
+    static constexpr int kMaxTintsPerPicture = 8;
+    std::string tintKey_;  // reused: a tinted picture's key holds its tint
+    std::map<std::string, int, std::less<>> tints_;  // tints made so far, by picture name
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;
