@@ -1,4 +1,5 @@
-// Frame cost of the desktop renderer under SDL's software renderer, without a display.
+// Frame cost of the desktop game under SDL's software renderer, without a display: a full
+// board of fifteen slots, every item sent onto a lane of fifteen places.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -6,19 +7,23 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/GameHost.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/Install.h"
 
 namespace {
 
 using namespace qv;
+
+constexpr float kFrame = 1.0f / 60.0f;
 
 std::unique_ptr<SdlBackend> Backend(int w, int h) {
     SdlBackend::Options o;
@@ -32,126 +37,118 @@ std::unique_ptr<SdlBackend> Backend(int w, int h) {
     return b;
 }
 
-// What the game screen draws with a full board of fifteen slots and fifteen runners out:
-// backdrop, bars, track, labels, slot tiles with items and their labels, one carried item.
-struct FullBoard {
-    std::vector<std::string> texts;
-    std::vector<std::string> kinds;
-    DrawList list;
+// The game in a window of w x h, with fifteen slots holding kinds 1 to 15 and, with
+// `runners`, each of them dragged onto the track as a player would.
+struct FullGame {
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<GameHost> host;
+    std::string error;
 
-    void Build(int frame) {
-        if (texts.empty()) {
-            texts = {"1.25K", "Level 3", "15/15", "212.50/sec", "Bin", "Shop", "Share"};
-            for (int i = 0; i < 15; ++i) {
-                kinds.push_back(std::to_string(1 + (i * 7) % 54));
-                // Appended, not concatenated: GCC 12 warns falsely on "x" + std::string.
-                texts.emplace_back("x").append(std::to_string(1 + i % 3));
-                texts.emplace_back("Lv ").append(std::to_string(1 + (i * 7) % 54));
-            }
+    FullGame(int w, int h, bool runners) {
+        backend = Backend(w, h);
+        if (!backend) {
+            error = "no SDL backend";
+            return;
         }
-        list.Clear();
-        list.Gradient({0, 0, 1080, 1920}, {118, 196, 250, 255}, {172, 226, 140, 255});
-        list.Fill({0, 0, 1080, 150}, {16, 20, 32, 255});
-        list.Text({40, 30, 560, 90}, texts[0], 64, {255, 255, 255, 255}, TextAlign::Left);
-        list.Fill({640, 40, 400, 36}, {60, 60, 80, 255});
-        list.Fill({640, 40, 170, 36}, {90, 200, 90, 255});
-        list.Text({640, 84, 400, 44}, texts[1], 32, {255, 255, 255, 255}, TextAlign::Right);
-        list.Fill({40, 170, 1000, 600}, {52, 96, 60, 255});
-        list.Fill({80, 210, 920, 520}, {150, 110, 72, 255});
-        list.Fill({170, 300, 740, 340}, {64, 118, 72, 255});
-        for (int i = 0; i < 15; ++i) {  // runners walk round the loop
-            const float t = static_cast<float>((frame * 3 + i * 61) % 920);
-            list.Picture({80 + t, 212, 90, 90}, kinds[i], {255, 255, 255, 255});
+        host =
+            std::make_unique<GameHost>(GameHost::Options{}, backend->services(), [](GameHost& g) {
+                InstallQuorvane(g);
+                PrefStore& p = g.prefs();
+                p.SetInt("FirstStart", 1);
+                p.SetInt("Tutorial", 1);
+                p.SetInt("activeSlot", 14);
+                p.SetInt("SlotNumber", 15);
+                p.SetString("Money", "125000");
+                for (int k = 1; k <= 15; ++k) p.SetInt(std::to_string(k), 1);
+            });
+        host->log().SetEcho(false);
+        if (!host->Start("game")) {
+            error = "no game scene";
+            return;
         }
-        list.Text({40, 780, 400, 70}, texts[2], 48, {255, 255, 255, 255}, TextAlign::Left);
-        list.Text({440, 780, 600, 70}, texts[3], 48, {255, 255, 255, 255}, TextAlign::Right);
-        list.Fill({40, 860, 1000, 790}, {34, 42, 64, 255});
-        for (int i = 0; i < 15; ++i) {
-            const float x = 40 + (i % 3) * 326.0f, y = 871 + (i / 3) * 154.0f;
-            list.Fill({x, y, 300, 140}, {58, 70, 102, 255});
-            list.Picture({x + 14, y + 12, 116, 116}, kinds[i], {255, 255, 255, 255});
-            list.Text({x + 198, y + 8, 90, 42}, texts[7 + i * 2], 29, {255, 255, 255, 255},
-                      TextAlign::Right);
-            list.Text({x + 134, y + 71, 150, 59}, texts[8 + i * 2], 42, {255, 255, 255, 255},
-                      TextAlign::Right);
+        backend->Attach(*host);
+        Frames(2);
+        Scene& scene = *host->engine().scene();
+        GameObject* track = scene.Find("Track");
+        if (!track || !scene.Find("#Inventory/Slot 14")) {
+            error = "the game scene has no track or no fifteen slots";
+            return;
         }
-        list.Fill({0, 1680, 1080, 240}, {16, 20, 32, 255});
-        const Rect buttons[] = {{40, 1700, 200, 200}, {340, 1700, 400, 200}, {840, 1700, 200, 200}};
-        for (int i = 0; i < 3; ++i) {
-            list.Fill(buttons[i], {70, 110, 200, 255});
-            list.Text(buttons[i], texts[4 + i], 48, {255, 255, 255, 255}, TextAlign::Centre);
+        for (int i = 0; runners && i < 15; ++i) {
+            GameObject* slot = scene.Find("#Inventory/Slot " + std::to_string(i));
+            Drag(slot->WorldRect().Centre(), track->WorldRect().Centre());
         }
-        list.Picture({500, 500, 140, 140}, kinds[3], {255, 255, 255, 255});
+        const Text* count = FindText("LaneInfo/RunCountText");
+        if (runners && (!count || count->text != "15/15")) error = "the lane did not fill";
+        Frames(10);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            host->Frame(kFrame);
+            backend->Present();
+        }
+    }
+    void Drag(Vec2 from, Vec2 to) {
+        Engine& e = host->engine();
+        e.PointerPress(from);
+        Frames(3);
+        for (int k = 1; k <= 5; ++k) {
+            e.PointerMove(from + (to - from) * (k / 5.0f));
+            Frames(3);
+        }
+        e.PointerRelease();
+        Frames(3);
+    }
+    const Text* FindText(std::string_view path) {
+        GameObject* o = host->engine().scene()->Find(path);
+        return o ? o->GetComponent<Text>() : nullptr;
     }
 };
 
-// One painted and presented frame of the full board; after the first frame nothing is new,
-// so the text and picture caches make no textures ("newTextures" must stay 0).
-void BM_PaintFullBoard(benchmark::State& state) {
-    auto backend = Backend(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!backend) {
-        state.SkipWithError("no SDL backend");
+// Painting and presenting the game's last draw list again, renderer alone; nothing in it is
+// new, so no texture may be made ("newTextures" must stay 0).
+void BM_PaintFullBoardAndLane(benchmark::State& state) {
+    FullGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
         return;
     }
-    Log log;
-    log.SetEcho(false);
-    backend->renderer().SetLog(&log);
-    backend->renderer().OpenFonts(SdlRenderer::DefaultFontPaths());
-    FullBoard board;
-    int frame = 0;
-    board.Build(frame);
-    backend->renderer().Paint(board.list);  // warm the caches
-    const auto before = backend->renderer().stats();
+    SdlRenderer& renderer = game.backend->renderer();
+    // The list points into the scene's strings, which stay put while no frame runs.
+    const DrawList& list = game.host->engine().drawList();
+    const auto before = renderer.stats();
     for (auto _ : state) {
-        board.Build(++frame);
-        backend->renderer().Paint(board.list);
-        SDL_RenderPresent(backend->sdlRenderer());
+        renderer.Paint(list);
+        SDL_RenderPresent(game.backend->sdlRenderer());
     }
-    const auto after = backend->renderer().stats();
+    const auto after = renderer.stats();
     state.counters["newTextures"] = static_cast<double>(
         after.textTextures - before.textTextures + after.pictureTextures - before.pictureTextures);
     state.counters["commands"] = static_cast<double>(after.commands);
 }
-BENCHMARK(BM_PaintFullBoard)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFullBoardAndLane)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
-// One whole frame of the game scene (engine, components, painting, presenting) with every
-// board slot filled.
-void BM_GameFrameFullBoard(benchmark::State& state) {
-    auto backend = Backend(540, 960);
-    if (!backend) {
-        state.SkipWithError("no SDL backend");
+// One whole frame (engine, components, painting, presenting) in the default window. With
+// runners the money label changes at every payout, and only then is a text texture made.
+void BM_GameFrame(benchmark::State& state) {
+    const bool runners = state.range(0) != 0;
+    FullGame game(540, 960, runners);
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
         return;
     }
-    GameHost host({}, backend->services(), InstallQuorvane);
-    host.log().SetEcho(false);
-    if (!host.Start("game")) {
-        state.SkipWithError("no game scene");
-        return;
-    }
-    backend->Attach(host);
-    host.Frame(1.0f / 60.0f);
-    Component* board = host.engine().scene()->FindComponentByType("Inventory");
-    int placed = 0;
-    for (int kind = 1; board && kind < 60 && placed < 15; ++kind) {
-        host.registry().Call(*board, "AddItem", Arg{std::int64_t{1 + kind % 40}});
-        ++placed;
-    }
-    for (int i = 0; i < 10; ++i) {
-        host.Frame(1.0f / 60.0f);
-        backend->Present();
-    }
-    const auto before = backend->renderer().stats();
-    for (auto _ : state) {
-        host.Frame(1.0f / 60.0f);
-        backend->Present();
-    }
-    const auto after = backend->renderer().stats();
+    const auto before = game.backend->renderer().stats();
+    for (auto _ : state) game.Frames(1);
+    const auto after = game.backend->renderer().stats();
     state.counters["textTexturesPerFrame"] =
         benchmark::Counter(static_cast<double>(after.textTextures - before.textTextures),
                            benchmark::Counter::kAvgIterations);
     state.counters["commands"] = static_cast<double>(after.commands);
 }
-BENCHMARK(BM_GameFrameFullBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrame)->ArgName("runners")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

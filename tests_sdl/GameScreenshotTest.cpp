@@ -170,6 +170,12 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     const Rect skip = run.RectOf("SkipTutorial");
     EXPECT_GT(CountPixels(start, run.Screen(skip), Amber), 5000);
 
+    // A second with nothing happening makes no text or picture textures.
+    const SdlRenderer::Stats settled = run.backend->renderer().stats();
+    run.Frames(60);
+    EXPECT_EQ(run.backend->renderer().stats().textTextures, settled.textTextures);
+    EXPECT_EQ(run.backend->renderer().stats().pictureTextures, settled.pictureTextures);
+
     // Skipped, the game starts again without the control.
     run.Tap(skip.Centre());
     run.Frames(2);
