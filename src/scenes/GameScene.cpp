@@ -440,7 +440,7 @@ void BuildGameScene(Scene& scene) {
     inventory->Upgrades->SetActive(false);
     store->SetActive(false);
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
-    Panel(*moneyPanel, kBar);
+    Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
     moneyPanel->SetActive(false);
     inventory->MoneyPanel = moneyPanel;
     GameObject* airGiftMenu = Box(scene, "AirGiftMenu", {90, 560, 900, 800});
