@@ -59,6 +59,7 @@ struct FullGame {
                 p.SetInt("activeSlot", 14);
                 p.SetInt("SlotNumber", 15);
                 p.SetString("Money", "125000");
+                p.SetInt("airGift", 1);  // what the first start writes: payouts count once
                 for (int k = 1; k <= 15; ++k) p.SetInt(std::to_string(k), 1);
             });
         host->log().SetEcho(false);
