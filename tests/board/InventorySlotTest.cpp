@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardKinds.h"
 #include "board/Inventory.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -16,14 +17,9 @@
 namespace qv {
 namespace {
 
+using testing::BoardKinds;
 using testing::GameHarness;
-using Kinds = std::vector<int>;
-
-Kinds BoardKinds(const Inventory& board) {
-    Kinds out;
-    for (const Item& item : board.items) out.push_back(item.empty() ? 0 : item.itemId);
-    return out;
-}
+using testing::Kinds;
 
 // A six-slot board restored from the given counts.
 std::function<void(PrefStore&)> Saved(std::vector<std::pair<int, int>> counts) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardKinds.h"
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
 #include "board/Slot.h"
@@ -20,15 +21,9 @@
 namespace qv {
 namespace {
 
+using testing::BoardKinds;
 using testing::GameHarness;
-using Kinds = std::vector<int>;
-
-// The board as kind ids per slot, 0 for an empty slot.
-Kinds BoardKinds(const Inventory& board) {
-    Kinds out;
-    for (const Item& item : board.items) out.push_back(item.empty() ? 0 : item.itemId);
-    return out;
-}
+using testing::Kinds;
 
 // A saved game that has been set up before, with a six-slot board.
 void Established(PrefStore& p) {
