@@ -59,6 +59,13 @@ void Inventory::OnCreate() {
     if (!config.ok()) return;
     configAsset = config.text();
     config.Text(5, firstMoney);
+    // The upgrade range only keeps merges inside the chain; the shop reports a bad range.
+    std::int32_t first = 0, last = -1;
+    if (textArray.size() > 15 && ParseInt32(textArray[13], first) &&
+        ParseInt32(textArray[15], last)) {
+        upgradeFirst_ = first;
+        upgradeLast_ = last;
+    }
 }
 
 void Inventory::OnStart() {
@@ -80,7 +87,14 @@ void Inventory::OnStart() {
         activeSlot = repaired;
         store.SetInt("activeSlot", activeSlot);
     }
-    const int firstStart = store.GetInt("FirstStart");
+    int firstStart = store.GetInt("FirstStart");
+    // Anything but a fresh game's 0 is a game that has started before: a damaged flag must
+    // not leave a board without slots.
+    if (firstStart != 0 && firstStart != 1) {
+        Log("Inventory: saved FirstStart " + FormatInt(firstStart) + " read as 1");
+        firstStart = 1;
+        store.SetInt("FirstStart", 1);
+    }
     AirItem = -1;
     store.SetInt("AdsLoading", 0);
 
@@ -95,6 +109,7 @@ void Inventory::OnStart() {
 
     if (firstStart == 1 && !Restore()) return;
     if (firstStart == 0 && !FirstStart()) return;
+    touchesSeen_ = carryTouch_ = engine().touchesEnded();
 
     slotNumber = store.GetInt("SlotNumber");
     if (run) run->SlotRunNumberUpdate();
@@ -250,9 +265,21 @@ void Inventory::Update(float dt) {
         store.SetInt("Buy", store.GetInt("CacheItemID"));
         AirItem = 0;
     }
+
+    EndOfTouch();
+}
+
+void Inventory::EndOfTouch() {
+    const std::uint64_t ended = engine().touchesEnded();
+    if (ended == touchesSeen_) return;
+    touchesSeen_ = ended;
+    // The tooltip follows the finger; a cancelled touch sends no exit to hide it.
+    if (!engine().primaryHeld()) HideToolTip();
+    if (draggedItemBool && ended != carryTouch_) ReturnCarried();
 }
 
 void Inventory::ShowDragItem(Item item) {
+    carryTouch_ = engine().touchesEnded();
     draggingItem = std::move(item);
     draggedItemBool = true;
     if (draggedItem) draggedItem->SetActive(true);
@@ -276,6 +303,29 @@ void Inventory::HideDropItem() {
     AddBoardCount(prefs(), AirItem, -1);
     AirItem = -1;
     slotFull = SaturatingAdd(slotFull, -1);
+}
+
+void Inventory::ReturnCarried() {
+    const int kind = AirItem;
+    HideAirDropItem();
+    AddItem(kind, 1);
+}
+
+bool Inventory::ChainKind(int kind) const {
+    if (!database || !s || kind < 1) return false;
+    const auto& catalogue = database->items;
+    const auto k = static_cast<std::size_t>(kind);
+    if (k >= catalogue.size() || catalogue[k].itemId != kind) return false;
+    if (kind >= upgradeFirst_ && kind <= upgradeLast_) return false;
+    return kind != s->totalItem && kind != s->videoGiftNumber;
+}
+
+bool Inventory::Merges(int kind) const {
+    return ChainKind(kind) && ChainKind(kind + 1);
+}
+
+bool Inventory::TopOfChain(int kind) const {
+    return ChainKind(kind) && !ChainKind(kind + 1);
 }
 
 void Inventory::ShowToolTip(Item item) {

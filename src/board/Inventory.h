@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,13 @@ class Inventory : public Component {
     void HideAirDropItem();
     // Discards the carried item.
     void HideDropItem();
+    // The carried item, if any, goes back to the first empty slot.
+    void ReturnCarried();
+    // Whether two items of `kind` merge: only kinds of the evolution chain do, and only into
+    // the chain (never into an upgrade, the gift box or the video gift).
+    bool Merges(int kind) const;
+    // The last kind of the chain: it is shown as such and merges no more.
+    bool TopOfChain(int kind) const;
     void ShowToolTip(Item item);
     void HideToolTip();
 
@@ -122,6 +130,10 @@ class Inventory : public Component {
     static constexpr std::string_view kShareSubject = "Quorvane";
 
   private:
+    bool ChainKind(int kind) const;
+    // A carried item belongs to the touch that lifted it; once that touch has ended (released
+    // or cancelled) with the item still carried, it goes back to the board.
+    void EndOfTouch();
     bool AddItemEmptySlot(Item item);
     bool CreateSlot(int i);
     // One more slot at the end of the board; with `lanePlace` the lane gets a place too.
@@ -136,6 +148,11 @@ class Inventory : public Component {
     // Ends the current phase's work for a missing scene object; logs once per object.
     void Missing(const char* what);
     std::vector<std::string> reported_;
+    // The upgrade kinds, config lines 13 and 15; no range when they cannot be read.
+    int upgradeFirst_ = 0;
+    int upgradeLast_ = -1;
+    std::uint64_t carryTouch_ = 0;  // touches ended when the carried item was lifted
+    std::uint64_t touchesSeen_ = 0;
 };
 
 }  // namespace qv

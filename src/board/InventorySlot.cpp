@@ -80,8 +80,14 @@ void InventorySlot::Update(float dt) {
         if (itemImage) itemImage->picture = item.itemImage;
         if (itemImage2) itemImage2->picture = item.itemImage;
         if (itemValue) itemValue->text = FormatInt(item.itemValue);
-        if (itemLevel)
-            itemLevel->text = item.itemLevel == kGiftBoxLevel ? "" : FormatInt(item.itemLevel);
+        if (itemLevel) {
+            if (item.itemLevel == kGiftBoxLevel)
+                itemLevel->text.clear();
+            else if (env->TopOfChain(item.itemId))
+                itemLevel->text = kTopOfChain;
+            else
+                itemLevel->text = FormatInt(item.itemLevel);
+        }
         if (item.itemValue == 2) Merge();
     }
 
@@ -144,7 +150,7 @@ void InventorySlot::Merge() {
     if (highScore) highScore->UpdateScore();
 }
 
-void InventorySlot::PointerDown(const PointerEventData& e) {
+void InventorySlot::PointerDown(const PointerEventData& e, bool mayLift) {
     if (!env) return;
     if (prefs().GetInt("GiftOpenNow") != 0) return;
     Data = e;
@@ -157,6 +163,7 @@ void InventorySlot::PointerDown(const PointerEventData& e) {
 
     // Lift.
     if (!env->draggedItemBool && !record->empty() && !Locked()) {
+        if (!mayLift) return;
         env->ShowDragItem(*record);
         *record = Item();
         return;
@@ -169,16 +176,15 @@ void InventorySlot::PointerDown(const PointerEventData& e) {
         env->HideDragItem();
         return;
     }
-    if (record->itemName == env->draggingItem.itemName) {
+    // The top of the chain has no next kind: it goes back like a different item.
+    if (record->itemName == env->draggingItem.itemName && env->Merges(record->itemId)) {
         // A stack of two: the merge follows in this slot's next frame phase.
         record->itemValue = SaturatingAdd(record->itemValue, env->draggingItem.itemValue);
         env->HideDragItem();
         return;
     }
     // A different item: the carried one goes back to the first empty slot.
-    const int kind = env->AirItem;
-    env->HideAirDropItem();
-    env->AddItem(kind, 1);
+    env->ReturnCarried();
 }
 
 void InventorySlot::OnPointerDown(const PointerEventData& e) {
@@ -190,12 +196,13 @@ void InventorySlot::OnPointerEnter(const PointerEventData&) {
     if (record && !record->empty() && !Locked()) env->ShowToolTip(*record);
 }
 
-void InventorySlot::OnPointerExit(const PointerEventData&) {
+void InventorySlot::OnPointerExit(const PointerEventData& e) {
     PrefStore& store = prefs();
     store.SetInt("BackkCome", 0);
     if (env) env->HideToolTip();
-    // Where a touch ends over this slot, this is the drop.
-    PointerDown(Data);
+    // Where a touch ends over this slot, this is the drop. Only the touch that pressed this
+    // slot may lift from it here: a finger sliding across must not pick items up.
+    PointerDown(Data, e.pointerPress == &gameObject());
     if (store.GetInt("GiftOpenNow") == 1) store.SetInt("GiftOpenNow", 0);
 }
 
@@ -206,11 +213,7 @@ void InventorySlot::OnEndDrag(const PointerEventData&) {
     PrefStore& store = prefs();
     store.SetInt("LocationUpdate", 1);
     // Over no place that takes it: the carried item goes back to the first empty slot.
-    if (env && store.GetInt("BackkCome") == 0 && lockdelete == 0) {
-        const int kind = env->AirItem;
-        env->HideAirDropItem();
-        env->AddItem(kind, 1);
-    }
+    if (env && store.GetInt("BackkCome") == 0 && lockdelete == 0) env->ReturnCarried();
     timerStart = true;
 }
 
@@ -221,9 +224,7 @@ void InventorySlot::OnPointerClick(const PointerEventData&) {
 void InventorySlot::ComeBack() {
     if (!env || env->AirItem <= 0) return;
     prefs().SetInt("GeriCek", 0);
-    const int kind = env->AirItem;
-    env->HideAirDropItem();
-    env->AddItem(kind, 1);
+    env->ReturnCarried();
 }
 
 void InventorySlot::comeBack() {

@@ -44,6 +44,8 @@ class InventorySlot : public Component {
     float timerLimit = 0.8f;
 
     static constexpr int kGiftBoxLevel = 55;  // shows no level number
+    // Shown instead of the level number by the last kind of the chain, which merges no more.
+    static constexpr const char* kTopOfChain = "MAX";
 
     void OnStart() override;
     void Update(float dt) override;
@@ -66,8 +68,8 @@ class InventorySlot : public Component {
 
   private:
     // Lifts the record, or drops the carried one here; shared by pointer down, pointer exit
-    // (where a touch ends) and the merge.
-    void PointerDown(const PointerEventData& e);
+    // (where a touch ends) and the merge. Without `mayLift` it only drops.
+    void PointerDown(const PointerEventData& e, bool mayLift = true);
     void Merge();
     // This slot's record on the board; nullptr while the board does not reach this index.
     Item* Record() const;

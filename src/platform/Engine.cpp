@@ -244,6 +244,9 @@ void Engine::PointerMove(Vec2 p) {
 void Engine::PointerRelease() {
     pointerQueue_.push_back({RawPointer::Kind::Release, {}});
 }
+void Engine::PointerCancel() {
+    pointerQueue_.push_back({RawPointer::Kind::Cancel, {}});
+}
 
 namespace {
 void HitWalk(const std::vector<std::unique_ptr<GameObject>>& list, Vec2 p, GameObject*& hit) {
@@ -388,6 +391,16 @@ void Engine::DeliverPointer(const RawPointer& e) {
             hoverTo(nullptr);
             pointer_.dragging = false;
             pointer_.pressId = pointer_.clickId = pointer_.dragId = pointer_.hitId = 0;
+            ++touchesEnded_;
+            break;
+        }
+        case RawPointer::Kind::Cancel: {
+            if (!pointer_.held) return;
+            pointer_.held = false;
+            pointer_.dragging = false;
+            pointer_.hoverId = pointer_.pressId = pointer_.clickId = pointer_.dragId =
+                pointer_.hitId = 0;
+            ++touchesEnded_;
             break;
         }
     }

@@ -71,8 +71,13 @@ class Engine {
     void PointerPress(Vec2 p);
     void PointerMove(Vec2 p);
     void PointerRelease();
+    // The system took the touch away (focus lost, window hidden): the touch ends without a
+    // release, so nothing under the finger takes it as a drop, a click or an exit.
+    void PointerCancel();
     Vec2 pointerPosition() const { return pointer_.position; }
     bool primaryHeld() const { return pointer_.held; }
+    // How many touches have ended, by release or cancel.
+    std::uint64_t touchesEnded() const { return touchesEnded_; }
 
     // The draw list of the last drawn frame.
     const DrawList& drawList() const { return drawList_; }
@@ -116,7 +121,7 @@ class Engine {
         bool endOfFrame;
     };
     struct RawPointer {
-        enum class Kind { Press, Move, Release } kind;
+        enum class Kind { Press, Move, Release, Cancel } kind;
         Vec2 p;
     };
     struct PointerState {
@@ -163,6 +168,7 @@ class Engine {
     std::vector<Sequence> sequences_;
     std::vector<RawPointer> pointerQueue_;
     PointerState pointer_;
+    std::uint64_t touchesEnded_ = 0;
     struct LiveZone {
         TriggerZone* zone;
         Rect r;

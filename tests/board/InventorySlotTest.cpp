@@ -63,30 +63,55 @@ struct Finger {
     }
 };
 
-TEST(InventorySlot, MergingTwoOfTheLastKindPlacesNothingButStillCounts) {
-    // A catalogue of kinds 1 to 4: two 4s have no next kind to become.
-    GameHarness game(1080, [](Resources& r) {
-        r.AddText("textFiles/itemName", "5\nA\nB\nC\nD\n");
-        r.AddText("textFiles/itemPrice", "5\n1\n2\n3\n4\n");
-        r.AddText("textFiles/itemSpeed", "5\n1\n1\n1\n1\n");
-    });
-    game.save = Saved({{4, 2}});
-    game.Start();
-    Inventory& board = game.Get<Inventory>();
-    ASSERT_EQ(BoardKinds(board), (Kinds{4, 4, 0, 0, 0, 0}));
+TEST(InventorySlot, TheTopOfTheChainMergesNoMore) {
+    // The real chain ends at kind 50; the upgrades, the gift box and the video gift follow it.
+    // A tiny catalogue of kinds 1 to 4 ends at 4. Either way two items of the top kind stay
+    // as they are (the carried one goes back) and the tile says it is the top.
+    struct Case {
+        const char* what;
+        std::function<void(Resources&)> tables;
+        int top;
+    };
+    const std::vector<Case> cases = {
+        {"the game's chain", {}, 50},
+        {"a catalogue of four kinds",
+         [](Resources& r) {
+             r.AddText("textFiles/itemName", "5\nA\nB\nC\nD\n");
+             r.AddText("textFiles/itemPrice", "5\n1\n2\n3\n4\n");
+             r.AddText("textFiles/itemSpeed", "5\n1\n1\n1\n1\n");
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game(1080, c.tables);
+        game.save = Saved({{c.top, 2}, {c.top - 1, 2}});
+        game.Start();
+        Inventory& board = game.Get<Inventory>();
+        ASSERT_EQ(BoardKinds(board), (Kinds{c.top, c.top, c.top - 1, c.top - 1, 0, 0}));
+        auto levelText = [&](int slot) {
+            return board.gameObject().GetChild(slot)->GetChild(3)->GetComponent<Text>()->text;
+        };
+        EXPECT_EQ(levelText(0), InventorySlot::kTopOfChain);
+        EXPECT_EQ(levelText(2), std::to_string(c.top - 1));
 
-    Finger finger{game};
-    finger.Drag(finger.SlotCentre(1), finger.SlotCentre(0));
-    EXPECT_EQ(BoardKinds(board), (Kinds{0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(board.slotFull, 1);
-    PrefStore& p = game.prefs();
-    EXPECT_EQ(p.GetInt("4"), 0);
-    EXPECT_EQ(p.GetInt("5"), 1);
-    EXPECT_EQ(p.GetInt("ItemLevel"), 4);
-    EXPECT_EQ(p.GetInt("score"), 10);
-    EXPECT_EQ(p.Get("GeriCek"), std::nullopt);  // not a full board, just no such kind
-    EXPECT_EQ(board.AirItem, -1);
-    EXPECT_FALSE(board.draggedItem->activeSelf());
+        Finger finger{game};
+        finger.Drag(finger.SlotCentre(1), finger.SlotCentre(0));
+        EXPECT_EQ(BoardKinds(board), (Kinds{c.top, c.top, c.top - 1, c.top - 1, 0, 0}));
+        EXPECT_EQ(board.slotFull, 4);
+        PrefStore& p = game.prefs();
+        EXPECT_EQ(p.GetInt(std::to_string(c.top)), 2);
+        EXPECT_EQ(p.GetInt(std::to_string(c.top + 1)), 0);
+        EXPECT_EQ(p.GetInt("ItemLevel"), 0);
+        EXPECT_EQ(p.GetInt("score"), 0);
+        EXPECT_EQ(board.AirItem, -1);
+        EXPECT_FALSE(board.draggedItem->activeSelf());
+
+        // The kind below the top still merges into it.
+        finger.Drag(finger.SlotCentre(3), finger.SlotCentre(2));
+        EXPECT_EQ(BoardKinds(board), (Kinds{c.top, c.top, c.top, 0, 0, 0}));
+        EXPECT_EQ(p.GetInt(std::to_string(c.top)), 3);
+    }
 }
 
 TEST(InventorySlot, AMergeThatCannotLiftThePairStillTakesItOffTheBoard) {
@@ -212,6 +237,40 @@ TEST(InventorySlot, ANewCarryIsNotReturnedByTheLastOnesCheck) {
     finger.Frames(15);
     EXPECT_EQ(BoardKinds(board), (Kinds{0, 2, 0, 0, 1, 3}));
     EXPECT_EQ(board.AirItem, -1);
+}
+
+TEST(InventorySlot, AnItemStillCarriedWhenTheTouchEndsGoesBack) {
+    GameHarness game;
+    game.save = Saved({{3, 1}, {2, 1}});
+    game.Start();
+    Inventory& board = game.Get<Inventory>();
+    Finger finger{game};
+    const Vec2 trash = game.scene().Find("BottomBar/Trash")->WorldRect().Centre();
+
+    // Lifted at the slot's edge and let go in the gap beside it, too close for a drag: no
+    // handler takes it, and nothing may be left floating or counted as carried.
+    const Rect first = board.gameObject().GetChild(0)->WorldRect();
+    const Vec2 edge{first.x + first.w - 2.0f, first.y + first.h * 0.5f};
+    finger.Press(edge);
+    ASSERT_EQ(board.AirItem, 3);
+    finger.MoveTo(edge, edge + Vec2{6.0f, 0.0f});
+    finger.Release();
+    EXPECT_FALSE(board.draggedItemBool);
+    EXPECT_FALSE(board.draggedItem->activeSelf());
+    EXPECT_EQ(board.AirItem, -1);
+    EXPECT_EQ(BoardKinds(board), (Kinds{3, 2, 0, 0, 0, 0}));
+
+    // A touch the system takes away over the Bin returns the item; it is not discarded.
+    finger.Press(finger.SlotCentre(1));
+    finger.MoveTo(finger.SlotCentre(1), trash);
+    ASSERT_TRUE(board.draggedItemBool);
+    game.host.engine().PointerCancel();
+    finger.Frames(2);
+    EXPECT_FALSE(board.draggedItemBool);
+    EXPECT_FALSE(board.toolTipBool);
+    EXPECT_EQ(BoardKinds(board), (Kinds{3, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(game.prefs().GetInt("2"), 1);
+    EXPECT_EQ(board.slotFull, 2);
 }
 
 TEST(InventorySlot, PassingOverTheTrashWithTheFingerDownDiscardsNothing) {

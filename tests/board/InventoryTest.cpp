@@ -164,6 +164,13 @@ TEST(Inventory, DamagedSavesRestoreWithoutCrash) {
          [](PrefStore& p) { EXPECT_EQ(p.GetInt("activeSlot"), 14); }},
         {"negative board size", [](PrefStore& p) { p.SetInt("activeSlot", -4), p.SetInt("5", 1); },
          Kinds{5}, 1, [](PrefStore& p) { EXPECT_EQ(p.Get("activeSlot"), PrefStore::Value(0)); }},
+        // Anything but a fresh game's 0 is a returning game, not a board without slots.
+        {"first-start flag neither 0 nor 1",
+         [](PrefStore& p) { p.SetInt("FirstStart", 7), p.SetInt("2", 1); }, Kinds{2, 0, 0, 0, 0, 0},
+         1, [](PrefStore& p) { EXPECT_EQ(p.GetInt("FirstStart"), 1); }},
+        {"negative first-start flag",
+         [](PrefStore& p) { p.SetInt("FirstStart", -1), p.SetInt("2", 1); },
+         Kinds{2, 0, 0, 0, 0, 0}, 1, [](PrefStore& p) { EXPECT_EQ(p.GetInt("Money"), 0); }},
     };
     for (const DamagedSave& c : cases) {
         SCOPED_TRACE(c.name);
