@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "income/MoneySystem.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "platform/Scene.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -25,6 +27,11 @@ void ItemValue::OnCreate() {
         if (!earnings.Int64(static_cast<std::size_t>(i), v)) return;
         values.push_back(v);
     }
+}
+
+void ItemValue::OnStart() {
+    GameObject* camera = scene().FindWithTag("MainCamera");
+    ms_ = camera ? camera->GetComponent<MoneySystem>() : nullptr;
 }
 
 namespace {
@@ -51,9 +58,16 @@ void ItemValue::OnTriggerEnter(GameObject& other) {
 
     PrefStore& store = prefs();
     std::int64_t m = 0;
-    if (!ParseInt64(store.GetString("Money"), m)) return;  // this lap's pay is lost
+    if (ms_)
+        m = ms_->ReadMoney();
+    else if (!ParseInt64(store.GetString("Money"), m))
+        return;  // with nothing that remembers a good amount, this lap's pay is lost
     const std::int64_t g = store.GetInt("airGift");
-    store.SetString("Money", FormatInt(SaturatingMoney(m, e, g)));
+    const std::int64_t paid = SaturatingMoney(m, e, g);
+    if (ms_)
+        ms_->WriteMoney(paid);
+    else
+        store.SetString("Money", FormatInt(paid));
 }
 
 }  // namespace qv

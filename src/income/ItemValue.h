@@ -10,6 +10,7 @@ namespace qv {
 
 class Constants;
 class GameObject;
+class MoneySystem;
 
 // The run lane's pay point and the earnings table: element k of `values` is what a runner of
 // kind k pays per lap; element 0 holds the table's count line. A runner entering the pay
@@ -23,7 +24,11 @@ class ItemValue : public Component {
     std::string itemEarningAsset;
 
     void OnCreate() override;
+    void OnStart() override;
     void OnTriggerEnter(GameObject& other) override;
+
+  private:
+    MoneySystem* ms_ = nullptr;  // keeps the last good amount while "Money" is damaged
 };
 
 }  // namespace qv

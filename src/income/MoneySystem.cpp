@@ -19,11 +19,33 @@ void MoneySystem::Digits() {
     ShowMoney();
 }
 
+std::int64_t MoneySystem::ReadMoney() {
+    prefs().GetStringInto(kMoneyKey, stored_);
+    if (std::int64_t v = 0; ParseInt64(stored_, v)) {
+        money = v;
+        damaged_ = false;
+        return money;
+    }
+    if (!damaged_ || stored_ != badMoney_) {
+        damaged_ = true;
+        badMoney_ = stored_;
+        Log("MoneySystem: saved Money \"" + stored_ + "\" is not a number; keeping " +
+            FormatInt(money));
+    }
+    return money;
+}
+
+void MoneySystem::WriteMoney(std::int64_t amount) {
+    money = amount;
+    prefs().SetString(kMoneyKey, FormatInt(amount));
+}
+
 bool MoneySystem::ShowMoney() {
-    const std::string stored = prefs().GetString(kMoneyKey);
-    if (!ParseInt64(stored, money)) return false;
+    ReadMoney();
+    // A damaged amount shows the last good one.
+    if (damaged_) stored_ = FormatInt(money);
     ShortForm form;
-    if (!FormatShort(money, stored, currencyCharacter, form) || !Money) return false;
+    if (!FormatShort(money, stored_, currencyCharacter, form) || !Money) return false;
     digitsControl = form.digitsControl;
     currency = form.currency;
     if (form.digits >= 9) parse64 = 1;

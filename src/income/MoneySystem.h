@@ -42,6 +42,13 @@ class MoneySystem : public Component {
     // Reads "Money" and writes its short form into the money label.
     void Digits();
 
+    // The amount under "Money". While the stored text is damaged (not a 64-bit number) this is
+    // the last good amount, so a payout writes a sound value back instead of being lost; the
+    // damaged text is logged once.
+    std::int64_t ReadMoney();
+    // Writes a new amount under "Money" and remembers it as the last good one.
+    void WriteMoney(std::int64_t amount);
+
     // The short money format of amount `v` read from `source`. Below four digits (zero and
     // negative amounts included) the source text is shown as it is. False, with `out`
     // untouched, when `suffixes` has no entry for the amount's digit count.
@@ -53,6 +60,10 @@ class MoneySystem : public Component {
 
   private:
     bool ShowMoney();
+
+    std::string stored_;    // the last text read from the store
+    std::string badMoney_;  // the damaged text last logged
+    bool damaged_ = false;
 };
 
 }  // namespace qv

@@ -7,8 +7,11 @@
 
 #include "board/Inventory.h"
 #include "income/ItemValue.h"
+#include "income/MoneySystem.h"
 #include "platform/GameObject.h"
+#include "platform/NumberText.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "state/GameHarness.h"
 #include "state/ItemDataBase.h"
 
@@ -130,12 +133,20 @@ TEST(ItemValue, BadTagsAndKindsPayNothing) {
     pay.OnTriggerEnter(*visitor);
     EXPECT_EQ(Money(game), 500 + pay.values[1]);
 
-    // Money that does not parse loses the payout and stays as it was.
+    // Damaged money: the lap pays onto the last good amount and a sound value is written
+    // back; each damaged text is logged once.
+    std::int64_t good = Money(game);
     for (const char* bad : {"", "lots", "9223372036854775808"}) {
         game.prefs().SetString("Money", bad);
         pay.OnTriggerEnter(*visitor);
-        EXPECT_EQ(game.prefs().GetString("Money"), bad);
+        good += pay.values[1];
+        EXPECT_EQ(Money(game), good) << '"' << bad << '"';
     }
+    EXPECT_EQ(game.CountLog("MoneySystem: saved Money"), 3);
+    game.prefs().SetString("Money", "lots");
+    game.Run(0.5f);
+    EXPECT_EQ(game.CountLog("MoneySystem: saved Money \"lots\""), 2);
+    EXPECT_EQ(game.Get<MoneySystem>().Money->text, FormatInt(good));
 }
 
 TEST(ItemValue, PayoutsStopAtTheSixtyFourBitLimits) {
