@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/Value.h"
@@ -40,6 +41,16 @@ class ComponentRegistry {
     void AddField(std::string_view name, std::function<Value(const T&)> fn) {
         types_[std::string(T::kType)].fields[std::string(name)] =
             [fn = std::move(fn)](const Component& c) { return fn(static_cast<const T&>(c)); };
+    }
+
+    // A plain member read as it is: a number, a flag or a text. A reference or a list needs a
+    // reader that says what it shows (platform/FieldValues.h).
+    template <class T, class M>
+    void AddField(std::string_view name, M T::*member) {
+        static_assert(!std::is_pointer_v<M>, "a pointer would read as a flag");
+        static_assert(!std::is_function_v<M>, "an operation is added with AddMethod");
+        AddField<T>(name, std::function<Value(const T&)>(
+                              [member](const T& c) { return Value(c.*member); }));
     }
 
     bool HasMethod(std::string_view type, std::string_view name) const;

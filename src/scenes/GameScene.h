@@ -2,13 +2,13 @@
 
 namespace qv {
 
-class ComponentRegistry;
 class Resources;
 class Scene;
 
-// The game scene: board, track, shop and the rest, wired as a scene file would be.
+// The game scene: board, track, shop and the rest, wired as a scene file would be. Each part
+// of the screen has its builder under scenes/game/.
 void BuildGameScene(Scene& scene);
-// The game's component operations and readable fields, and its picture resources.
-void RegisterGameComponents(ComponentRegistry& registry, Resources& resources);
+// The item and era pictures the scene draws.
+void AddGamePictures(Resources& resources);
 
 }  // namespace qv

@@ -1,9 +1,12 @@
 #include "scenes/Install.h"
 
+#include "board/BoardFields.h"
+#include "income/IncomeFields.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
 #include "scenes/GameScene.h"
 #include "scenes/SandboxScene.h"
+#include "state/StateFields.h"
 
 namespace qv {
 
@@ -11,9 +14,21 @@ void InstallQuorvane(GameHost& host) {
     std::size_t count = 0;
     const EmbeddedResource* table = EmbeddedResourceTable(&count);
     host.resources().AddEmbedded(table, count);
+    AddGamePictures(host.resources());
 
-    RegisterSandboxComponents(host.registry());
-    RegisterGameComponents(host.registry(), host.resources());
+    // Each component's readable fields and operations come from beside its class.
+    ComponentRegistry& r = host.registry();
+    RegisterSandboxComponents(r);
+    RegisterConstants(r);
+    RegisterItemDataBase(r);
+    RegisterInventory(r);
+    RegisterInventorySlot(r);
+    RegisterDropItem(r);
+    RegisterRun(r);
+    RegisterItemAI(r);
+    RegisterItemValue(r);
+    RegisterMoneySystem(r);
+    RegisterHighScore(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

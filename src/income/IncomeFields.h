@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qv {
+
+class ComponentRegistry;
+
+// Readable fields and operations of the track and money components, each beside its class.
+void RegisterRun(ComponentRegistry& registry);
+void RegisterItemAI(ComponentRegistry& registry);
+void RegisterItemValue(ComponentRegistry& registry);
+void RegisterMoneySystem(ComponentRegistry& registry);
+void RegisterHighScore(ComponentRegistry& registry);
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Pointer.h"
+#include "platform/Value.h"
+
+namespace qv {
+
+class Component;
+class GameObject;
+class Image;
+class InputField;
+class Text;
+struct Template;
+
+// How tools read the references a component holds, the way a player would see them. An unset
+// reference reads null.
+// A text label or an input field: its text.
+Value TextValue(const Text* text);
+Value TextValue(const InputField* field);
+// An image: {"picture": name, "enabled": bool}.
+Value ImageValue(const Image* image);
+// A scene object: {"name": name, "active": bool}, active meaning shown in the scene (itself and
+// every parent active).
+Value ObjectValue(const GameObject* object);
+// Another component: the object it sits on, as ObjectValue.
+Value ComponentValue(const Component* component);
+// An object template: its name.
+Value TemplateValue(const Template* t);
+// A pointer event: {"position": [x, y], "pressPosition": [x, y], "dragging": bool}.
+Value PointerValue(const PointerEventData& e);
+
+Value ObjectList(const std::vector<GameObject*>& objects);
+template <class T>
+Value ListValue(const std::vector<T>& values) {
+    Value::List out;
+    out.reserve(values.size());
+    for (const T& v : values) out.emplace_back(v);
+    return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#include "scenes/game/OverlayBuilder.h"
+
+#include "board/Inventory.h"
+#include "income/ItemAir.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Scene.h"
+#include "scenes/game/GameParts.h"
+#include "scenes/game/SceneKit.h"
+#include "state/ItemDataBase.h"
+
+namespace qv::game {
+
+void BuildGiftMenu(Scene& scene, GameParts& parts) {
+    GameObject* airGiftMenu = Box(scene, "AirGiftMenu", {90, 560, 900, 800});
+    Panel(*airGiftMenu, kPanel, true, kRoundLarge);
+    airGiftMenu->SetActive(false);
+    parts.inventory->AirGiftMenu = airGiftMenu;
+}
+
+void BuildWarning(Scene& scene, GameParts& parts) {
+    GameObject* warning = Box(scene, "Warning", {140, 1180, 800, 150});
+    Panel(*warning, {200, 70, 50, 235}, false, kRoundLarge);
+    parts.database->warningText =
+        Label(*Fill(*warning, "Label", 0.0f), "No more parking spaces", 48);
+    parts.database->warning = warning;
+    warning->SetActive(false);
+}
+
+void BuildTooltip(Scene& scene, GameParts& parts) {
+    // It sits above the finger and the item it carries.
+    GameObject* tooltip = scene.CreateObject("Tooltip");
+    tooltip->rect.anchor = {0.0f, 0.0f};
+    tooltip->rect.pivot = {0.5f, 2.2f};  // clear of the carried item
+    tooltip->rect.size = {480.0f, 84.0f};
+    Panel(*tooltip, {8, 10, 22, 225}, false, kPill);
+    Label(*Fill(*tooltip, "Label", 0.0f), "", 40);
+    tooltip->SetActive(false);
+    parts.inventory->tooltip = tooltip;
+}
+
+void BuildDraggedItem(Scene& scene, GameParts& parts) {
+    // It never takes the finger. A little larger than in its slot: lifted.
+    GameObject* dragged = scene.CreateObject("DraggedItem");
+    dragged->rect.anchor = {0.0f, 0.0f};
+    dragged->rect.size = {kSlotCell.x, kSlotCell.y};
+    // The pay point ignores what carries the tag " ".
+    dragged->SetTag(" ");
+    Zone(*dragged, kDropLayer, {kSensorSide, kSensorSide});
+    dragged->AddComponent<ItemAir>();
+    Fill(*dragged, "Picture", 0.0f)->AddComponent<Image>()->raycastTarget = false;
+    GameObject* draggedCount =
+        Corner(*dragged, "Count", {1.0f, 0.0f}, {-22.0f, 18.0f}, {64.0f, 40.0f});
+    Label(*draggedCount, "", 34, TextAlign::Right, kLabelDark);
+    draggedCount->SetActive(false);
+    dragged->SetActive(false);
+    parts.inventory->draggedItem = dragged;
+}
+
+}  // namespace qv::game

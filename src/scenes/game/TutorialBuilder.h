@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qv {
+class Scene;
+}
+
+namespace qv::game {
+
+struct GameParts;
+
+// What a new player meets before the board's gift boxes start falling.
+void BuildTutorial(Scene& scene, GameParts& parts);
+
+}  // namespace qv::game
