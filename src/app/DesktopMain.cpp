@@ -32,7 +32,7 @@ constexpr const char* kUsage =
     "  --frames N          run N frames of 1/60 s as fast as possible, then quit\n"
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
-    "  --software          use SDL's software renderer\n";
+    "  --software          use SDL's software renderer, shown without OpenGL\n";
 
 struct Args {
     std::string store;
@@ -213,6 +213,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     backend->Attach(host);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(backend->sdlRenderer(), &info) == 0)
+        host.log().Write(std::string("Painting with SDL's ") + info.name + " renderer on the " +
+                         std::string(driver) + " video driver");
 
     if (args.frames >= 0) {
         // Scripted: fixed steps, so a run is the same every time.

@@ -19,6 +19,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer paints into the window surface, which SDL would otherwise show
+    // through an OpenGL texture: on a machine without a GPU that costs more than the painting.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software =
+        options.softwareRenderer || (driver && SDL_strcasecmp(driver, "software") == 0);
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL could not start its video: ") + SDL_GetError();
         return nullptr;
@@ -39,7 +45,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, 180, 320);
-    if (!options.softwareRenderer) {
+    if (!software) {
         const Uint32 flags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
@@ -102,7 +108,7 @@ void SdlBackend::RefreshOutputSize() {
 void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused && finger_ != Finger::None) Release();
+    if (paused) Cancel();
     if (!host_) return;
     host_->engine().SetDrawingPaused(paused);
     // Hidden is as far as a desktop game gets to being sent to the background: save now.
@@ -134,12 +140,25 @@ void SdlBackend::Release() {
     if (host_) host_->engine().PointerRelease();
 }
 
+void SdlBackend::Cancel() {
+    if (finger_ == Finger::None) return;
+    finger_ = Finger::None;
+    if (host_) host_->engine().PointerCancel();
+}
+
+bool SdlBackend::TouchDeviceListed(std::int64_t device) {
+    for (int i = 0, n = SDL_GetNumTouchDevices(); i < n; ++i)
+        if (SDL_GetTouchDevice(i) == device) return true;
+    return false;
+}
+
 void SdlBackend::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            Cancel();  // the system has taken the touch
             if (host_) host_->prefs().SaveNow();
             break;
         case SDL_WINDOWEVENT:
@@ -162,8 +181,9 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
                     SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // A button let go in another window never comes back to us.
-                    if (finger_ == Finger::Mouse) Release();
+                    // A button let go in another window never comes back to us, and a touch
+                    // taken by the system ends without an up: neither is a release here.
+                    Cancel();
                     break;
                 default:
                     break;
@@ -194,6 +214,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
                 break;
             finger_ = Finger::Touch;
             touchId_ = e.tfinger.fingerId;
+            touchDevice_ = e.tfinger.touchId;
+            touchDeviceWasListed_ = touchDeviceListed(touchDevice_);
             break;
         }
         case SDL_FINGERMOTION: {
@@ -217,6 +239,9 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
 bool SdlBackend::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    // SDL sends no finger up when a touch screen goes away mid-touch.
+    if (finger_ == Finger::Touch && touchDeviceWasListed_ && !touchDeviceListed(touchDevice_))
+        Cancel();
     return !quit_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,9 @@ namespace qv {
 
 // The desktop backend: one resizable portrait window painted with an SDL renderer. The mouse
 // acts as one finger (no hover: moves are sent only while the button is held), touch screens
-// use their first finger. Drawing pauses while the window is hidden or minimised.
+// use their first finger. Drawing pauses while the window is hidden or minimised. A touch
+// interrupted by the system (focus lost, hidden, sent to the background, its device gone)
+// is cancelled, never released where the finger last was.
 //
 // Per frame: PumpEvents(), host.Frame(dt), then Present(). Capture() reads the frame painted
 // in the current host.Frame, so it works from end-of-frame sequences and between Frame and
@@ -57,7 +60,7 @@ class SdlBackend final : public ScreenCapture {
     void Present();
     bool Capture(RgbImage& out) override;
 
-    // A message over the bottom of the game for a few seconds.
+    // A toast over the game, just above its bottom bar, for a few seconds.
     void ShowMessage(std::string text, double seconds = 4.0);
 
     bool quitRequested() const { return quit_; }
@@ -68,6 +71,9 @@ class SdlBackend final : public ScreenCapture {
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     // Window coordinates (SDL's, as in mouse events) to canvas pixels.
     Vec2 WindowToCanvas(float x, float y) const;
+
+    // Whether a touch device is still attached; SDL's device list unless a test sets another.
+    std::function<bool(std::int64_t device)> touchDeviceListed = TouchDeviceListed;
 
     FakeAdService ads;
     FakeRestClient rest;
@@ -82,6 +88,9 @@ class SdlBackend final : public ScreenCapture {
     bool Press(Vec2 canvas);
     void Move(Vec2 canvas);
     void Release();
+    // Ends the touch without an up, click or end of drag: it was interrupted, not let go.
+    void Cancel();
+    static bool TouchDeviceListed(std::int64_t device);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
@@ -95,6 +104,8 @@ class SdlBackend final : public ScreenCapture {
     bool painted_ = false;
     Finger finger_ = Finger::None;
     std::int64_t touchId_ = 0;
+    std::int64_t touchDevice_ = 0;
+    bool touchDeviceWasListed_ = false;
     std::string message_;
     std::uint64_t messageUntil_ = 0;  // SDL ticks
 };
