@@ -21,6 +21,7 @@
 #include "platform/Text.h"
 #include "platform/sdl/ArtBook.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/TextCache.h"
 
 namespace qv {
 namespace {
@@ -640,6 +641,180 @@ TEST(SdlBackend, ResizedWindowIsReportedToTheDevice) {
     // Landscape: the canvas is letterboxed, bars on both sides.
     EXPECT_LT(PixelAt(shot, 10, 350).r, 30);
     EXPECT_EQ(PixelAt(shot, 600, 350), (Color{9, 9, 9, 255}));
+}
+
+// The share confirmation is a toast above the bottom bar (canvas y 1730 on): large text on a
+// dark rounded backing, wrapped, scaled with the letterbox.
+TEST(SdlRenderer, MessageToastSitsAboveTheBottomBarInLargeWrappedText) {
+    const std::string message =
+        "Saved to /home/player/Pictures/Quorvane/Quorvane-20250114-093012.png";
+    struct Size {
+        int w, h;
+    };
+    std::vector<float> toastHeights;
+    for (Size size : {Size{540, 960}, Size{1080, 1920}, Size{900, 900}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        const Color back{70, 120, 90, 255}, bar{200, 170, 60, 255};
+        Rig rig(
+            [&](Scene& s) {
+                Box(s, "Back", {0, 0, 1080, 1730})->AddComponent<Image>("", back);
+                Box(s, "Bar", {0, 1730, 1080, 190})->AddComponent<Image>("", bar);
+            },
+            size.w, size.h);
+        ASSERT_TRUE(rig.host);
+        rig.Frame();
+        rig.backend->PumpEvents();
+        rig.host->Frame(1.0f / 60.0f);
+        rig.backend->renderer().PaintMessage(message);
+        RgbImage shot;
+        ASSERT_TRUE(rig.backend->Capture(shot));
+        KeepShot(shot, "MessageToast-" + std::to_string(size.w) + "x" + std::to_string(size.h));
+        rig.backend->Present();
+        const Letterbox& box = rig.backend->renderer().letterbox();
+
+        // The bar is untouched (a row of tolerance for smoothing at the toast's edge).
+        const Rect barScreen = rig.Screen({0, 1731, 1080, 189});
+        EXPECT_EQ(CountPixels(shot, barScreen, [&](Color c) { return c != bar; }), 0);
+
+        // The backing: dark pixels above the bar, over most of the canvas width.
+        auto dark = [](Color c) { return c.r < 40 && c.g < 40 && c.b < 50; };
+        auto lit = [](Color c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+        const Rect above = rig.Screen({0, 1200, 1080, 530});
+        int top = shot.height, bottom = -1, left = shot.width, right = -1;
+        for (int y = static_cast<int>(above.y); y < static_cast<int>(above.y + above.h); ++y)
+            for (int x = static_cast<int>(above.x); x < static_cast<int>(above.x + above.w); ++x)
+                if (dark(PixelAt(shot, x, y))) {
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << "no toast backing";
+        const float toastH = (bottom - top + 1) / box.scale;
+        toastHeights.push_back(toastH);
+        EXPECT_GT((right - left + 1) / box.scale, 600.0f);
+        EXPECT_LT((bottom - box.offsetY) / box.scale, 1730.0f);
+        // Rounded: the backing's corner shows the backdrop.
+        EXPECT_FALSE(dark(PixelAt(shot, left, top)));
+        EXPECT_TRUE(dark(PixelAt(shot, left + static_cast<int>(40 * box.scale), top + 2)));
+
+        // The text: two or more lines, each at least 30 canvas px from top to bottom, all of it
+        // inside the backing.
+        std::vector<int> bands;
+        int run = 0;
+        for (int y = top; y <= bottom + 1; ++y) {
+            const bool any =
+                y <= bottom && CountPixels(shot,
+                                           {static_cast<float>(left), static_cast<float>(y),
+                                            static_cast<float>(right - left + 1), 1.0f},
+                                           lit) > 0;
+            if (any) {
+                ++run;
+            } else if (run > 0) {
+                bands.push_back(run);
+                run = 0;
+            }
+        }
+        ASSERT_GE(bands.size(), 2u);
+        for (int b : bands) EXPECT_GE(b / box.scale, 30.0f);
+        const Rect outside = rig.Screen({0, 1100, 1080, 100});
+        EXPECT_EQ(CountPixels(shot, outside, lit), 0);
+    }
+    // The same toast, in canvas units, whatever the window.
+    for (float h : toastHeights) EXPECT_NEAR(h, toastHeights.front(), 8.0f);
+}
+
+TEST(WrapText, BreaksAtSpacesThenAfterSlashesAndCutsOnlyWhatCannotBreak) {
+    auto chars = [](std::string_view s) { return static_cast<float>(s.size()); };
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Saved to the folder", 10, {"Saved to", "the folder"}},
+        {"Saved to /home/me/Pictures/x.png", 14, {"Saved to", "/home/me/", "Pictures/x.png"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"one\ntwo three", 5, {"one", "two", "three"}},
+        {"fits", 40, {"fits"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(WrapText(c.text, c.width, chars), c.lines);
+    }
+    // A character is never split, even when it alone is too wide.
+    EXPECT_EQ(WrapText("\xC3\xA9\xC3\xA9", 1, chars),
+              (std::vector<std::string>{"\xC3\xA9", "\xC3\xA9"}));
+}
+
+// Sets environment variables for one scope, putting back what was there.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void Set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+};
+
+// The share folder is the player's pictures folder (as the environment or user-dirs.dirs
+// names it) plus Quorvane, made when missing; the hidden data folder only when that fails.
+TEST(DesktopShareSheet, SavesIntoThePicturesFolderMakingItWhenMissing) {
+    struct Case {
+        const char* name;
+        std::string userDirs;       // contents of user-dirs.dirs, none when empty
+        std::string picturesEnv;    // XDG_PICTURES_DIR, relative to the home; unset when empty
+        std::string blockWithFile;  // a file where this folder (under the home) would go
+        std::string expected;       // the folder the copy lands in, under the home
+        bool fallback;
+    } cases[] = {
+        {"no Pictures yet", "", "", "", "Pictures/Quorvane", false},
+        {"user-dirs names one",
+         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         "", "", "Bilder/Quorvane", false},
+        {"user-dirs says none", "XDG_PICTURES_DIR=\"$HOME/\"\n", "", "", "Pictures/Quorvane",
+         false},
+        {"the environment names one", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Fotos", "",
+         "Fotos/Quorvane", false},
+        {"it cannot be made", "", "", "Pictures", "data/quorvane/shared", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home("share-home");
+        ScopedEnv env;
+        env.Set("HOME", home.path.string());
+        env.Set("XDG_CONFIG_HOME", std::nullopt);
+        env.Set("XDG_DATA_HOME", (home.path / "data").string());
+        env.Set("XDG_PICTURES_DIR", c.picturesEnv.empty()
+                                        ? std::nullopt
+                                        : std::optional((home.path / c.picturesEnv).string()));
+        if (!c.userDirs.empty()) {
+            std::filesystem::create_directories(home.path / ".config");
+            std::ofstream(home.path / ".config" / "user-dirs.dirs") << c.userDirs;
+        }
+        if (!c.blockWithFile.empty()) std::ofstream(home.path / c.blockWithFile) << "x";
+        const std::string source = (home.path / "shot.png").string();
+        { std::ofstream(source, std::ios::binary) << "PNGDATA"; }
+
+        DesktopShareSheet sheet;
+        std::string told;
+        sheet.tell = [&](const std::string& m) { told = m; };
+        ASSERT_TRUE(sheet.Share(source, "Quorvane", ""));
+        const std::filesystem::path saved(sheet.lastSaved);
+        EXPECT_EQ(saved.parent_path(), home.path / c.expected);
+        EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+        EXPECT_NE(told.find(sheet.lastSaved), std::string::npos) << told;
+        EXPECT_EQ(told.find("Could not make") != std::string::npos, c.fallback) << told;
+    }
 }
 
 TEST(DesktopShareSheet, SavesACopyAndTellsWhere) {

@@ -145,13 +145,39 @@ void SdlRenderer::Paint(const DrawList& list) {
 
 void SdlRenderer::PaintMessage(std::string_view message) {
     if (message.empty()) return;
+    const int px = std::max(1, static_cast<int>(std::lround(kToastTextSize * box_.scale)));
+    if (message != toastText_ || px != toastPixels_) {
+        toastText_.assign(message);
+        toastPixels_ = px;
+        // Measured at the size it is drawn, in canvas units.
+        const float scale = box_.scale;
+        auto measure = [this, px, scale](std::string_view line) {
+            const float w = text_.HasFont()
+                                ? static_cast<float>(text_.Width(line, px))
+                                : BitmapFont::Width(line, std::max(1.0f, std::floor(px / 9.0f)));
+            return w / scale;
+        };
+        toastLines_ = WrapText(message, kToastWidth - 2 * kToastPadX, measure);
+        toastWidth_ = 0.0f;
+        for (const std::string& line : toastLines_)
+            toastWidth_ = std::max(toastWidth_, measure(line));
+    }
+    if (toastLines_.empty()) return;
+
     const IRect canvas = Snap(box_.Canvas());
     const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    const Rect panel{40.0f, 1650.0f, 1000.0f, 150.0f};
-    DrawFill(panel, {18, 18, 28, 230});
-    DrawText({panel.x + 20, panel.y, panel.w - 40, panel.h}, message, 34.0f, {255, 255, 255, 255},
-             TextAlign::Centre);
+    const float lineHeight = kToastTextSize * 1.3f;
+    const float w = std::min(kToastWidth, toastWidth_ + 2 * kToastPadX);
+    const float h = lineHeight * static_cast<float>(toastLines_.size()) + 2 * kToastPadY;
+    const Rect panel{(Engine::kCanvasWidth - w) * 0.5f, kToastBottom - h, w, h};
+    DrawPicture(panel, "ui-round-28", {18, 18, 28, 235});
+    for (std::size_t i = 0; i < toastLines_.size(); ++i) {
+        const Rect line{panel.x + kToastPadX,
+                        panel.y + kToastPadY + lineHeight * static_cast<float>(i),
+                        panel.w - 2 * kToastPadX, lineHeight};
+        DrawText(line, toastLines_[i], kToastTextSize, {255, 255, 255, 255}, TextAlign::Centre);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

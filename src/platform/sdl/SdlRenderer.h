@@ -62,8 +62,15 @@ class SdlRenderer {
 
     // Clears the output and paints the list; pictures and texts are clipped to the canvas.
     void Paint(const DrawList& list);
-    // A message banner over the bottom of the canvas (after Paint, before presenting).
+    // A message toast just above the bottom bar, wrapped to the canvas (after Paint, before
+    // presenting).
     void PaintMessage(std::string_view message);
+    // The toast in canvas units: its bottom edge, widest extent, text size and padding.
+    static constexpr float kToastBottom = 1700.0f;  // the bottom bar starts at 1730
+    static constexpr float kToastWidth = 960.0f;
+    static constexpr float kToastTextSize = 44.0f;
+    static constexpr float kToastPadX = 36.0f;
+    static constexpr float kToastPadY = 22.0f;
 
     Stats stats() const;
 
@@ -112,6 +119,11 @@ class SdlRenderer {
     static constexpr int kMaxTintsPerPicture = 8;
     std::string tintKey_;  // reused: a tinted picture's key holds its tint
     std::map<std::string, int, std::less<>> tints_;  // tints made so far, by picture name
+    // The toast's lines, kept while its text and size stay the same.
+    std::string toastText_;
+    int toastPixels_ = 0;
+    std::vector<std::string> toastLines_;
+    float toastWidth_ = 0.0f;
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;

@@ -43,6 +43,8 @@ class TextCache {
     // White text at a pixel size (newlines break lines); no texture for empty or blank text,
     // without a font, or when rendering fails.
     Texture Get(std::string_view text, int pixelSize);
+    // The width in pixels of one line of text at a pixel size; 0 without a font.
+    int Width(std::string_view text, int pixelSize);
     // A new white surface of the text for composing pictures; the caller frees it.
     SDL_Surface* RenderSurface(std::string_view text, int pixelSize);
 
@@ -78,5 +80,11 @@ class TextCache {
     std::uint64_t frame_ = 0;
     std::uint64_t created_ = 0;
 };
+
+// Breaks text into lines no wider than `width` (as `measure` reports it): at spaces, else
+// after a '/' or '-', so a long path still wraps; a word with no such place is cut where it
+// must be. The text's own newlines are kept.
+std::vector<std::string> WrapText(std::string_view text, float width,
+                                  const std::function<float(std::string_view)>& measure);
 
 }  // namespace qv
