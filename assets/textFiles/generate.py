@@ -41,19 +41,19 @@ CHAIN_ITEMS = [
     ("Tusker Warboar", "\U0001F417"),
     ("Plains Bison", "\U0001F9AC"),
     ("Steppe Horse", "\U0001F40E"),
-    ("Spokewheel Chariot", "\U0001F6DE"),
+    ("War Elephant", "\U0001F418"),
     # Classical Age
     ("Marble Stag", "\U0001F98C"),
     ("Courier Hound", "\U0001F415"),
     ("Striped Courser", "\U0001F993"),
-    ("Laurel Racehorse", "\U0001F3C7"),
+    ("Bounding Kangaroo", "\U0001F998"),
     # Medieval Age
-    ("Snowrunner Sled", "\U0001F6F7"),
+    ("Armoured Rhino", "\U0001F98F"),
     ("Highland Hare", "\U0001F407"),
-    ("Banner Destrier", "\U0001F434"),
+    ("Moorland Wolf", "\U0001F43A"),
     ("Saffron Tiger", "\U0001F405"),
     # Renaissance
-    ("Windsail Wagon", "\u26F5"),
+    ("Gilded Lion", "\U0001F981"),
     ("Clockwork Draisine", "\U0001F6F4"),
     ("Savanna Cheetah", "\U0001F406"),
     ("Stoop Falcon", "\U0001F985"),
@@ -76,9 +76,9 @@ CHAIN_ITEMS = [
     ("Bullet Express", "\U0001F685"),
     # Digital Age
     ("Maglev Pod", "\U0001F69D"),
-    ("Hover Deck", "\U0001F6F9"),
+    ("Deep Tube Shuttle", "\U0001F687"),
     ("Vactrain Capsule", "\U0001F684"),
-    ("Ion Glider", "\U0001FA82"),
+    ("Ion Glider", "\U0001F6EB"),
     # Space Age
     ("Afterburn Rocket Car", "\U0001F680"),
     ("Orbital Skimmer", "\U0001F6F0"),
@@ -89,7 +89,7 @@ CHAIN_ITEMS = [
     ("Starfall Dart", "\U0001F320"),
     ("Warp Sprinter", "\U0001F4AB"),
     # Age of Light
-    ("Lumen Lightspeed Craft", "\u2728"),
+    ("Lumen Lightspeed Craft", "\U0001F30C"),
 ]
 
 UPGRADE_GLYPHS = ["\U0001F5BC", "\U0001F3C1", "\U0001F9E9", "\U0001F3C3"]
