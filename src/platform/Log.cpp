@@ -8,6 +8,7 @@ void Log::Write(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     lines_.emplace_back(line);
+    ++written_;
     if (lines_.size() > kKeptLines) lines_.pop_front();
 }
 
@@ -21,6 +22,20 @@ bool Log::Contains(std::string_view fragment) const {
     for (const auto& l : lines_)
         if (l.find(fragment) != std::string::npos) return true;
     return false;
+}
+
+std::uint64_t Log::Written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
+}
+
+std::vector<std::string> Log::LinesSince(std::uint64_t mark) const {
+    std::lock_guard lock(mutex_);
+    // The kept lines are the last ones written.
+    const std::uint64_t first = written_ - lines_.size();
+    const std::uint64_t skip = mark > first ? mark - first : 0;
+    if (skip >= lines_.size()) return {};
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(skip), lines_.end()};
 }
 
 void Log::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +18,10 @@ class Log {
 
     std::vector<std::string> Lines() const;
     bool Contains(std::string_view fragment) const;
+    // Lines written so far, kept or not: a mark for LinesSince.
+    std::uint64_t Written() const;
+    // The kept lines written after `mark`; lines older than the kept ones are gone.
+    std::vector<std::string> LinesSince(std::uint64_t mark) const;
     void Clear();
     void SetEcho(bool echo);
 
@@ -24,6 +29,7 @@ class Log {
     static constexpr std::size_t kKeptLines = 4096;
     mutable std::mutex mutex_;
     std::deque<std::string> lines_;
+    std::uint64_t written_ = 0;
     bool echo_ = true;
 };
 

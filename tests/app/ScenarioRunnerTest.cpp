@@ -94,6 +94,8 @@ TEST(ScenarioRunner, ExitCodesAndMessages) {
         {"{\"scene\": \"sandbox\"}\n{\"call\": {\"component\": \"Counter\", \"method\": \"Add\", "
          "\"args\": 1}}\n",
          2, "unknown member \"args\""},
+        {"{\"scene\": \"sandbox\"}\n{\"expectLog\": \"\"}\n", 2,
+         "s.jsonl:2: expectLog wants the text a log line contains"},
     };
     for (const Case& c : cases) {
         Played p = Play(c.scenario);
@@ -357,6 +359,33 @@ TEST(ScenarioRunner, CommandLine) {
     EXPECT_EQ(RunnerCommand({"--help"}, out, err), 0);
     for (const char* option : {"--store", "--fresh", "--width", "--height", "--dt", "--log"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
+}
+
+// Each expectLog looks only at what was logged after the previous one.
+TEST(ScenarioRunner, ExpectLogLooksAtTheLinesSinceThePreviousOne) {
+    const std::string restored =
+        "{\"scene\": \"game\"}\n{\"restart\": \"game\"}\n"
+        "{\"expectLog\": \"1 itemından 1 adet var\"}\n";
+    Played pass = Play(restored +
+                       "{\"restart\": \"game\"}\n"
+                       "{\"expectLog\": \"1 itemından 1 adet var\"}\n");
+    EXPECT_EQ(pass.code, 0) << pass.err;
+    EXPECT_EQ(pass.err, "");
+
+    Played again = Play(restored +
+                        "{\"frames\": 2}\n{\"expectLog\": \"1 itemından 1 adet var\"}\n"
+                        "{\"frames\": 1}\n");
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.err,
+              "s.jsonl:5: expected a log line containing \"1 itemından 1 adet var\" since the "
+              "expectLog on line 3; none of the 0 lines written since has it\n");
+
+    Played never = Play("{\"scene\": \"game\"}\n{\"expectLog\": \"itemından\"}\n");
+    EXPECT_EQ(never.code, 1);
+    EXPECT_NE(never.err.find("s.jsonl:2: expected a log line containing \"itemından\" since the "
+                             "start; none of the "),
+              std::string::npos)
+        << never.err;
 }
 
 TEST(ScenarioRunner, TheProgramExitsWithTheRunnersCode) {

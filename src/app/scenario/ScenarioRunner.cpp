@@ -170,6 +170,10 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "width wants pixels from 1 to " + std::to_string(kMaxScreenSide) + ", got " +
                DumpLine(a);
     }
+    if (name == "expectLog") {
+        if (a.is_string() && !a.get<std::string>().empty()) return "";
+        return "expectLog wants the text a log line contains, got " + DumpLine(a);
+    }
     if (name == "dump") {
         if (a == "store" || a == "scene") return "";
         return "dump wants \"store\" or \"scene\", got " + DumpLine(a);
@@ -373,6 +377,7 @@ class Play {
             return ScenarioRunner::kPassed;
         }
         if (s.name == "dump") return Dump(a.get<std::string>());
+        if (s.name == "expectLog") return ExpectLog(a.get<std::string>());
         return Bad("unknown step " + Quote(s.name));
     }
 
@@ -554,6 +559,23 @@ class Play {
         return ScenarioRunner::kPassed;
     }
 
+    // Looks at the lines written since the previous expectLog, so each one checks what its own
+    // stretch of the scenario logged.
+    int ExpectLog(const std::string& text) {
+        const std::vector<std::string> lines = host_->log().LinesSince(logMark_);
+        const bool first = logMarkLine_ == 0;
+        const int since = logMarkLine_;
+        logMark_ = host_->log().Written();
+        logMarkLine_ = line_;
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return ScenarioRunner::kPassed;
+        err_ << Where() << "expected a log line containing " << Quote(text) << " since "
+             << (first ? std::string("the start")
+                       : "the expectLog on line " + std::to_string(since))
+             << "; none of the " << lines.size() << " lines written since has it\n";
+        return ScenarioRunner::kFailed;
+    }
+
     int Dump(const std::string& what) {
         Json line = Json::object();
         if (what == "store") {
@@ -582,6 +604,9 @@ class Play {
     std::unique_ptr<GameHost> host_;
     bool started_ = false;
     int line_ = 0;
+    // Where the previous expectLog left the log, and its line in the scenario (0: none yet).
+    std::uint64_t logMark_ = 0;
+    int logMarkLine_ = 0;
 };
 
 bool ParseInt(const std::string& text, int lo, int hi, int& out) {
@@ -699,6 +724,12 @@ are skipped. Only scene, clock, network, ads and width may come before the first
   {"width": PX}                      device screen width
   {"restart": SCENE}                 quit (saving the store), start again at SCENE, one frame
   {"dump": "store"|"scene"}          print the store or the object tree as one JSON line
+  {"expectLog": TEXT}                check that a log line containing TEXT was written since
+                                     the previous expectLog (or the start of the scenario)
+Fields are read by the names the components give them. A field holding a text label or an
+input field reads as its text, an image as {"picture": NAME, "enabled": BOOL}, a scene object
+as {"name": NAME, "active": BOOL} (active: shown in the scene), a component as the object it
+sits on, an item record as {"name", "id", "value", ...}, an array as a list of those.
 PLACE is an object path ("Root/Child", "#Tag/Child": first active object with the tag; the
 pointer goes to the centre of its rectangle) or [x, y] in pixels of the 1080x1920 canvas.
 )";
