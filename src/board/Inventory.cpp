@@ -351,7 +351,7 @@ void Inventory::HideRunItem() {
 void Inventory::RunItem() {
     if (!run) return Missing("run lane");
     slotNumber = prefs().GetInt("SlotNumber");
-    if (run->slotRunNumber >= slotNumber) return;
+    if (run->slotRunNumber >= slotNumber) return run->ShowLaneFull();
     // A kind the lane has no runner, speed or earning for stays an ordinary board item.
     if (!run->Selected(AirItem - 1)) return;
     const int slotIndex = newItemSlotNumber;

@@ -70,7 +70,17 @@ void Run::SlotRunNumberUpdate() {
     slotRunNumberText->text = FormatInt(slotRunNumber) + "/" + FormatInt(env->slotNumber);
 }
 
-void Run::Update(float /*dt*/) {
+void Run::ShowLaneFull() {
+    if (!laneFull) return;
+    laneFull->SetActive(true);
+    laneFullLeft_ = laneFullSeconds;
+}
+
+void Run::Update(float dt) {
+    if (laneFullLeft_ > 0.0f) {
+        laneFullLeft_ -= dt;
+        if (laneFullLeft_ <= 0.0f && laneFull) laneFull->SetActive(false);
+    }
     if (!secText) return;
     PrefStore& p = prefs();
     const bool doubleSpeed = p.GetInt("x2Speed") == 1;

@@ -30,6 +30,9 @@ class Run : public Component {
     double total = 0.0;  // per second, before the double speed and double earnings
     Text* secText = nullptr;
     std::string second = "/sec";
+    // Shown for a moment when the lane is full and refuses an item.
+    GameObject* laneFull = nullptr;
+    float laneFullSeconds = 1.5f;
 
     unsigned PointerEvents() const override { return kPointerExit; }
     // A release over the lane while an item is carried is the drop.
@@ -43,11 +46,15 @@ class Run : public Component {
     // Hides a runner of kind a + 1 and takes its rate away again.
     void Remove(int a);
     void SlotRunNumberUpdate();
+    // Tells the player why a dropped item did not start running.
+    void ShowLaneFull();
 
   private:
     // Earning times speed over 20: what one runner of kind a + 1 earns per second on a lap
     // of 20 units. False when the kind has no full pool, speed or earning.
     bool Rate(int a, double& rate) const;
+
+    float laneFullLeft_ = 0.0f;
 };
 
 }  // namespace qv

@@ -19,6 +19,8 @@ void RegisterRun(ComponentRegistry& r) {
     r.AddField("total", &Run::total);
     r.AddField<Run>("secText", [](const Run& run) { return TextValue(run.secText); });
     r.AddField("second", &Run::second);
+    r.AddField<Run>("laneFull", [](const Run& run) { return ObjectValue(run.laneFull); });
+    r.AddField("laneFullSeconds", &Run::laneFullSeconds);
 
     r.AddMethod<Run>("Remove", &Run::Remove);
     r.AddMethod<Run>("SlotRunNumberUpdate", &Run::SlotRunNumberUpdate);

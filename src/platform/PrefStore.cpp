@@ -603,7 +603,7 @@ bool PrefStore::SaveLocked() {
     if (!WriteDurably(tmp, data, why)) {
         ::unlink(tmp.c_str());
         Report("PrefStore: save failed, " + why);
-        return false;
+        return SaveFailed(why);
     }
 
     // Only a file known to be good may become the backup; a damaged one is simply replaced.
@@ -624,20 +624,34 @@ bool PrefStore::SaveLocked() {
 
     if (::rename(tmp.c_str(), path_.c_str()) != 0) {
         const int err = errno;
-        Report("PrefStore: save failed, " +
-               ErrnoText("cannot rename " + tmp + " to " + path_, err));
+        why = ErrnoText("cannot rename " + tmp + " to " + path_, err);
+        Report("PrefStore: save failed, " + why);
         ::unlink(tmp.c_str());
-        return false;
+        return SaveFailed(why);
     }
     mainFile_ = MainFile::Good;
     if (!SyncDirectoryOf(path_, why)) {
         Report("PrefStore: save not confirmed, " + why);
-        return false;
+        return SaveFailed(why);
     }
 
     std::lock_guard lock(mutex_);
     savedVersion_ = version;
+    saveProblem_.clear();
+    saveFailing_.store(false, std::memory_order_relaxed);
     return true;
+}
+
+bool PrefStore::SaveFailed(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    saveProblem_ = why;
+    saveFailing_.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+std::string PrefStore::saveProblem() const {
+    std::lock_guard lock(mutex_);
+    return saveProblem_;
 }
 
 }  // namespace qv

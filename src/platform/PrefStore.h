@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ class PrefStore {
     void Tick(double nowSeconds);
 
     const std::string& path() const { return path_; }
+    // Why the last save failed; empty once a save succeeds. Cheap to poll every frame.
+    bool saveFailing() const { return saveFailing_.load(std::memory_order_relaxed); }
+    std::string saveProblem() const;
 
   private:
     // Lets the map be searched with a string_view without building a std::string.
@@ -78,6 +82,7 @@ class PrefStore {
     enum class MainFile { Unchecked, Good, NotGood };
 
     bool SaveLocked();
+    bool SaveFailed(const std::string& why);
     void Report(const std::string& line) const;
 
     const std::string path_;
@@ -92,6 +97,8 @@ class PrefStore {
     MainFile mainFile_ = MainFile::Unchecked;
     bool triedSave_ = false;
     double lastSaveTry_ = 0.0;
+    std::string saveProblem_;  // guarded by mutex_
+    std::atomic<bool> saveFailing_{false};
 };
 
 }  // namespace qv

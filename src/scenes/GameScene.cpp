@@ -40,6 +40,7 @@ void BuildGameScene(Scene& scene) {
     BuildShop(scene, parts);
     BuildGiftMenu(scene, parts);
     BuildWarning(scene, parts);
+    BuildSaveNotice(scene, parts);
     BuildTooltip(scene, parts);
     BuildDraggedItem(scene, parts);
 }

@@ -447,10 +447,16 @@ TEST_F(PrefStoreFiles, FailedSaveLogsAndStaysDirty) {
     EXPECT_TRUE(store.Dirty());
     ASSERT_EQ(log_.Lines().size(), 1u);
     EXPECT_TRUE(log_.Contains("save failed"));
+    // The reason is kept for the player, until a save succeeds.
+    EXPECT_TRUE(store.saveFailing());
+    EXPECT_NE(store.saveProblem().find("No such file or directory"), std::string::npos)
+        << store.saveProblem();
 
     fs::create_directory(dir_ / "no such folder");
     EXPECT_TRUE(store.SaveNow());
     EXPECT_FALSE(store.Dirty());
+    EXPECT_FALSE(store.saveFailing());
+    EXPECT_EQ(store.saveProblem(), "");
 }
 
 TEST_F(PrefStoreFiles, TickSavesAtMostOnceASecond) {

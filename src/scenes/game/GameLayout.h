@@ -57,6 +57,8 @@ constexpr Color kShare{120, 88, 210, 255};
 constexpr Color kTrash{204, 70, 72, 255};
 constexpr Color kSkip{255, 190, 56, 255};
 constexpr Color kPanel{16, 20, 36, 242};
+constexpr Color kLaneFull{214, 84, 64, 245};
+constexpr Color kNotice{150, 40, 36, 240};
 constexpr Color kClear{0, 0, 0, 0};
 
 }  // namespace qv::game

@@ -4,6 +4,7 @@
 #include "income/ItemAir.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/SaveNotice.h"
 #include "platform/Scene.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
@@ -25,6 +26,18 @@ void BuildWarning(Scene& scene, GameParts& parts) {
         Label(*Fill(*warning, "Label", 0.0f), "No more parking spaces", 48);
     parts.database->warning = warning;
     warning->SetActive(false);
+}
+
+void BuildSaveNotice(Scene& scene, GameParts&) {
+    GameObject* holder = scene.CreateObject("SaveNotice");
+    auto* notice = holder->AddComponent<SaveNotice>();
+    GameObject* panel = Box(scene, "Panel", {40, 150, 1000, 190}, holder);
+    Panel(*panel, kNotice, false, kRoundLarge);
+    Label(*Box(scene, "Title", {30, 22, 940, 64}, panel), "Progress is not being saved", 50);
+    notice->reason = Label(*Box(scene, "Reason", {30, 100, 940, 64}, panel), "", 30,
+                           TextAlign::Centre, {255, 226, 214, 255});
+    notice->panel = panel;
+    panel->SetActive(false);
 }
 
 void BuildTooltip(Scene& scene, GameParts& parts) {

@@ -14,6 +14,8 @@ struct GameParts;
 void BuildGiftMenu(Scene& scene, GameParts& parts);
 // The catalogue's board-full warning.
 void BuildWarning(Scene& scene, GameParts& parts);
+// Says once that progress is not being saved, and why.
+void BuildSaveNotice(Scene& scene, GameParts& parts);
 // The item name above the finger.
 void BuildTooltip(Scene& scene, GameParts& parts);
 // The carried item; last root, so it draws above everything.

@@ -134,6 +134,13 @@ void BuildLaneInfo(Scene& scene, GameParts& parts) {
     Panel(*Box(scene, "IncomeBadge", {580, 6, 460, 88}, laneInfo), kBadge, false, kPill);
     parts.run->secText = Label(*Box(scene, "IncomeText", {600, 6, 420, 88}, laneInfo), "", 52,
                                TextAlign::Centre, {150, 236, 140, 255});
+
+    // Covers the count badge for a moment when a drop finds the lane full.
+    GameObject* full = Box(scene, "LaneFull", {0, 6, 360, 88}, laneInfo);
+    Panel(*full, kLaneFull, false, kPill);
+    Label(*Fill(*full, "Label", 0.0f), "Lane full", 48);
+    full->SetActive(false);
+    parts.run->laneFull = full;
 }
 
 }  // namespace qv::game
