@@ -593,6 +593,33 @@ TEST(SdlBackend, AnItemCarriedOverTheBinWhenTheTouchIsInterruptedReturnsToTheBoa
     }
 }
 
+TEST(SdlBackend, AQuickClickWithinOneFrameOpensAGiftBox) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.Frames(5);
+    run.Tap(run.RectOf("SkipTutorial").Centre());
+    run.Frames(2);
+    run.Wait(15.5f);  // the first gift box drops into slot 1
+    ASSERT_EQ(run.KindIn(1), 55);
+
+    // Press and release reach the backend before one frame, as a quick mouse click can.
+    const Vec2 box = run.SlotRect(1).Centre();
+    run.Mouse(SDL_MOUSEBUTTONDOWN, box);
+    run.Mouse(SDL_MOUSEBUTTONUP, box);
+    run.Frames(3);
+    EXPECT_EQ(run.KindIn(1), 1);  // opened into the kind progress gives
+    EXPECT_EQ(run.prefs().GetInt("1"), 2);
+    EXPECT_FALSE(run.engine().primaryHeld());
+    EXPECT_FALSE(run.Lifted());
+
+    // A quick click on an item puts it straight back.
+    run.Mouse(SDL_MOUSEBUTTONDOWN, run.SlotRect(0).Centre());
+    run.Mouse(SDL_MOUSEBUTTONUP, run.SlotRect(0).Centre());
+    run.Frames(3);
+    EXPECT_EQ(run.KindIn(0), 1);
+    EXPECT_FALSE(run.Lifted());
+}
+
 TEST(SdlBackend, HiddenWindowPausesDrawingAndSavesTheStore) {
     TempDir dir("pause");
     const std::string store = (dir.path / "profile.prefs").string();

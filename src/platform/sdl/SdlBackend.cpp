@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -128,6 +129,7 @@ bool SdlBackend::Press(Vec2 canvas) {
     // A press on the bars beside the canvas touches nothing, and its moves are not sent.
     if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
     host_->engine().PointerPress(canvas);
+    pressedThisPump_ = true;
     return true;
 }
 
@@ -136,11 +138,19 @@ void SdlBackend::Move(Vec2 canvas) {
 }
 
 void SdlBackend::Release() {
+    // A quick click can press and let go between two frames. Its release waits for the next
+    // frame, and the events after it with it, so the game sees the touch held once, as it
+    // does for a slower tap (a gift box opens on the frame that sees it lifted).
+    if (pressedThisPump_) {
+        releasePending_ = true;
+        return;
+    }
     finger_ = Finger::None;
     if (host_) host_->engine().PointerRelease();
 }
 
 void SdlBackend::Cancel() {
+    releasePending_ = false;
     if (finger_ == Finger::None) return;
     finger_ = Finger::None;
     if (host_) host_->engine().PointerCancel();
@@ -237,8 +247,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
 }
 
 bool SdlBackend::PumpEvents() {
+    pressedThisPump_ = false;
+    if (std::exchange(releasePending_, false)) Release();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    while (!releasePending_ && SDL_PollEvent(&e)) HandleEvent(e);
     // SDL sends no finger up when a touch screen goes away mid-touch.
     if (finger_ == Finger::Touch && touchDeviceWasListed_ && !touchDeviceListed(touchDevice_))
         Cancel();

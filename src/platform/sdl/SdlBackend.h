@@ -103,6 +103,8 @@ class SdlBackend final : public ScreenCapture {
     bool paused_ = false;
     bool painted_ = false;
     Finger finger_ = Finger::None;
+    bool pressedThisPump_ = false;  // a press went to the engine since the last PumpEvents
+    bool releasePending_ = false;   // a release held back for the next frame
     std::int64_t touchId_ = 0;
     std::int64_t touchDevice_ = 0;
     bool touchDeviceWasListed_ = false;
