@@ -1,5 +1,7 @@
 #include "platform/SaveNotice.h"
 
+#include <string>
+
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
@@ -11,7 +13,11 @@ void SaveNotice::Update(float dt) {
         // A failing disk fails every save; the player hears of it once per run.
         if (!prefs().saveFailing()) return;
         told_ = true;
-        if (reason) reason->text = prefs().saveProblem();
+        // "cannot write FILE: No space left on device": the reason first, then the rest.
+        const std::string problem = prefs().saveProblem();
+        const auto colon = problem.rfind(": ");
+        if (reason) reason->text = colon == std::string::npos ? problem : problem.substr(colon + 2);
+        if (detail) detail->text = colon == std::string::npos ? "" : problem.substr(0, colon);
         if (panel) panel->SetActive(true);
         left_ = seconds;
         return;

@@ -13,7 +13,8 @@ class SaveNotice : public Component {
     QV_COMPONENT(SaveNotice)
   public:
     GameObject* panel = nullptr;
-    Text* reason = nullptr;
+    Text* reason = nullptr;  // the system's reason ("No space left on device")
+    Text* detail = nullptr;  // what could not be done, with the file
     float seconds = 8.0f;
 
     void Update(float dt) override;

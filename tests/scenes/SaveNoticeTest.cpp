@@ -36,8 +36,9 @@ TEST(SaveNotice, AStoreThatCannotBeWrittenIsToldOnceOnScreen) {
     GameObject* panel = host.engine().scene()->Find("SaveNotice/Panel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->activeInHierarchy());
-    const std::string reason = panel->GetChild(1)->GetComponent<Text>()->text;
-    EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+    EXPECT_EQ(panel->GetChild(1)->GetComponent<Text>()->text, "No such file or directory");
+    const std::string detail = panel->GetChild(2)->GetComponent<Text>()->text;
+    EXPECT_NE(detail.find(folder.string()), std::string::npos) << detail;
 
     // Gone after a few seconds, and not back although every later save fails too.
     frames(10.0f);

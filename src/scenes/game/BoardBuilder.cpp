@@ -41,7 +41,9 @@ void BuildSlot(GameObject& root, float labelSize) {
     const float in = kPictureInset + 12.0f;
     Label(*Corner(root, "Count", {1.0f, 0.0f}, {-in, in - 4.0f}, labelBox), "", labelSize,
           TextAlign::Right, kLabelDark);
-    Label(*Corner(root, "Level", {0.0f, 0.0f}, {in, in - 4.0f}, labelBox), "", labelSize,
+    // Wide enough for the top of the chain's "MAX".
+    const Vec2 levelBox{96.0f, labelBox.y};
+    Label(*Corner(root, "Level", {0.0f, 0.0f}, {in, in - 4.0f}, levelBox), "", labelSize,
           TextAlign::Left, kLabelDark);
 
     // While the item runs, tapping its locked look calls the runner back.

@@ -29,12 +29,14 @@ void BuildWarning(Scene& scene, GameParts& parts) {
 }
 
 void BuildSaveNotice(Scene& scene, GameParts&) {
-    GameObject* holder = scene.CreateObject("SaveNotice");
+    GameObject* holder = Box(scene, "SaveNotice", {0, 0, 1080, 1920});
     auto* notice = holder->AddComponent<SaveNotice>();
-    GameObject* panel = Box(scene, "Panel", {40, 150, 1000, 190}, holder);
+    GameObject* panel = Box(scene, "Panel", {40, 150, 1000, 210}, holder);
     Panel(*panel, kNotice, false, kRoundLarge);
-    Label(*Box(scene, "Title", {30, 22, 940, 64}, panel), "Progress is not being saved", 50);
-    notice->reason = Label(*Box(scene, "Reason", {30, 100, 940, 64}, panel), "", 30,
+    Label(*Box(scene, "Title", {30, 20, 940, 64}, panel), "Progress is not being saved", 50);
+    notice->reason = Label(*Box(scene, "Reason", {30, 96, 940, 48}, panel), "", 38,
+                           TextAlign::Centre, {255, 226, 214, 255});
+    notice->detail = Label(*Box(scene, "Detail", {30, 148, 940, 40}, panel), "", 26,
                            TextAlign::Centre, {255, 226, 214, 255});
     notice->panel = panel;
     panel->SetActive(false);
