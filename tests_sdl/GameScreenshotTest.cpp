@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/PngWriter.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
@@ -85,6 +86,20 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
               CountPixels(gift, run.Screen(ring), Amber) + 1500);
     run.Mouse(SDL_MOUSEBUTTONUP, target.Centre());
     run.Frames(6);
+    // A kind never seen before is announced over the board, whose slots hide meanwhile, and
+    // fills a share of the level bar.
+    const Rect announcement = run.RectOf("NewItemMerge");
+    const RgbImage announced = run.Shot("05-new-kind");
+    EXPECT_FALSE(
+        run.engine().scene()->Find("#Inventory/Slot 0/Picture")->GetComponent<Image>()->enabled());
+    std::vector<std::string> shown;
+    for (const DrawCommand& c : run.ItemsIn(announcement)) shown.emplace_back(c.picture);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "2"}));
+    EXPECT_GT(DifferingPixels(hint, announced, run.Screen(announcement)), 100000);
+    EXPECT_GT(run.IntField("Animation_seq", "frameIndex", -1), 0);  // the explosion plays
+    EXPECT_EQ(run.prefs().GetFloat("percent"), 25.0f);
+    run.Wait(2.4f);
+    EXPECT_FALSE(run.engine().scene()->Find("NewItemMerge")->activeInHierarchy());
     const RgbImage merged = run.Shot("05-merged");
     EXPECT_EQ(run.KindIn(0), 2);
     EXPECT_EQ(run.KindIn(1), 0);

@@ -10,5 +10,8 @@ void RegisterItemAI(ComponentRegistry& registry);
 void RegisterItemValue(ComponentRegistry& registry);
 void RegisterMoneySystem(ComponentRegistry& registry);
 void RegisterHighScore(ComponentRegistry& registry);
+void RegisterLevelSystem(ComponentRegistry& registry);
+void RegisterLoadingScreen(ComponentRegistry& registry);
+void RegisterAnimationSeq(ComponentRegistry& registry);
 
 }  // namespace qv

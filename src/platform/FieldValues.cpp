@@ -5,6 +5,7 @@
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Scene.h"
+#include "platform/Slider.h"
 #include "platform/Text.h"
 
 namespace qv {
@@ -17,6 +18,10 @@ Value TextValue(const InputField* field) {
     return field ? Value(field->text) : Value(nullptr);
 }
 
+Value SliderValue(const Slider* slider) {
+    return slider ? Value(slider->value()) : Value(nullptr);
+}
+
 Value ImageValue(const Image* image) {
     if (!image) return nullptr;
     return Value::Object{{"picture", Value(image->picture)}, {"enabled", Value(image->enabled())}};
@@ -26,6 +31,14 @@ Value ObjectValue(const GameObject* object) {
     if (!object) return nullptr;
     return Value::Object{{"name", Value(object->name())},
                          {"active", Value(object->activeInHierarchy())}};
+}
+
+Value ObjectImageValue(const GameObject* object) {
+    if (!object) return nullptr;
+    const Image* image = object->GetComponent<Image>();
+    return Value::Object{{"name", Value(object->name())},
+                         {"active", Value(object->activeInHierarchy())},
+                         {"picture", image ? Value(image->picture) : Value(nullptr)}};
 }
 
 Value ComponentValue(const Component* component) {

@@ -11,6 +11,7 @@ class Component;
 class GameObject;
 class Image;
 class InputField;
+class Slider;
 class Text;
 struct Template;
 
@@ -19,11 +20,15 @@ struct Template;
 // A text label or an input field: its text.
 Value TextValue(const Text* text);
 Value TextValue(const InputField* field);
+// A slider: its value.
+Value SliderValue(const Slider* slider);
 // An image: {"picture": name, "enabled": bool}.
 Value ImageValue(const Image* image);
 // A scene object: {"name": name, "active": bool}, active meaning shown in the scene (itself and
 // every parent active).
 Value ObjectValue(const GameObject* object);
+// A scene object that shows a picture: ObjectValue and {"picture": name}.
+Value ObjectImageValue(const GameObject* object);
 // Another component: the object it sits on, as ObjectValue.
 Value ComponentValue(const Component* component);
 // An object template: its name.

@@ -6,6 +6,7 @@
 #include "scenes/game/BottomBarBuilder.h"
 #include "scenes/game/CoreBuilder.h"
 #include "scenes/game/GameParts.h"
+#include "scenes/game/LevelBuilder.h"
 #include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/ShopBuilder.h"
 #include "scenes/game/TopBarBuilder.h"
@@ -28,7 +29,7 @@ constexpr int kEraCount = 8;
 void BuildGameScene(Scene& scene) {
     using namespace game;
     GameParts parts;
-    BuildBackdrop(scene);
+    BuildBackdrop(scene, parts);
     BuildCore(scene, parts);
     BuildTopBar(scene, parts);
     BuildTrack(scene, parts);
@@ -41,6 +42,9 @@ void BuildGameScene(Scene& scene) {
     BuildGiftMenu(scene, parts);
     BuildWarning(scene, parts);
     BuildSaveNotice(scene, parts);
+    BuildAnnouncement(scene, parts);
+    BuildLevelUp(scene, parts);
+    BuildLoadingCover(scene, parts);
     BuildTooltip(scene, parts);
     BuildDraggedItem(scene, parts);
 }

@@ -29,6 +29,9 @@ void InstallQuorvane(GameHost& host) {
     RegisterItemValue(r);
     RegisterMoneySystem(r);
     RegisterHighScore(r);
+    RegisterLevelSystem(r);
+    RegisterLoadingScreen(r);
+    RegisterAnimationSeq(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

@@ -133,7 +133,12 @@ TEST(InventorySlot, AMergeThatCannotLiftThePairStillTakesItOffTheBoard) {
 
 TEST(InventorySlot, CelebrationHidesTheSlotsAndHoldsBackTheMerge) {
     GameHarness game;
-    game.save = Saved({{55, 0}});
+    // Every kind so far has been counted by the level bar, so the merge below brings no
+    // celebration of its own.
+    game.save = [](PrefStore& p) {
+        Saved({{55, 0}})(p);
+        p.SetInt("UpgradeLevel", 20);
+    };
     game.Start();
     Inventory& board = game.Get<Inventory>();
     board.AddItem(7, 1);

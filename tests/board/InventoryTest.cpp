@@ -86,6 +86,7 @@ TEST(Inventory, SecondStartRestoresInsteadOfSettingUpAgain) {
     game.Start();
     game.prefs().SetString("Money", "12345");
     game.prefs().SetInt("level", 3);
+    game.prefs().SetInt("LevelGift3", 1);  // level 3's gift slots were added back then
     game.Restart();
     EXPECT_EQ(game.prefs().GetString("Money"), "12345");
     EXPECT_EQ(game.prefs().GetInt("level"), 3);

@@ -22,6 +22,9 @@ constexpr int kProductKinds = 51;
 // Score per merge, by level (index = level - 1): later eras are worth more.
 const std::vector<std::int32_t> kMergeScore = {10, 15,  20,  30,  40,  55,  70,
                                                90, 110, 135, 160, 190, 220, 250};
+// Score for collecting a level gift, by level: only levels 2 to 5 have one.
+const std::vector<std::int32_t> kLevelGiftScore = {0, 100, 200, 300, 400, 0, 0,
+                                                   0, 0,   0,   0,   0,   0, 0};
 
 }  // namespace
 
@@ -31,6 +34,7 @@ void BuildCore(Scene& scene, GameParts& parts) {
     auto* constants = camera->AddComponent<Constants>();
     auto* highScore = camera->AddComponent<HighScore>();
     highScore->levelAddScore = kMergeScore;
+    highScore->levelGiftScore = kLevelGiftScore;
     auto* money = camera->AddComponent<MoneySystem>();
     money->s = constants;
     money->currencyCharacter = MoneySystem::DefaultSuffixes();

@@ -11,6 +11,11 @@ constexpr Rect kTrackArea{20, 140, 1040, 560};
 constexpr Rect kLaneRow{20, 704, 1040, 112};
 constexpr Rect kBottomBar{0, 1730, 1080, 190};
 
+// One era background per level of the level tables.
+constexpr int kEraBackgrounds = 13;
+// Item pictures are named by kind, "1" up to the video gift.
+constexpr int kItemPictures = 56;
+
 // Slot indices run up to 14 (15 slots at most); per-slot scene data covers them all.
 constexpr int kMaxSlots = 15;
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <vector>
+
 namespace qv {
 class Constants;
 class HighScore;
 class Inventory;
+class GameObject;
 class ItemDataBase;
+class LevelSystem;
 class MoneySystem;
 class Run;
 }  // namespace qv
@@ -20,6 +24,8 @@ struct GameParts {
     ItemDataBase* database = nullptr;
     Run* run = nullptr;
     Inventory* inventory = nullptr;
+    std::vector<GameObject*> levelBg;  // the era backgrounds, index = level - 1
+    LevelSystem* levels = nullptr;
 };
 
 }  // namespace qv::game

@@ -1,23 +1,38 @@
 #include "scenes/game/TopBarBuilder.h"
 
+#include <algorithm>
+
+#include "income/LevelSystem.h"
 #include "income/MoneySystem.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/NumberText.h"
+#include "platform/PrefStore.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
+#include "scenes/game/ShowsAlone.h"
 
 namespace qv::game {
 
-void BuildBackdrop(Scene& scene) {
-    Box(scene, "Background", {0, 0, 1080, 1920})
-        ->AddComponent<Image>("era 1", kWhite)
-        ->raycastTarget = false;
+void BuildBackdrop(Scene& scene, GameParts& parts) {
+    // One full-screen background per era; only the player's current one is shown.
+    GameObject* backdrop = Box(scene, "Background", {0, 0, 1080, 1920});
+    const int saved = scene.engine().prefs().GetInt("level");
+    const int current = std::clamp(saved, 1, kEraBackgrounds);
+    for (int era = 1; era <= kEraBackgrounds; ++era) {
+        GameObject* bg = Box(scene, "Era " + FormatInt(era), {0, 0, 1080, 1920}, backdrop);
+        bg->AddComponent<Image>("era " + FormatInt(era), kWhite)->raycastTarget = false;
+        bg->AddComponent<ShowsAlone>();
+        bg->SetActive(era == current);
+        parts.levelBg.push_back(bg);
+    }
 }
 
 void BuildTopBar(Scene& scene, GameParts& parts) {
-    // The money, and the level's name and bar (filled when levels arrive).
     GameObject* topBar = Box(scene, "TopBar", kTopBar);
     Panel(*topBar, kBar);
     GameObject* coin = Box(scene, "Coin", {32, 30, 72, 72}, topBar);
@@ -25,10 +40,27 @@ void BuildTopBar(Scene& scene, GameParts& parts) {
     Panel(*Fill(*coin, "Face", 9.0f), kMoney, false, kPill);
     parts.money->Money = Label(*Box(scene, "MoneyText", {122, 14, 520, 104}, topBar), "", 76,
                                TextAlign::Left, kMoney);
-    Label(*Box(scene, "LevelName", {660, 12, 384, 52}, topBar), "", 34, TextAlign::Right);
-    auto* levelBar = Box(scene, "LevelBar", {660, 76, 384, 34}, topBar)->AddComponent<Slider>();
-    levelBar->background = {30, 38, 66, 230};
-    levelBar->fill = {112, 214, 120, 255};
+
+    // The level: its number in a badge, the era's name over the bar. Tapping it shows the
+    // era's screen.
+    GameObject* area = Box(scene, "Level", {650, 8, 414, 116}, topBar);
+    Panel(*area, kClear, true);
+    auto* levels = area->AddComponent<LevelSystem>();
+    area->AddComponent<Button>()->AddListener(*levels, "LevelInfo");
+    GameObject* badge = Box(scene, "Badge", {0, 10, 96, 96}, area);
+    Panel(*badge, kMoney, false, kPill);
+    levels->levelText = Label(*Fill(*badge, "Number", 0.0f), "", 50, TextAlign::Centre, kLabelDark);
+    levels->levelName =
+        Label(*Box(scene, "LevelName", {112, 6, 302, 50}, area), "", 36, TextAlign::Left);
+    auto* bar = Box(scene, "LevelBar", {112, 66, 302, 34}, area)->AddComponent<Slider>();
+    bar->background = {30, 38, 66, 230};
+    bar->fill = {112, 214, 120, 255};
+    levels->levelSlider = bar;
+
+    levels->s = parts.constants;
+    levels->levelBg = parts.levelBg;
+    for (int kind = 1; kind <= kItemPictures; ++kind) levels->items.push_back(FormatInt(kind));
+    parts.levels = levels;
 }
 
 }  // namespace qv::game

@@ -1,0 +1,16 @@
+#include "scenes/game/ShowsAlone.h"
+
+#include "platform/GameObject.h"
+
+namespace qv::game {
+
+void ShowsAlone::OnEnable() {
+    GameObject* parent = gameObject().parent();
+    if (!parent) return;
+    for (int i = 0, n = parent->childCount(); i < n; ++i) {
+        GameObject* sibling = parent->GetChild(i);
+        if (sibling && sibling != &gameObject()) sibling->SetActive(false);
+    }
+}
+
+}  // namespace qv::game
