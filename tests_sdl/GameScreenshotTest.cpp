@@ -97,7 +97,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "2"}));
     EXPECT_GT(DifferingPixels(hint, announced, run.Screen(announcement)), 100000);
     EXPECT_GT(run.IntField("Animation_seq", "frameIndex", -1), 0);  // the explosion plays
-    EXPECT_EQ(run.prefs().GetFloat("percent"), 25.0f);
+    EXPECT_EQ(run.prefs().GetFloat("percent"), 14.0f);  // one kind of the first seven
     run.Wait(2.4f);
     EXPECT_FALSE(run.engine().scene()->Find("NewItemMerge")->activeInHierarchy());
     const RgbImage merged = run.Shot("05-merged");

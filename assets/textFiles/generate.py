@@ -162,35 +162,35 @@ def chain_earnings():
 # goes past kind 54), so its bar never fills and no level beyond the table is asked for.
 LEVELS = [
     ("Stone Age",
-     "Snails and tortoises crawl round a trail of packed earth. Merge them to breed swifter beasts.",
-     "c. 10,000 BC", 4),
+     "Snails, tortoises and shaggy mammoths plod round a trail of packed earth. Merge them to breed swifter beasts.",
+     "c. 10,000 BC", 7),
     ("Bronze Age",
-     "Herders tame llamas, oxen and camels, and the first pack animals join the track.",
-     "c. 3300 BC", 8),
+     "Herders drive boars and bison to the track, and the first horses are broken in.",
+     "c. 3300 BC", 11),
     ("Iron Age",
-     "Iron tools, broken-in horses and the spoked wheel: the first chariots thunder round the lap.",
-     "c. 1200 BC", 12),
+     "War elephants lumber past as hunters race stags, hounds and striped coursers.",
+     "c. 1200 BC", 15),
     ("Classical Age",
-     "Marble stadiums rise and couriers race hounds and horses for a laurel wreath.",
-     "c. 500 BC", 16),
+     "Marble stadiums rise, and rhinos, hares and wolves race for a laurel wreath.",
+     "c. 500 BC", 19),
     ("Medieval Age",
-     "Banners fly over the tourney ground as sleds, hares and destriers take the field.",
-     "AD 1100", 20),
+     "Banners fly over the tourney ground as tigers, lions and the first clockwork carts take the field.",
+     "AD 1100", 23),
     ("Renaissance",
-     "Inventors sketch sail wagons and clockwork draisines while the fastest creatures race beside them.",
-     "AD 1500", 24),
+     "Cheetahs and falcons set the pace while inventors wheel out high-wheelers and steam cars.",
+     "AD 1500", 27),
     ("Industrial Age",
-     "Steam and steel arrive: high-wheelers, steam cars and locomotives puff round the track.",
-     "AD 1820", 29),
+     "Steam and steel arrive: locomotives, trams and motor velocipedes puff round the track.",
+     "AD 1820", 31),
     ("Motor Age",
-     "Petrol engines roar as motorcars and roadsters chase the chequered flag.",
-     "AD 1910", 34),
+     "Petrol engines roar as motorcycles, roadsters and streamliners chase the chequered flag.",
+     "AD 1910", 35),
     ("Jet Age",
      "Propellers give way to jets, and biplanes, rotorcraft and jetwings streak past the stands.",
-     "AD 1950", 38),
+     "AD 1950", 39),
     ("Digital Age",
-     "Magnets and microchips: maglev pods and hover decks glide round without a sound.",
-     "AD 1995", 42),
+     "Magnets and microchips: maglev pods and tube shuttles glide round without a sound.",
+     "AD 1995", 43),
     ("Space Age",
      "Rockets leave the launch pad and the track now circles the whole planet.",
      "AD 2060", 46),
@@ -531,6 +531,10 @@ def check(problems):
     for k in range(2, CHAIN + 1):
         print("%4d %9s %8d  | %9s" % (k, clock(plain[k]), plain[k] - plain[k - 1], clock(greedy[k])))
     print("level-ups: " + ", ".join("%d at %s" % (lv, clock(s)) for lv, s in levels.items()))
+    # A steady new player should meet the first level-up within the first few minutes.
+    if not 180 <= levels.get(2, 0) <= 300:
+        problems.append("the first level-up comes at %s, not within 3 to 5 minutes"
+                        % clock(levels.get(2, 0)))
 
 
 def main():
