@@ -1,5 +1,7 @@
 #include "platform/Resources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace qv {
@@ -39,8 +41,30 @@ std::vector<std::string> Resources::TextPaths() const {
     return paths;
 }
 
+namespace {
+// Shared by every Resources object, so a backend attached to a new host never mistakes a new
+// picture for one it uploaded before.
+std::uint64_t NextRevision() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+}  // namespace
+
 void Resources::AddPicture(std::string name, int width, int height) {
-    pictures_.insert_or_assign(std::move(name), Picture{width, height});
+    pictures_.insert_or_assign(std::move(name), Picture{width, height, nullptr, NextRevision()});
+}
+
+bool Resources::AddPicture(std::string name, RgbaImage pixels) {
+    if (!pixels.Valid()) {
+        AddPicture(std::move(name), std::max(0, pixels.width), std::max(0, pixels.height));
+        return false;
+    }
+    const int w = pixels.width;
+    const int h = pixels.height;
+    pictures_.insert_or_assign(
+        std::move(name),
+        Picture{w, h, std::make_shared<const RgbaImage>(std::move(pixels)), NextRevision()});
+    return true;
 }
 
 bool Resources::HasPicture(std::string_view name) const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/EmbeddedResources.h"
+#include "platform/RgbaImage.h"
 
 namespace qv {
 
@@ -20,6 +23,11 @@ class Resources {
     struct Picture {
         int width = 0;
         int height = 0;
+        // Drawn by the game itself; null for a name whose art is the backend's business.
+        std::shared_ptr<const RgbaImage> pixels;
+        // New for every picture added, in this process: a backend that uploaded the pixels
+        // knows by it whether the picture was replaced since.
+        std::uint64_t revision = 0;
     };
 
     // Registers compiled-in texts. Their bytes are referenced, not copied, so the table must
@@ -38,7 +46,11 @@ class Resources {
     // Sorted paths of every text, for diagnostics and tools.
     std::vector<std::string> TextPaths() const;
 
+    // A name and a size only: the backend paints it (or shows a plain colour).
     void AddPicture(std::string name, int width = 0, int height = 0);
+    // A picture with its own pixels, replacing any picture of that name. Pixels that do not
+    // match their size are dropped: the name is then kept with no pixels and false returned.
+    bool AddPicture(std::string name, RgbaImage pixels);
     bool HasPicture(std::string_view name) const;
     const Picture* FindPicture(std::string_view name) const;
 

@@ -15,14 +15,15 @@ class DrawList;
 // No window: deterministic fake services and a software picture of the draw list, so tests,
 // the scenario runner and benchmarks see what a player would.
 class HeadlessBackend final : public ScreenCapture {
-public:
+  public:
     HeadlessBackend();
 
     BackendServices services();
     // Paints the host's last draw list at the device's screen size.
     void Attach(GameHost& host) { host_ = &host; }
     bool Capture(RgbImage& out) override;
-    // Pictures have no pixels here: each name gets a stable colour of its own.
+    // Named art has no pixels here: each name gets a stable colour of its own. Pictures the
+    // game drew itself are painted by their pixels (nearest pixel, tinted, alpha-blended).
     static std::uint32_t PictureColour(std::string_view name);
 
     FakeAdService ads;
@@ -30,7 +31,7 @@ public:
     FakeShareSheet share;
     bool captureFails = false;
 
-private:
+  private:
     GameHost* host_ = nullptr;
 };
 

@@ -88,6 +88,7 @@ void SdlBackend::Attach(GameHost& host) {
         fontsOpen_ = true;
     }
     renderer_->SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    renderer_->SetPictures(&host.resources());
     RefreshOutputSize();
     host.engine().SetDrawingPaused(paused_);
     host.engine().SetPresenter([this](const DrawList& list) {

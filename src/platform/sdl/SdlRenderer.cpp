@@ -11,6 +11,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/BitmapFont.h"
 #include "platform/sdl/Compose.h"
@@ -76,9 +77,16 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [name, sizes] : pictures_)
         for (Sized& s : sizes)
             if (s.texture) SDL_DestroyTexture(s.texture);
+    DropUploads();
     for (auto& [glyph, surface] : emojiSurfaces_)
         if (surface) SDL_FreeSurface(surface);
     if (emoji_) TTF_CloseFont(emoji_);
+}
+
+void SdlRenderer::DropUploads() {
+    for (auto& [name, up] : uploads_)
+        if (up.texture) SDL_DestroyTexture(up.texture);
+    uploads_.clear();
 }
 
 void SdlRenderer::OpenFonts(const FontPaths& paths) {
@@ -187,6 +195,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
     s.pictureTextures = pictureTextures_;
     s.cachedTexts = text_.size();
     for (const auto& [name, sizes] : pictures_) s.cachedPictures += sizes.size();
+    s.cachedPictures += uploads_.size();
     s.commands = lastCommands_;
     return s;
 }
@@ -253,8 +262,40 @@ SdlRenderer::Sized& SdlRenderer::Store(std::string_view key, int w, int h, SDL_S
     return it->second.back();
 }
 
+bool SdlRenderer::DrawPixels(Rect r, std::string_view name, Color tint) {
+    if (!resources_) return false;
+    const Resources::Picture* picture = resources_->FindPicture(name);
+    if (!picture || !picture->pixels) return false;
+    auto it = uploads_.find(name);
+    if (it == uploads_.end()) {
+        it = uploads_.emplace(std::string(name), Uploaded{nullptr, 0}).first;
+    }
+    Uploaded& up = it->second;
+    if (up.revision != picture->revision) {
+        // New, or replaced since it was uploaded.
+        if (up.texture) SDL_DestroyTexture(up.texture);
+        up.revision = picture->revision;
+        const RgbaImage& image = *picture->pixels;
+        up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+        if (up.texture) {
+            SDL_UpdateTexture(up.texture, nullptr, image.rgba.data(), image.width * 4);
+            SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
+            ++pictureTextures_;
+        } else if (log_) {
+            log_->Write("Picture " + std::string(name) +
+                        " could not be uploaded: " + SDL_GetError());
+        }
+    }
+    if (!up.texture) return true;  // tried once; drawn as nothing rather than as a block
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w > 0 && p.h > 0) CopyTinted(up.texture, p.x, p.y, p.w, p.h, tint);
+    return true;
+}
+
 void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
     if (tint.a == 0) return;
+    if (DrawPixels(r, name, tint)) return;
     const IRect p = Snap(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     // Tinted pictures are made in their tint: a tinted copy takes the software renderer's slow
@@ -515,6 +556,13 @@ void SdlRenderer::Evict() {
         });
         it = it->second.empty() ? pictures_.erase(it) : std::next(it);
     }
+    // Uploads are kept while their picture is; replaced or removed ones are let go.
+    std::erase_if(uploads_, [this](const auto& entry) {
+        const Resources::Picture* p = resources_ ? resources_->FindPicture(entry.first) : nullptr;
+        if (p && p->pixels && p->revision == entry.second.revision) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
 }
 
 }  // namespace qv

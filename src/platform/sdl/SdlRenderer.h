@@ -23,9 +23,12 @@ struct SDL_Texture;
 namespace qv {
 
 class Log;
+class Resources;
 
 // Paints the engine's draw list with an SDL renderer: the portrait canvas letterboxed into the
-// output, texts from a cached font, pictures built once per size from the art book.
+// output, texts from a cached font, pictures built once per size from the art book. Pictures
+// the game drew itself (with pixels in the resources) are uploaded once at their own size and
+// scaled as they are copied; a replaced picture is uploaded again when next drawn.
 class SdlRenderer {
   public:
     struct FontPaths {
@@ -57,6 +60,8 @@ class SdlRenderer {
 
     void SetLog(Log* log) { log_ = log; }
     void SetArt(ArtBook art);
+    // Where pictures with pixels of their own are found; null: none are.
+    void SetPictures(const Resources* resources) { resources_ = resources; }
     void SetOutputSize(int width, int height);
     const Letterbox& letterbox() const { return box_; }
 
@@ -89,9 +94,15 @@ class SdlRenderer {
         }
     };
     using PictureMap = std::unordered_map<std::string, std::vector<Sized>, Hash, std::equal_to<>>;
+    struct Uploaded {
+        SDL_Texture* texture;
+        std::uint64_t revision;  // of the resource picture it was made from
+    };
 
     void DrawFill(Rect r, Color c);
     void DrawPicture(Rect r, std::string_view name, Color tint);
+    // True when the resources hold pixels for `name` (drawn, or not when they cannot upload).
+    bool DrawPixels(Rect r, std::string_view name, Color tint);
     void DrawGradient(Rect r, Color top, Color bottom);
     void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align);
     void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align);
@@ -107,6 +118,7 @@ class SdlRenderer {
     void StampNumber(SDL_Surface* s, int number, Rect area, Color c);
     SDL_Surface* EmojiSurface(const std::string& glyph);
     void Evict();
+    void DropUploads();
 
     SDL_Renderer* renderer_;
     Log* log_;
@@ -116,6 +128,8 @@ class SdlRenderer {
     ArtBook art_;
     Letterbox box_;
     PictureMap pictures_;
+    const Resources* resources_ = nullptr;
+    std::unordered_map<std::string, Uploaded, Hash, std::equal_to<>> uploads_;
     static constexpr int kMaxTintsPerPicture = 8;
     std::string tintKey_;  // reused: a tinted picture's key holds its tint
     std::map<std::string, int, std::less<>> tints_;  // tints made so far, by picture name
