@@ -10,10 +10,12 @@ class Resources;
 namespace qv::game {
 
 constexpr int kExplosionFrames = 24;
+constexpr int kExplosionSize = 256;  // square frames, in pixels
 
 // Draws the new-kind announcement's explosion in the colours of `era` (from 1) and adds the
-// frames to the resources as pictures "boom 0" to "boom 23"; returns their names in playing
-// order.
+// frames to the resources as pictures "boom 0" to "boom 23" (replacing an earlier era's);
+// returns their names in playing order. A flash, then a ring, rays and sparks that fly out and
+// fade: the last frames are nearly clear, so the loop ends on the panel behind it.
 std::vector<std::string> AddExplosionFrames(Resources& resources, int era);
 
 }  // namespace qv::game
