@@ -87,7 +87,8 @@ TEST(Resources, OwnedTextsStayValidWhileOthersAreAdded) {
     Resources resources;
     resources.AddText("a", "short");
     std::string_view a = *resources.Text("a");
-    for (int i = 0; i < 200; ++i) resources.AddText("path " + std::to_string(i), std::string(40, 'x'));
+    for (int i = 0; i < 200; ++i)
+        resources.AddText("path " + std::to_string(i), std::string(40, 'x'));
     EXPECT_EQ(a, "short");
     EXPECT_EQ(a.data(), resources.Text("a")->data());
 }
@@ -108,6 +109,40 @@ TEST(Resources, PicturesByName) {
     resources.AddPicture("7", 64, 64);
     EXPECT_EQ(resources.FindPicture("7")->width, 64);
     EXPECT_EQ(resources.FindPicture("8"), nullptr);
+}
+
+TEST(Resources, PicturesWithPixelsKeepTheirSizeAndAreNewWhenReplaced) {
+    Resources resources;
+    RgbaImage image(3, 2);
+    image.At(2, 1)[0] = 200;
+    EXPECT_TRUE(resources.AddPicture("spark", std::move(image)));
+    const Resources::Picture* spark = resources.FindPicture("spark");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->width, 3);
+    EXPECT_EQ(spark->height, 2);
+    ASSERT_NE(spark->pixels, nullptr);
+    EXPECT_EQ(spark->pixels->rgba.size(), 24u);
+    EXPECT_EQ(spark->pixels->At(2, 1)[0], 200);
+    EXPECT_EQ(spark->pixels->rgba[20], 200);  // rows top first, four bytes a pixel
+
+    // Replaced, it is a new picture even at the same size; sized-only names have no pixels.
+    const std::uint64_t first = spark->revision;
+    EXPECT_TRUE(resources.AddPicture("spark", RgbaImage(3, 2)));
+    EXPECT_NE(resources.FindPicture("spark")->revision, first);
+    resources.AddPicture("7", 128, 128);
+    EXPECT_EQ(resources.FindPicture("7")->pixels, nullptr);
+
+    // Pixels that do not fit their size are not kept; the name is, without them.
+    RgbaImage broken;
+    broken.width = 4;
+    broken.height = 4;
+    broken.rgba.assign(10, 255);
+    EXPECT_FALSE(resources.AddPicture("broken", broken));
+    ASSERT_TRUE(resources.HasPicture("broken"));
+    EXPECT_EQ(resources.FindPicture("broken")->pixels, nullptr);
+    EXPECT_FALSE(resources.AddPicture("empty", RgbaImage(0, 5)));
+    EXPECT_EQ(resources.FindPicture("empty")->width, 0);
+    EXPECT_EQ(RgbaImage::ByteSize(-1, 4), 0u);
 }
 
 TEST(Resources, GeneratedTableRegistersEveryAsset) {
