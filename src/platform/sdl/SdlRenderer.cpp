@@ -17,6 +17,11 @@
 #include "platform/sdl/Compose.h"
 
 namespace qv {
+
+namespace {
+constexpr float kLineSpacing = 1.25f;  // a wrapped line's height, in font sizes
+constexpr std::size_t kWrappedKept = 64;
+}  // namespace
 namespace {
 
 constexpr Color kBars{14, 14, 20, 255};
@@ -375,6 +380,26 @@ void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, T
     }
     TextCache::Texture t = text_.Get(text, px);
     if (!t.texture) return;
+    // Too wide for its rectangle but room for more lines: wrapped at spaces.
+    if (s.w >= 1.0f && t.width > s.w + 1.0f && s.h >= 2.0f * px * kLineSpacing) {
+        if (const auto& lines = Wrapped(s, text, px); !lines.empty()) {
+            const float lineHeight = px * kLineSpacing;
+            float y = s.y + (s.h - lineHeight * static_cast<float>(lines.size())) * 0.5f;
+            for (const std::string& line : lines) {
+                const TextCache::Texture lt = text_.Get(line, px);
+                if (lt.texture) {
+                    float x = s.x + (s.w - lt.width) * 0.5f;
+                    if (align == TextAlign::Left) x = s.x;
+                    if (align == TextAlign::Right) x = s.x + s.w - lt.width;
+                    CopyTinted(lt.texture, static_cast<int>(std::lround(x)),
+                               static_cast<int>(std::lround(y + (lineHeight - lt.height) * 0.5f)),
+                               lt.width, lt.height, c);
+                }
+                y += lineHeight;
+            }
+            return;
+        }
+    }
     // Too wide for its rectangle: a smaller size, drawn crisp rather than squeezed.
     if (s.w >= 1.0f && t.width > s.w + 1.0f) {
         px = std::max(TextCache::kMinPixelSize, static_cast<int>(px * s.w / t.width));
@@ -387,6 +412,20 @@ void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, T
     const float y = s.y + (s.h - t.height) * 0.5f;
     CopyTinted(t.texture, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
                t.width, t.height, c);
+}
+
+const std::vector<std::string>& SdlRenderer::Wrapped(const Rect& screen, std::string_view text,
+                                                     int px) {
+    std::string key = std::to_string(px) + "/" + std::to_string(static_cast<int>(screen.w)) + "/" +
+                      std::to_string(static_cast<int>(screen.h)) + "/";
+    key.append(text);
+    if (auto it = wrapped_.find(key); it != wrapped_.end()) return it->second;
+    if (wrapped_.size() >= kWrappedKept) wrapped_.clear();
+    std::vector<std::string> lines = WrapText(text, screen.w, [&](std::string_view line) {
+        return static_cast<float>(text_.Width(line, px));
+    });
+    if (static_cast<float>(lines.size()) * px * kLineSpacing > screen.h + 1.0f) lines.clear();
+    return wrapped_.emplace(std::move(key), std::move(lines)).first->second;
 }
 
 void SdlRenderer::DrawBitmapText(Rect s, std::string_view text, int pixelSize, Color c,

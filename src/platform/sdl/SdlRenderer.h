@@ -106,6 +106,9 @@ class SdlRenderer {
     void DrawGradient(Rect r, Color top, Color bottom);
     void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align);
     void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align);
+    // The lines of a text too wide for one line of its rectangle, wrapped at `px` pixels;
+    // empty when they would not fit its height either. Kept between frames.
+    const std::vector<std::string>& Wrapped(const Rect& screen, std::string_view text, int px);
     void CopyTinted(SDL_Texture* t, int x, int y, int w, int h, Color tint, bool opaque = false);
 
     // The picture texture of `key` at a size, if made before; Store takes over `surface`
@@ -137,6 +140,7 @@ class SdlRenderer {
     std::string toastText_;
     int toastPixels_ = 0;
     std::vector<std::string> toastLines_;
+    std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> wrapped_;
     float toastWidth_ = 0.0f;
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
