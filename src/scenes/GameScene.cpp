@@ -19,8 +19,9 @@ namespace {
 
 // One picture per catalogue entry, named by kind id: "0" for entry 0 up to the video gift.
 constexpr int kPictureCount = 57;
-// Era backgrounds, "era 1" onwards; the desktop paints each as its own gradient.
-constexpr int kEraCount = 8;
+// Era backgrounds, "era 1" onwards, one per level of the level tables; the desktop paints
+// each as a gradient of its own with glyphs of its age.
+constexpr int kEraCount = 13;
 
 }  // namespace
 

@@ -54,6 +54,7 @@ class ArtBook {
     static int TierOf(int kind) { return kind < 1 ? 0 : (kind - 1) / kKindsPerTier; }
     static Color TierColour(int tier);
     static PictureArt Era(int era);
+    static constexpr int kEraLooks = 13;  // eras past this look like the first ones again
 
   private:
     std::map<int, std::string> glyphs_;
