@@ -1,0 +1,161 @@
+#include "shop/ShopInv.h"
+
+#include <algorithm>
+
+#include "board/Inventory.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/NumberText.h"
+#include "platform/PrefStore.h"
+#include "platform/Scene.h"
+#include "shop/ShopSlot.h"
+#include "state/BoardCount.h"
+#include "state/Constants.h"
+#include "state/ItemDataBase.h"
+#include "state/TableReader.h"
+
+namespace qv {
+
+std::vector<std::string> ShopUpgInv::textArray;
+
+namespace {
+
+// Makes tile `i` under `shelf`: a copy of the template named "Slot i" whose offer is number i.
+void MakeTile(Scene& scene, const Template& t, GameObject& shelf, int i) {
+    GameObject* tile = scene.Instantiate(t, &shelf);
+    if (auto* offer = tile->GetComponent<ShopSlot>()) offer->slotSayi = i;
+    tile->SetName("Slot " + FormatInt(i));
+}
+
+Item FromCatalogue(const Item& entry, int value) {
+    return Item(entry.itemName.value_or(""), entry.itemId, value, entry.itemMaxStack, entry.itemExp,
+                entry.itemEarning, entry.itemLevel);
+}
+
+}  // namespace
+
+const Template* ShopInv::ChooseTemplate(int width, int limit720p, int limit1080p,
+                                        const Template* small, const Template* medium,
+                                        const Template* large) {
+    if (width < limit720p) return small;
+    if (width > limit720p && width < limit1080p) return medium;
+    return large;  // exactly 1000, or 1400 and above
+}
+
+void ShopInv::HandOver(PrefStore& prefs, Inventory& board) {
+    const int id = prefs.GetInt("Buy");
+    if (id == 0) return;
+    AddBoardCount(prefs, id, 1);
+    board.AddItem(id, 1);
+    prefs.SetInt("Buy", 0);
+    board.slotFull = SaturatingAdd(board.slotFull, 1);
+}
+
+void ShopInv::OnStart() {
+    Scene& sc = scene();
+    GameObject* dbObject = sc.FindWithTag(s ? s->ItemDataBase : "ItemDataBase");
+    database = dbObject ? dbObject->GetComponent<ItemDataBase>() : nullptr;
+    if (!database) return Log("ShopInv: no item catalogue");
+    selectSlot =
+        ChooseTemplate(engine().device().screenWidth, Limit720p, Limit1080p, slot720, slot, slot2K);
+    if (!selectSlot) return Log("ShopInv: no tile template");
+
+    const int n = static_cast<int>(database->productsNames.size());
+    for (int i = 0; i <= n; ++i) {
+        MakeTile(sc, *selectSlot, gameObject(), i);
+        items.emplace_back();
+    }
+    for (int id = 0; id <= n; ++id) AddItem(id, 1);
+    for (int i = std::max(database->products, 0); i <= kLastRemovedTile; ++i)
+        if (GameObject* tile = gameObject().FindChild("Slot " + FormatInt(i))) tile->Destroy();
+
+    // A purchase paid for in a game that closed before its item reached the board.
+    if (env) HandOver(prefs(), *env);
+}
+
+void ShopInv::AddItem(int id, int value) {
+    if (!database) return;
+    const auto& catalogue = database->items;
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        if (catalogue[k].itemId != id) continue;
+        if (k < items.size()) items[k] = FromCatalogue(catalogue[k], value);
+        return;
+    }
+}
+
+void ShopInv::AddItemEmptySlot(Item item) {
+    for (Item& entry : items) {
+        if (!entry.empty()) continue;
+        entry = std::move(item);
+        return;
+    }
+}
+
+void ShopInv::Update(float /*dt*/) {
+    if (env) HandOver(prefs(), *env);
+    GameObject& shelf = gameObject();
+    if (shelf.FindChild("Slot 1") && senkControl != 2) {
+        if (GameObject* first = shelf.FindChild("Slot 0")) {
+            first->Destroy();
+            senkControl = 1;
+        }
+    }
+}
+
+void ShopInv::Skills(const std::string& skill) {
+    PrefStore& p = prefs();
+    if (skill == "Backgrounds") {
+        p.SetInt("Backgrounds", 2);
+    } else if (skill == "Line" || skill == "Slot" || skill == "RunItemLimit") {
+        p.SetInt(skill, SaturatingAdd(p.GetInt(skill), 1));
+    }
+}
+
+void ShopUpgInv::OnCreate() {
+    TableReader config(*this, "textFiles/config", textArray);
+    if (!config.ok()) return;
+    configAsset = config.text();
+    // A line that is not a number leaves its id at 0.
+    std::int32_t v = 0;
+    if (config.Int32(13, v)) upgradeItemStartID = v;
+    if (config.Int32(15, v)) upgradeItemFinishID = v;
+}
+
+void ShopUpgInv::OnStart() {
+    Scene& sc = scene();
+    GameObject* dbObject = sc.FindWithTag(s ? s->ItemDataBase : "ItemDataBase");
+    database = dbObject ? dbObject->GetComponent<ItemUpgDataBase>() : nullptr;
+    selectSlot = ShopInv::ChooseTemplate(engine().device().screenWidth, Limit720p, Limit1080p,
+                                         slot720, slot, slot2K);
+    if (!selectSlot) return Log("ShopUpgInv: no tile template");
+    if (std::int64_t{upgradeItemFinishID} - upgradeItemStartID >= kMaxTiles) {
+        Log("ShopUpgInv: upgrade ids " + FormatInt(upgradeItemStartID) + " to " +
+            FormatInt(upgradeItemFinishID) + " are too many tiles; none made");
+        return;
+    }
+    for (int i = upgradeItemStartID; i <= upgradeItemFinishID; ++i) {
+        MakeTile(sc, *selectSlot, gameObject(), i);
+        items.emplace_back();
+    }
+}
+
+void ShopUpgInv::AddItem(int id, int value) {
+    if (!database) return;
+    const auto& catalogue = database->items;
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        if (catalogue[k].itemId != id) continue;
+        if (k < items.size()) items[k] = FromCatalogue(catalogue[k], value);
+        return;
+    }
+}
+
+void ShopUpgInv::AddItemEmptySlot(Item item) {
+    for (Item& entry : items) {
+        if (!entry.empty()) continue;
+        entry = std::move(item);
+        return;
+    }
+}
+
+}  // namespace qv
