@@ -12,7 +12,9 @@
 #include "platform/Engine.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -150,6 +152,62 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(after.commands);
 }
 BENCHMARK(BM_GameFrame)->ArgName("runners")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One whole frame while the new-kind announcement shows over the board: its panel, three
+// item tiles and the explosion, a 520-pixel mesh whose frame picture changes every 1/24 s.
+// It is shown as the level system shows it, without the timer that would hide it. The first
+// round of frames (each picture's one upload) is played before timing; "newPictureTextures"
+// must stay 0.
+void BM_GameFrameAnnouncement(benchmark::State& state) {
+    FullGame game(540, 960, state.range(0) != 0);
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    Scene& scene = *game.host->engine().scene();
+    GameObject* card = scene.Find("NewItemMerge");
+    GameObject* boom = scene.Find("NewItemMerge/Boom");
+    const MeshRenderer* mesh = boom ? boom->GetComponent<MeshRenderer>() : nullptr;
+    if (!card || !mesh) {
+        state.SkipWithError("the game scene has no new-kind announcement");
+        return;
+    }
+    // Two of kind 5 made the first of kind 6.
+    const std::string tiles[3][2] = {{"Merged 1", "5"}, {"Merged 2", "5"}, {"New Kind", "6"}};
+    for (const auto& [name, kind] : tiles) {
+        GameObject* o = card->FindChild(name);
+        Image* image = o ? o->GetComponent<Image>() : nullptr;
+        if (!image) {
+            state.SkipWithError("the announcement has no item tiles");
+            return;
+        }
+        image->picture = kind;
+    }
+    card->SetActive(true);
+    game.host->prefs().SetInt("BoomFrame", 1);
+    game.Frames(70);
+    const auto before = game.backend->renderer().stats();
+    std::string last = mesh->sharedMaterial->mainPicture;
+    int changes = 0;
+    for (auto _ : state) {
+        game.Frames(1);
+        if (mesh->sharedMaterial->mainPicture != last) {
+            last = mesh->sharedMaterial->mainPicture;
+            ++changes;
+        }
+    }
+    const auto after = game.backend->renderer().stats();
+    state.counters["newPictureTextures"] =
+        static_cast<double>(after.pictureTextures - before.pictureTextures);
+    state.counters["frameChangesPerFrame"] =
+        benchmark::Counter(changes, benchmark::Counter::kAvgIterations);
+    state.counters["commands"] = static_cast<double>(after.commands);
+}
+BENCHMARK(BM_GameFrameAnnouncement)
+    ->ArgName("runners")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

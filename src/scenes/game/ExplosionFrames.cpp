@@ -209,7 +209,7 @@ std::vector<std::string> AddExplosionFrames(Resources& resources, int era) {
         // The flash and the ring round it, with a faint haze inside the ring.
         const float coreRadius = 20.0f + 34.0f * t;
         const float coreLight = 1.6f * fade * fade * fade;
-        const float ringRadius = 12.0f + 80.0f * EaseOut(t, 1.8f);
+        const float ringRadius = 12.0f + 96.0f * EaseOut(t, 1.8f);
         const float ringWidth = 4.0f + 14.0f * fade;
         const float ringLight = 1.1f * std::pow(fade, 1.6f);
         const Rgb ringColour = Mix(core, ring, std::min(1.0f, t * 3.0f));
