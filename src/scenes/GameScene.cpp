@@ -9,6 +9,7 @@
 #include "scenes/game/LevelBuilder.h"
 #include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/ShopBuilder.h"
+#include "scenes/game/ShopControllerBuilder.h"
 #include "scenes/game/TopBarBuilder.h"
 #include "scenes/game/TrackBuilder.h"
 #include "scenes/game/TutorialBuilder.h"
@@ -36,6 +37,7 @@ void BuildGameScene(Scene& scene) {
     BuildTrack(scene, parts);
     BuildLaneInfo(scene, parts);
     BuildBoard(scene, parts);
+    BuildShopController(scene, parts);
     BuildTutorial(scene, parts);
     BuildBottomBar(scene, parts);
     BuildSlotEffects(scene, parts);

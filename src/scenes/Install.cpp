@@ -6,6 +6,7 @@
 #include "platform/GameHost.h"
 #include "scenes/GameScene.h"
 #include "scenes/SandboxScene.h"
+#include "shop/ShopFields.h"
 #include "state/StateFields.h"
 
 namespace qv {
@@ -32,6 +33,7 @@ void InstallQuorvane(GameHost& host) {
     RegisterLevelSystem(r);
     RegisterLoadingScreen(r);
     RegisterAnimationSeq(r);
+    RegisterShopController(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -26,6 +27,8 @@ class ShopController : public Component {
 
   private:
     void Upgrade();
+
+    std::string pending_;  // kept between frames: reading the key allocates nothing
 };
 
 }  // namespace qv

@@ -81,7 +81,9 @@ TEST(LevelSystem, EachNewKindAddsAWholeShareAndAFullBarLevelsUp) {
         EXPECT_EQ(levels.levelUp->activeSelf(), c.levelsUp);
         if (!c.levelsUp) continue;
         EXPECT_EQ(p.GetInt("StartingLevel"), c.newKinds);
-        EXPECT_EQ(p.GetString("UpgradeCompleted"), "Backgrounds");
+        // The level-up's "Backgrounds" is applied in the same frame: the track's next look.
+        EXPECT_EQ(p.GetString("UpgradeCompleted"), " ");
+        EXPECT_EQ(p.GetInt("Background"), 1);
         EXPECT_EQ(levels.levelUpText->text, "2");
         EXPECT_EQ(levels.levelUpName->text, "Bronze Age");
         EXPECT_EQ(levels.levelUpDate->text, "c. 3300 BC");

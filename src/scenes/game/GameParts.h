@@ -11,6 +11,7 @@ class ItemDataBase;
 class LevelSystem;
 class MoneySystem;
 class Run;
+class ShopController;
 }  // namespace qv
 
 namespace qv::game {
@@ -26,6 +27,11 @@ struct GameParts {
     Inventory* inventory = nullptr;
     std::vector<GameObject*> levelBg;  // the era backgrounds, index = level - 1
     LevelSystem* levels = nullptr;
+    // The track's backgrounds and its start and finish lines, in the order upgrades show them.
+    std::vector<GameObject*> trackBackgrounds;
+    std::vector<GameObject*> startMarkers;
+    std::vector<GameObject*> finishMarkers;
+    ShopController* shopController = nullptr;
 };
 
 }  // namespace qv::game
