@@ -65,6 +65,14 @@ class Component {
     // Widgets paint themselves; everything else draws nothing.
     virtual void Draw(DrawList&) const {}
     virtual bool IsRaycastTarget() const { return false; }
+    // Containers whose children show, and take touches, only inside their own rectangle.
+    virtual bool ClipsChildren() const { return false; }
+    // False while this object and everything below it let a touch at `p` through (a panel on
+    // its way out).
+    virtual bool AcceptsPointer(Vec2 /*p*/) const { return true; }
+    // A container that takes a touch over once it drags it: the press that began on one of
+    // its children then ends without a click.
+    virtual bool ClaimsDrag() const { return false; }
     // Arrangers (grid layouts) place their children here, before pointer events and drawing.
     virtual void Arrange() {}
 

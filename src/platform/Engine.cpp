@@ -249,14 +249,28 @@ void Engine::PointerCancel() {
 }
 
 namespace {
+// Whether an enabled component of `o` clips its children.
+bool Clips(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c->enabled() && c->ClipsChildren()) return true;
+    return false;
+}
+
 void HitWalk(const std::vector<std::unique_ptr<GameObject>>& list, Vec2 p, GameObject*& hit) {
     for (const auto& o : list) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (c->enabled() && c->IsRaycastTarget() && o->WorldRect().Contains(p)) {
-                hit = o.get();
-                break;
-            }
+        bool accepts = true, clips = false, target = false;
+        for (const auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            accepts = accepts && c->AcceptsPointer(p);
+            clips = clips || c->ClipsChildren();
+            target = target || c->IsRaycastTarget();
+        }
+        if (!accepts) continue;
+        const bool inside = (target || clips) && o->WorldRect().Contains(p);
+        if (target && inside) hit = o.get();
+        // What a container cuts off cannot be touched either.
+        if (clips && !inside) continue;
         HitWalk(o->children(), p, hit);
     }
 }
@@ -275,6 +289,15 @@ Component* Engine::Handler(GameObject* from, unsigned event) const {
             if ((c->PointerEvents() & event) && c->IsActiveAndEnabled()) return c.get();
     }
     return nullptr;
+}
+
+bool Engine::ClaimsDrag(std::uint64_t objectId) const {
+    GameObject* obj = Alive(objectId);
+    if (!obj) return false;
+    for (const auto& c : obj->components())
+        if ((c->PointerEvents() & kPointerDrag) && c->IsActiveAndEnabled() && c->ClaimsDrag())
+            return true;
+    return false;
 }
 
 PointerEventData Engine::EventData() const {
@@ -374,8 +397,12 @@ void Engine::DeliverPointer(const RawPointer& e) {
             hoverTo(HitTest(e.p));
             if (!pointer_.held) break;
             if (!pointer_.dragging && pointer_.dragId &&
-                Distance(e.p, pointer_.pressPosition) >= kDragThreshold)
+                Distance(e.p, pointer_.pressPosition) >= kDragThreshold) {
                 pointer_.dragging = true;
+                // A scroll view dragged by a press on one of its tiles scrolls, so the tile's
+                // button must not take the release as a tap.
+                if (ClaimsDrag(pointer_.dragId)) pointer_.clickId = 0;
+            }
             if (pointer_.dragging) Send(pointer_.dragId, kPointerDrag);
             break;
         }
@@ -480,7 +507,14 @@ void DrawWalk(const std::vector<std::unique_ptr<GameObject>>& list, DrawList& ou
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
             if (c->enabled()) c->Draw(out);
-        DrawWalk(o->children(), out);
+        if (o->children().empty()) continue;
+        if (Clips(*o)) {
+            out.PushClip(o->WorldRect());
+            DrawWalk(o->children(), out);
+            out.PopClip();
+        } else {
+            DrawWalk(o->children(), out);
+        }
     }
 }
 }  // namespace

@@ -151,6 +151,8 @@ class Engine {
 
     GameObject* Alive(std::uint64_t id) const;
     Component* Handler(GameObject* from, unsigned event) const;
+    // The drag handler on the object takes the touch over from the press (a scroll view).
+    bool ClaimsDrag(std::uint64_t objectId) const;
     void Send(std::uint64_t objectId, unsigned event);
     PointerEventData EventData() const;
 

@@ -257,6 +257,57 @@ TEST_F(EngineFixture, TouchPressMoveAndReleaseFollowTouchRules) {
     EXPECT_EQ(pointer(), (Journal{"A.penter(held)", "A.down(held)", "A.up", "A.click", "A.pexit"}));
 }
 
+// A drag handler that may take the touch over from the press below it (a scroll view).
+class Claimer : public Probe {
+    QV_COMPONENT(Claimer)
+  public:
+    using Probe::Probe;
+    bool claims = false;
+    bool ClaimsDrag() const override { return claims; }
+};
+
+TEST_F(EngineFixture, DragOfAPressOnAChildGoesUpAndAClaimingAncestorCancelsTheClick) {
+    for (bool claims : {false, true}) {
+        SCOPED_TRACE(claims ? "claiming ancestor" : "plain ancestor");
+        engine.RegisterScene(claims ? 1 : 2, claims ? "claims" : "plain", [&](Scene& s) {
+            auto* row = Box(s, "Row", {0, 0, 300, 100});
+            auto* claimer = row->AddComponent<Claimer>(j, "Row");
+            claimer->pointerMask = kPointerDrag | kPointerEndDrag;
+            claimer->claims = claims;
+            auto* tile = Box(s, "Tile", {0, 0, 100, 100}, row);
+            tile->AddComponent<Image>();
+            tile->AddComponent<Probe>(j, "Tile")->pointerMask = kPointerDown | kPointerClick;
+        });
+        ASSERT_TRUE(engine.LoadScene(claims ? "claims" : "plain"));
+        engine.Frame(0.0f);
+        engine.PointerPress({50, 50});
+        engine.PointerMove({80, 50});  // past the threshold, still on the tile
+        engine.PointerMove({50, 50});
+        engine.PointerRelease();
+        engine.Frame(0.01f);
+        Journal pointer;
+        for (auto& l : Take())
+            if (l.find('.') != std::string::npos && l.find("update") == std::string::npos &&
+                l.find("fixed") == std::string::npos && l.find("create") == std::string::npos &&
+                l.find("start") == std::string::npos && l.find("enable") == std::string::npos)
+                pointer.push_back(l);
+        // The release order stays: click (unless claimed), then end of drag.
+        Journal expected{"Tile.down(held)", "Row.drag(held)", "Row.drag(held)"};
+        if (!claims) expected.push_back("Tile.click");
+        expected.push_back("Row.enddrag");
+        EXPECT_EQ(pointer, expected);
+
+        // Below the threshold a claiming ancestor leaves the tap alone.
+        engine.PointerPress({50, 50});
+        engine.PointerMove({55, 50});
+        engine.PointerRelease();
+        engine.Frame(0.01f);
+        const Journal tap = Take();
+        EXPECT_EQ(std::count(tap.begin(), tap.end(), "Tile.click"), 1);
+        EXPECT_EQ(std::count(tap.begin(), tap.end(), "Row.drag(held)"), 0);
+    }
+}
+
 TEST_F(EngineFixture, HandlerIsFoundByWalkingUpAndInactiveObjectsGetNoEvents) {
     GameObject* child = nullptr;
     Load([&](Scene& s) {

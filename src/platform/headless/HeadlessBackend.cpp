@@ -64,7 +64,19 @@ bool HeadlessBackend::Capture(RgbImage& out) {
     out.rgb.assign(RgbImage::ByteSize(w, h), 0);
     const float sx = static_cast<float>(w) / Engine::kCanvasWidth;
     const float sy = static_cast<float>(h) / Engine::kCanvasHeight;
+    // The clip in force, in screen pixels [cx0, cx1) x [cy0, cy1); edges round as the desktop's.
+    int cx0 = 0, cy0 = 0, cx1 = w, cy1 = h;
+    auto edge = [](float v, float k, int limit) {
+        return static_cast<int>(std::clamp(std::round(v * k), 0.0f, static_cast<float>(limit)));
+    };
     for (const DrawCommand& cmd : host_->engine().drawList().commands()) {
+        if (cmd.kind == DrawCommand::Kind::Clip) {
+            cx0 = edge(cmd.rect.x, sx, w);
+            cy0 = edge(cmd.rect.y, sy, h);
+            cx1 = edge(cmd.rect.x + cmd.rect.w, sx, w);
+            cy1 = edge(cmd.rect.y + cmd.rect.h, sy, h);
+            continue;
+        }
         Color c = cmd.color;
         const RgbaImage* pixels = nullptr;
         if (cmd.kind == DrawCommand::Kind::Picture) {
@@ -80,21 +92,24 @@ bool HeadlessBackend::Capture(RgbImage& out) {
         } else if (cmd.kind == DrawCommand::Kind::Text) {
             continue;  // no fonts here
         }
-        const int x0 = std::clamp(static_cast<int>(std::floor(cmd.rect.x * sx)), 0, w);
-        const int y0 = std::clamp(static_cast<int>(std::floor(cmd.rect.y * sy)), 0, h);
+        const int x0 = std::clamp(static_cast<int>(std::floor(cmd.rect.x * sx)), cx0, w);
+        const int y0 = std::clamp(static_cast<int>(std::floor(cmd.rect.y * sy)), cy0, h);
         const int x1 =
-            std::clamp(static_cast<int>(std::ceil((cmd.rect.x + cmd.rect.w) * sx)), 0, w);
+            std::clamp(static_cast<int>(std::ceil((cmd.rect.x + cmd.rect.w) * sx)), 0, cx1);
         const int y1 =
-            std::clamp(static_cast<int>(std::ceil((cmd.rect.y + cmd.rect.h) * sy)), 0, h);
+            std::clamp(static_cast<int>(std::ceil((cmd.rect.y + cmd.rect.h) * sy)), 0, cy1);
         if (pixels) {
             PaintPixels(out, *pixels, cmd.color, cmd.rect.x * sx, cmd.rect.y * sy, cmd.rect.w * sx,
                         cmd.rect.h * sy, x0, y0, x1, y1);
             continue;
         }
+        // A gradient keeps its colours where a clip cuts it.
+        const float gy0 = std::floor(cmd.rect.y * sy);
+        const float gy1 = std::ceil((cmd.rect.y + cmd.rect.h) * sy);
         for (int y = y0; y < y1; ++y) {
             Color row = c;
-            if (cmd.kind == DrawCommand::Kind::Gradient && y1 > y0) {
-                float t = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
+            if (cmd.kind == DrawCommand::Kind::Gradient && gy1 > gy0) {
+                float t = (static_cast<float>(y) - gy0) / (gy1 - gy0);
                 auto mix = [t](std::uint8_t a, std::uint8_t b) {
                     return static_cast<std::uint8_t>(a + (b - a) * t);
                 };

@@ -134,7 +134,13 @@ void SdlRenderer::Paint(const DrawList& list) {
     const IRect canvas = Snap(box_.Canvas());
     const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
     SDL_RenderSetClipRect(renderer_, &clip);
+    bool clippedAway = false;  // an empty clip: SDL would take it as no clip at all
     for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == DrawCommand::Kind::Clip) {
+            clippedAway = !SetClip(cmd.rect, canvas.x, canvas.y, canvas.w, canvas.h);
+            continue;
+        }
+        if (clippedAway) continue;
         switch (cmd.kind) {
             case DrawCommand::Kind::Fill:
                 DrawFill(cmd.rect, cmd.color);
@@ -148,12 +154,30 @@ void SdlRenderer::Paint(const DrawList& list) {
             case DrawCommand::Kind::Text:
                 DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
                 break;
+            case DrawCommand::Kind::Clip:
+                break;
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     lastCommands_ = list.commands().size();
     text_.EndFrame();
     if (++frame_ % 60 == 0) Evict();
+}
+
+bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
+    // Within the canvas, whatever the command asks (kEverywhere too); its edges snap as
+    // pictures' do.
+    const float left = std::max(r.x, 0.0f), top = std::max(r.y, 0.0f);
+    const float right = std::min(r.x + r.w, Engine::kCanvasWidth);
+    const float bottom = std::min(r.y + r.h, Engine::kCanvasHeight);
+    if (right <= left || bottom <= top) return false;
+    const IRect s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
+    const int x0 = std::max(s.x, cx), y0 = std::max(s.y, cy);
+    const int x1 = std::min(s.x + s.w, cx + cw), y1 = std::min(s.y + s.h, cy + ch);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    return true;
 }
 
 void SdlRenderer::PaintMessage(std::string_view message) {

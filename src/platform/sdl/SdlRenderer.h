@@ -99,6 +99,9 @@ class SdlRenderer {
         std::uint64_t revision;  // of the resource picture it was made from
     };
 
+    // Limits painting to canvas rectangle `r` within the canvas's screen pixels; false when
+    // nothing of it is left.
+    bool SetClip(Rect r, int cx, int cy, int cw, int ch);
     void DrawFill(Rect r, Color c);
     void DrawPicture(Rect r, std::string_view name, Color tint);
     // True when the resources hold pixels for `name` (drawn, or not when they cannot upload).
