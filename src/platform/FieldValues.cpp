@@ -24,7 +24,9 @@ Value SliderValue(const Slider* slider) {
 
 Value ImageValue(const Image* image) {
     if (!image) return nullptr;
-    return Value::Object{{"picture", Value(image->picture)}, {"enabled", Value(image->enabled())}};
+    return Value::Object{{"picture", Value(image->picture)},
+                         {"enabled", Value(image->enabled())},
+                         {"active", Value(image->gameObject().activeInHierarchy())}};
 }
 
 Value ObjectValue(const GameObject* object) {

@@ -22,7 +22,8 @@ Value TextValue(const Text* text);
 Value TextValue(const InputField* field);
 // A slider: its value.
 Value SliderValue(const Slider* slider);
-// An image: {"picture": name, "enabled": bool}.
+// An image: {"picture": name, "enabled": bool, "active": bool}, active meaning its object is
+// shown in the scene.
 Value ImageValue(const Image* image);
 // A scene object: {"name": name, "active": bool}, active meaning shown in the scene (itself and
 // every parent active).

@@ -34,6 +34,8 @@ void InstallQuorvane(GameHost& host) {
     RegisterLoadingScreen(r);
     RegisterAnimationSeq(r);
     RegisterShopController(r);
+    RegisterShopSlot(r);
+    RegisterShopShelves(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

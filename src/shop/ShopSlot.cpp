@@ -73,7 +73,9 @@ void ShowObject(Image* image, bool show) {
 
 void ShopSlot::OnStart() {
     Scene& sc = scene();
-    env = OnTagged<ShopInv>(sc, "ShopInv");
+    // The scene may wire the product shelf: tag look-ups see shown objects only, and the
+    // upgrade shelf's tiles start while the product shelf is hidden.
+    if (!env) env = OnTagged<ShopInv>(sc, "ShopInv");
     shopController = OnTagged<ShopController>(sc, "ShopController");
     itemDB = OnTagged<ItemDataBase>(sc, "ItemDataBase");
     itemV = OnTagged<ItemValue>(sc, "Finish");

@@ -159,13 +159,13 @@ TEST(BoardSideActions, ShopPanelsOpenCloseAndSwitchFromTheirButtons) {
     EXPECT_TRUE(shown(board.MoneyPanel));
     EXPECT_TRUE(shown(board.Products));  // the shop opens on the products
     EXPECT_FALSE(shown(board.Upgrades));
-    press("Store/UpgradesTab");
+    press("Shop/UpgradesTab");
     EXPECT_TRUE(shown(board.Upgrades));
     EXPECT_FALSE(shown(board.Products));
-    press("Store/ProductsTab");
+    press("Shop/ProductsTab");
     EXPECT_TRUE(shown(board.Products));
     EXPECT_FALSE(shown(board.Upgrades));
-    press("Store/CloseButton");
+    press("Shop/CloseButton");
     EXPECT_FALSE(shown(board.Store));
     EXPECT_FALSE(shown(board.MoneyPanel));
     EXPECT_EQ(game.CountLog("Button: no operation"), 0);

@@ -21,8 +21,8 @@ void BuildBottomBar(Scene& scene, GameParts& parts) {
     dropItem->env = &inventory;
     inventory.dropItem = dropItem;
     Label(*Fill(*trash, "Label", 0.0f), "Bin", 48);
-    Control(scene, "ShopButton", {316, 14, 448, 162}, bottomBar, kButton, "Shop", 64, inventory,
-            "StoreOpen");
+    parts.shopButton = Control(scene, "ShopButton", {316, 14, 448, 162}, bottomBar, kButton,
+                               "Shop", 64, inventory, "StoreOpen");
     Control(scene, "ShareButton", {804, 14, 240, 162}, bottomBar, kShare, "Share", 46, inventory,
             "ClickShareSS");
 }

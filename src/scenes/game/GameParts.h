@@ -12,6 +12,7 @@ class LevelSystem;
 class MoneySystem;
 class Run;
 class ShopController;
+class Shop;
 }  // namespace qv
 
 namespace qv::game {
@@ -32,6 +33,8 @@ struct GameParts {
     std::vector<GameObject*> startMarkers;
     std::vector<GameObject*> finishMarkers;
     ShopController* shopController = nullptr;
+    Shop* shop = nullptr;  // the shop panel's slide
+    GameObject* shopButton = nullptr;
 };
 
 }  // namespace qv::game

@@ -1,37 +1,179 @@
 #include "scenes/game/ShopBuilder.h"
 
+#include <string>
+
 #include "board/Inventory.h"
 #include "income/MoneySystem.h"
+#include "platform/Animator.h"
+#include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/GridLayout.h"
+#include "platform/Image.h"
 #include "platform/Scene.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
+#include "scenes/game/UpgradeCaption.h"
+#include "shop/Shop.h"
+#include "shop/ShopInv.h"
+#include "shop/ShopSlot.h"
+#include "shop/ShopSlotController.h"
+#include "state/Constants.h"
 
 namespace qv::game {
+
+namespace {
+
+// An offer tile, in canvas pixels; the shelves scroll it sideways.
+constexpr Vec2 kTile{400.0f, 640.0f};
+constexpr float kTileGap = 28.0f;
+// More than the catalogue will ever make; the row is laid out in one line.
+constexpr int kRowLength = 64;
+
+constexpr Color kTileFace{236, 240, 248, 255};
+constexpr Color kTileText{34, 38, 52, 255};
+constexpr Color kPriceFace{64, 160, 92, 255};
+constexpr Color kShort{10, 14, 28, 170};
+constexpr Color kLocked{12, 16, 30, 228};
+constexpr Color kAds{150, 92, 230, 255};
+constexpr Color kHidden{0, 0, 0, 0};
+
+// One offer tile. Its children keep the order the offer reads them by: the picture, the
+// quantity, the price (in full, hidden, and short), the speed, the earnings, the name, the
+// buy-lock look, the advert button and the lock overlay. `text` scales the labels.
+void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
+    tile.AddComponent<Image>("ui-round-32", kTileFace);
+    auto* offer = tile.AddComponent<ShopSlot>();
+    offer->env = products;
+    auto* controller = tile.AddComponent<ShopSlotController>();
+    tile.AddComponent<Button>()->AddListener(*offer, "Buy");
+
+    GameObject* picture = tile.AddChild("Picture");  // 0
+    picture->rect.anchor = picture->rect.pivot = {0.5f, 0.0f};
+    picture->rect.position = {0.0f, 24.0f};
+    picture->rect.size = {300.0f, 300.0f};
+    Fill(*picture, "Image", 0.0f)->AddComponent<Image>()->raycastTarget = false;
+
+    GameObject* quantity = Corner(tile, "Quantity", {1.0f, 0.0f}, {-18.0f, 14.0f}, {60, 44});  // 1
+    Label(*quantity, "", 30 * text, TextAlign::Right, kTileText);
+
+    GameObject* price = Corner(tile, "Price", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 2
+    Panel(*price, kPriceFace, false, kPill);
+    // The price in full is what a purchase reads; the tile shows the short form.
+    Label(*Fill(*price, "Full", 0.0f), "", 20, TextAlign::Centre, kHidden);
+    Label(*Box(tile.scene(), "Short", {96, 0, 236, 100}, price), "", 54 * text, TextAlign::Left);
+    GameObject* coin = Box(tile.scene(), "Coin", {26, 20, 60, 60}, price);
+    Panel(*coin, {214, 150, 40, 255}, false, kPill);
+    Panel(*Fill(*coin, "Face", 8.0f), kMoney, false, kPill);
+
+    GameObject* speed = Box(tile.scene(), "Speed", {24, 436, 168, 74}, &tile);  // 3
+    Label(*Box(tile.scene(), "Value", {0, 26, 168, 48}, speed), "", 36 * text, TextAlign::Left,
+          kTileText);
+    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 28}, speed), "speed", 24 * text,
+          TextAlign::Left, {110, 118, 140, 255});
+    GameObject* earning = Box(tile.scene(), "Earning", {196, 436, 180, 74}, &tile);  // 4
+    Label(*Box(tile.scene(), "Value", {0, 26, 180, 48}, earning), "", 36 * text, TextAlign::Right,
+          kTileText);
+    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 28}, earning), "earns", 24 * text,
+          TextAlign::Right, {110, 118, 140, 255});
+
+    Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
+          TextAlign::Centre, upgrade ? kHidden : kTileText);
+
+    GameObject* buyLock = Corner(tile, "BuyLock", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 6
+    Panel(*buyLock, kShort, false, kPill)->SetEnabled(false);
+
+    GameObject* ads = Corner(tile, "Ads", {0.0f, 0.0f}, {14.0f, 14.0f}, {150, 70});  // 7
+    Panel(*ads, kAds, true, kPill);
+    ads->AddComponent<Button>()->AddListener(*offer, "ButtonAds");
+    Label(*Fill(*ads, "Label", 0.0f), "\xE2\x96\xB6 Free", 32 * text);
+
+    GameObject* lock = Fill(tile, "Lock", 0.0f);  // 8
+    Panel(*lock, kLocked, true, "ui-round-32");
+    lock->AddComponent<Button>();  // a locked tile swallows the tap
+    Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
+    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {0, 300, 400, 60}, lock), "",
+                                   36 * text, TextAlign::Centre, kCaption);
+
+    if (upgrade) {
+        // What the upgrade does, instead of its catalogue name.
+        auto* caption = tile.AddComponent<UpgradeCaption>();
+        caption->title = Label(*Box(tile.scene(), "Title", {16, 330, 368, 56}, &tile), "",
+                               40 * text, TextAlign::Centre, kTileText);
+        caption->blurb = Label(*Box(tile.scene(), "What", {24, 384, 352, 50}, &tile), "", 28 * text,
+                               TextAlign::Centre, {90, 98, 120, 255});
+    }
+}
+
+// A shelf: a viewport over a row of tiles that the shelf's component fills.
+GameObject* Shelf(Scene& scene, const char* viewport, const char* row, GameObject& panel,
+                  Rect area) {
+    GameObject* view = Box(scene, viewport, area, &panel);
+    GameObject* content =
+        Box(scene, row, {0, (area.h - kTile.y) * 0.5f, kRowLength * (kTile.x + kTileGap), kTile.y},
+            view);
+    auto* grid = content->AddComponent<GridLayout>();
+    grid->columns = kRowLength;
+    grid->cellSize = kTile;
+    grid->spacing = {kTileGap, 0.0f};
+    grid->padding = {kTileGap, 0.0f};
+    grid->centre = false;
+    return content;
+}
+
+template <class Shelf>
+void Templates(Scene& scene, Shelf& shelf, const char* prefix, bool upgrade, ShopInv* products) {
+    const std::string p(prefix);
+    shelf.slot720 = scene.AddTemplate(
+        p + "slot720", [=](GameObject& o) { BuildTile(o, 1.1f, upgrade, products); });
+    shelf.slot = scene.AddTemplate(p + "slot",
+                                   [=](GameObject& o) { BuildTile(o, 1.0f, upgrade, products); });
+    shelf.slot2K = scene.AddTemplate(
+        p + "slot2K", [=](GameObject& o) { BuildTile(o, 0.95f, upgrade, products); });
+}
+
+}  // namespace
 
 void BuildShop(Scene& scene, GameParts& parts) {
     Inventory& inventory = *parts.inventory;
     MoneySystem& money = *parts.money;
 
-    // Opened from the board's controls; the shop fills it. It covers everything between the
-    // two bars.
-    GameObject* store = Box(scene, "Store", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
-    Panel(*store, kPanel, true);
-    inventory.Store = store;
-    money.Store = store;
+    // Opened from the board's controls. It covers everything between the two bars.
+    GameObject* shop = Box(scene, "Shop", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
+    Panel(*shop, kPanel, true);
+    shop->AddComponent<Animator>();
+    auto* panel = shop->AddComponent<Shop>();
+    inventory.Store = shop;
+    money.Store = shop;
     // Its header: the money copy, the two shelf tabs and the close button; the shelves below.
-    money.MoneyStore = Label(*Box(scene, "MoneyStore", {40, 30, 400, 100}, store), "", 56,
-                             TextAlign::Left, kMoney);
-    Control(scene, "ProductsTab", {460, 28, 220, 104}, store, kButton, "Items", 40, inventory,
+    money.MoneyStore =
+        Label(*Box(scene, "MoneyStore", {40, 30, 400, 100}, shop), "", 56, TextAlign::Left, kMoney);
+    Control(scene, "ProductsTab", {460, 28, 220, 104}, shop, kButton, "Items", 40, inventory,
             "ProductsButon");
-    Control(scene, "UpgradesTab", {700, 28, 220, 104}, store, kButton, "Upgrades", 40, inventory,
+    Control(scene, "UpgradesTab", {700, 28, 220, 104}, shop, kButton, "Upgrades", 40, inventory,
             "UpgradesButon");
-    Control(scene, "CloseButton", {940, 28, 110, 104}, store, kTrash, "X", 44, inventory,
-            "StoreClose");
-    inventory.Products = Box(scene, "Products", {0, 150, 1080, store->rect.size.y - 150}, store);
-    inventory.Upgrades = Box(scene, "Upgrades", {0, 150, 1080, store->rect.size.y - 150}, store);
+    GameObject* close = Control(scene, "CloseButton", {940, 28, 110, 104}, shop, kTrash, "X", 44,
+                                inventory, "StoreClose");
+    close->GetComponent<Button>()->AddListener(*panel, "Close");
+    if (parts.shopButton) parts.shopButton->GetComponent<Button>()->AddListener(*panel, "Open");
+
+    const Rect shelfArea{0, 150, 1080, shop->rect.size.y - 150};
+    GameObject* products = Shelf(scene, "ShopProductLimit", "ShopBg", *shop, shelfArea);
+    products->SetTag("ShopInv");
+    auto* productShelf = products->AddComponent<ShopInv>();
+    productShelf->s = parts.constants;
+    productShelf->env = &inventory;
+    Templates(scene, *productShelf, "product ", false, productShelf);
+    inventory.Products = products->parent();
+
+    GameObject* upgrades = Shelf(scene, "ShopUpgradeLimit", "ShopUpgBg", *shop, shelfArea);
+    auto* upgradeShelf = upgrades->AddComponent<ShopUpgInv>();
+    upgradeShelf->s = parts.constants;
+    upgradeShelf->env = &inventory;
+    Templates(scene, *upgradeShelf, "upgrade ", true, productShelf);
+    inventory.Upgrades = upgrades->parent();
     inventory.Upgrades->SetActive(false);
-    store->SetActive(false);
+    shop->SetActive(false);
+    parts.shop = panel;
 
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
     Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
