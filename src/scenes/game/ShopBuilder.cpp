@@ -10,6 +10,7 @@
 #include "platform/GridLayout.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
+#include "platform/widgets/ScrollView.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
 #include "scenes/game/UpgradeCaption.h"
@@ -104,18 +105,17 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     }
 }
 
-// A shelf: a viewport over a row of tiles that the shelf's component fills.
+// A shelf: a scrolling viewport over a row of tiles that the shelf's component fills.
 GameObject* Shelf(Scene& scene, const char* viewport, const char* row, GameObject& panel,
                   Rect area) {
     GameObject* view = Box(scene, viewport, area, &panel);
-    GameObject* content =
-        Box(scene, row, {0, (area.h - kTile.y) * 0.5f, kRowLength * (kTile.x + kTileGap), kTile.y},
-            view);
+    view->AddComponent<ScrollView>();
+    GameObject* content = Box(scene, row, {0, 0, area.w, area.h}, view);
     auto* grid = content->AddComponent<GridLayout>();
     grid->columns = kRowLength;
     grid->cellSize = kTile;
     grid->spacing = {kTileGap, 0.0f};
-    grid->padding = {kTileGap, 0.0f};
+    grid->padding = {kTileGap, (area.h - kTile.y) * 0.5f};
     grid->centre = false;
     return content;
 }
