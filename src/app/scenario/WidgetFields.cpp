@@ -3,10 +3,13 @@
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/SlideAnimation.h"
 
 namespace qv {
 
@@ -33,6 +36,29 @@ void RegisterWidgetFields(ComponentRegistry& r) {
         for (const auto& [name, on] : a.parameters()) params.emplace_back(name, Value(on));
         return Value(std::move(params));
     });
+
+    r.AddField<ScrollView>("offset", [](const ScrollView& v) { return Value(v.offset()); });
+    r.AddField<ScrollView>("maxOffset", [](const ScrollView& v) { return Value(v.maxOffset()); });
+    r.AddField<ScrollView>("moving", [](const ScrollView& v) { return Value(v.moving()); });
+    // Canvas pixels from the start.
+    r.AddMethod<ScrollView>("ScrollTo", [](ScrollView& v, const Arg& a) {
+        if (const auto* px = std::get_if<std::int64_t>(&a)) v.ScrollTo(static_cast<float>(*px));
+    });
+    // A tile by its path below the content ("Tile 7") or by its index.
+    r.AddMethod<ScrollView>("ScrollToChild", [](ScrollView& v, const Arg& a) {
+        GameObject* content = v.content();
+        if (!content) return;
+        GameObject* tile = nullptr;
+        if (const auto* path = std::get_if<std::string>(&a)) tile = content->FindPath(*path);
+        if (const auto* index = std::get_if<std::int64_t>(&a))
+            tile = content->GetChild(static_cast<int>(*index));
+        if (tile && tile != content) v.ScrollToChild(*tile);
+    });
+
+    r.AddField<SlideAnimation>("open", [](const SlideAnimation& s) { return Value(s.open()); });
+    r.AddField<SlideAnimation>("shown", [](const SlideAnimation& s) { return Value(s.shown()); });
+    r.AddField<SlideAnimation>("sliding",
+                               [](const SlideAnimation& s) { return Value(s.sliding()); });
 }
 
 }  // namespace qv
