@@ -8,8 +8,9 @@ namespace qv::game {
 
 struct GameParts;
 
-// The track: grass, the loop, start and finish, the waypoints, the pay point, the runner
-// pool and the run lane's drop zone over all of it. Sets run.
+// The track: its looks (backgrounds), the start and finish lines (each finish a pay point),
+// the waypoints, the runner pool and the run lane's drop zone over all of it. Sets run,
+// trackBackgrounds, startMarkers and finishMarkers.
 void BuildTrack(Scene& scene, GameParts& parts);
 // The lane's count ("2/5") and income ("12.50/sec") just below the track.
 void BuildLaneInfo(Scene& scene, GameParts& parts);

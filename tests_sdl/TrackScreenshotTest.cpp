@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameRun.h"
+#include "SdlTestSupport.h"
+
+namespace qv {
+namespace {
+
+using namespace sdltest;
+
+bool Chequer(Color p) {
+    return (p.r > 230 && p.g > 230 && p.b > 230) || (p.r < 40 && p.g < 40 && p.b < 40);
+}
+bool Meadow(Color p) {
+    return p.g > p.r + 30 && p.g > p.b + 20;
+}
+// The cinder look's red band.
+bool Cinder(Color p) {
+    return p.r > 150 && p.g < 100 && p.b < 80;
+}
+
+// A track several upgrades on: the fourth look (cinder), and the second start and finish
+// lines, as a restored game shows them.
+TEST(TrackScreenshot, ALaterLookAndTheSecondFinishLine) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.Frames(2);
+    PrefStore& p = run.prefs();
+    p.SetInt("Tutorial", 1);
+    p.SetInt("1", 1);
+    p.SetInt("Background", 3);
+    p.SetInt("Start", 1);
+    p.SetInt("Finish", 1);
+    ASSERT_TRUE(run.host->Restart("game"));
+    run.backend->Attach(*run.host);
+    run.Frames(3);
+    const RgbImage shot = run.Shot("16-track-cinder-second-finish");
+
+    const Rect track = run.Screen(run.RectOf("Track"));
+    EXPECT_LT(CountPixels(shot, track, Meadow), 200);  // the meadow lies under it, unpainted
+    EXPECT_GT(CountPixels(shot, track, Cinder), 20000);
+    // The chequered line is on the bottom straight now; where the first one was, the band.
+    const Rect second = run.Screen(run.RectOf("Track/Finishes/Finish 1"));
+    const Rect first = run.Screen(run.RectOf("Track/Finishes/Finish 0"));
+    EXPECT_GT(CountPixels(shot, second, Chequer), static_cast<int>(second.w * second.h * 0.8f));
+    EXPECT_LT(CountPixels(shot, first, Chequer), 20);
+    EXPECT_GT(CountPixels(shot, first, Cinder), static_cast<int>(first.w * first.h * 0.8f));
+}
+
+// Every look the levels bring is told apart from the one before it at a glance.
+TEST(TrackScreenshot, EachLookDiffersFromTheOneBefore) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.Frames(2);
+    RgbImage before;
+    Rect track;
+    for (int look = 0; look < 6; ++look) {
+        SCOPED_TRACE(look);
+        run.prefs().SetInt("Tutorial", 1);
+        run.prefs().SetInt("Background", look);
+        ASSERT_TRUE(run.host->Restart("game"));
+        run.backend->Attach(*run.host);
+        run.Frames(3);
+        const RgbImage shot = run.Shot("17-track-look-" + std::to_string(look));
+        track = run.Screen(run.RectOf("Track"));
+        if (look > 0) {
+            EXPECT_GT(DifferingPixels(before, shot, track),
+                      static_cast<int>(track.w * track.h * 0.6f));
+        }
+        before = shot;
+    }
+}
+
+}  // namespace
+}  // namespace qv
