@@ -34,7 +34,7 @@ constexpr Color kTileFace{236, 240, 248, 255};
 constexpr Color kTileText{34, 38, 52, 255};
 constexpr Color kPriceFace{64, 160, 92, 255};
 constexpr Color kShort{10, 14, 28, 170};
-constexpr Color kLocked{12, 16, 30, 228};
+constexpr Color kLocked{22, 28, 46, 255};
 constexpr Color kAds{150, 92, 230, 255};
 constexpr Color kHidden{0, 0, 0, 0};
 
@@ -66,16 +66,19 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     Panel(*coin, {214, 150, 40, 255}, false, kPill);
     Panel(*Fill(*coin, "Face", 8.0f), kMoney, false, kPill);
 
+    // Upgrades neither run nor earn: their tiles keep these labels but do not show them.
+    const Color value = upgrade ? kHidden : kTileText;
+    const Color caption = upgrade ? kHidden : Color{110, 118, 140, 255};
     GameObject* speed = Box(tile.scene(), "Speed", {24, 436, 168, 74}, &tile);  // 3
     Label(*Box(tile.scene(), "Value", {0, 26, 168, 48}, speed), "", 36 * text, TextAlign::Left,
-          kTileText);
+          value);
     Label(*Box(tile.scene(), "Caption", {0, 0, 168, 28}, speed), "speed", 24 * text,
-          TextAlign::Left, {110, 118, 140, 255});
+          TextAlign::Left, caption);
     GameObject* earning = Box(tile.scene(), "Earning", {196, 436, 180, 74}, &tile);  // 4
     Label(*Box(tile.scene(), "Value", {0, 26, 180, 48}, earning), "", 36 * text, TextAlign::Right,
-          kTileText);
+          value);
     Label(*Box(tile.scene(), "Caption", {0, 0, 180, 28}, earning), "earns", 24 * text,
-          TextAlign::Right, {110, 118, 140, 255});
+          TextAlign::Right, caption);
 
     Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
           TextAlign::Centre, upgrade ? kHidden : kTileText);

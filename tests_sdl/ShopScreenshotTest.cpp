@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "GameRun.h"
+#include "SdlTestSupport.h"
+#include "platform/widgets/ScrollView.h"
+
+namespace qv {
+namespace {
+
+using namespace sdltest;
+
+bool Green(Color p) {
+    return p.g > 130 && p.r < 120 && p.b < 130;
+}
+bool Dark(Color p) {
+    return p.r < 60 && p.g < 60 && p.b < 70;
+}
+
+// The open shop of a player who has merged up to kind 6: kinds 1 to 3 for sale, the rest
+// locked; then the upgrade shelf.
+TEST(ShopScreenshot, TheOpenShopWithUnlockedAndLockedOffers) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.Frames(2);
+    PrefStore& p = run.prefs();  // replaced by the restart below
+    p.SetInt("Tutorial", 1);
+    p.SetInt("ItemLevel", 6);
+    p.SetInt("UpgradeLevel", 6);
+    p.SetString("Money", "1500");
+    ASSERT_TRUE(run.host->Restart("game"));
+    run.backend->Attach(*run.host);
+    run.Frames(3);
+
+    run.Tap(run.RectOf("BottomBar/ShopButton").Centre());
+    run.Frames(30);
+    const RgbImage shop = run.Shot("16-shop");
+    EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 1/Name"), "Dewdrop Snail");
+    EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 1/Price/Short"), "100");
+    // Unlocked tiles show their green price; the fourth kind is locked and says what opens it.
+    const Rect first = run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1/Price");
+    EXPECT_GT(CountPixels(shop, run.Screen(first), Green), 3000);
+    EXPECT_FALSE(run.engine()
+                     .scene()
+                     ->Find("Shop/ShopProductLimit/ShopBg/Slot 1/Lock")
+                     ->activeInHierarchy());
+    EXPECT_TRUE(run.engine()
+                    .scene()
+                    ->Find("Shop/ShopProductLimit/ShopBg/Slot 4/Lock")
+                    ->activeInHierarchy());
+    EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 4/Lock/Unlock"), "Make kind 8");
+
+    // A tap on the snail's tile buys one: the money drops and a snail joins the board.
+    run.Tap(run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1").Centre());
+    run.Frames(3);
+    EXPECT_EQ(run.prefs().GetString("Money"), "1400");
+    EXPECT_EQ(run.prefs().GetInt("1"), 2);
+
+    // Dragged sideways, the shelf scrolls and the tap does not buy.
+    const Rect tile2 = run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 2");
+    run.Drag(tile2.Centre(), {tile2.Centre().x - 500.0f, tile2.Centre().y});
+    run.Frames(40);
+    EXPECT_EQ(run.prefs().GetString("Money"), "1400");
+    const RgbImage scrolled = run.Shot("17-shop-scrolled");
+    EXPECT_GT(DifferingPixels(shop, scrolled, run.Screen(run.RectOf("Shop/ShopProductLimit"))),
+              20000);
+    // The locked kinds, dark, once they are in view.
+    auto* shelf = run.engine().scene()->Find("Shop/ShopProductLimit")->GetComponent<ScrollView>();
+    shelf->ScrollToChild(*run.engine().scene()->Find("Shop/ShopProductLimit/ShopBg/Slot 5"));
+    run.Frames(2);
+    const RgbImage locked = run.Shot("17-shop-locked");
+    const Rect tile4 = run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 4");
+    EXPECT_GT(CountPixels(locked, run.Screen(tile4), Dark), 20000);
+
+    run.Tap(run.RectOf("Shop/UpgradesTab").Centre());
+    run.Frames(5);
+    run.Shot("18-shop-upgrades");
+    EXPECT_EQ(run.TextAt("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 53/Title"), "Board slot");
+}
+
+}  // namespace
+}  // namespace qv
