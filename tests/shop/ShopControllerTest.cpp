@@ -15,6 +15,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "scenes/game/ShopControllerBuilder.h"
 #include "state/GameHarness.h"
 
 namespace qv {
@@ -358,6 +359,29 @@ TEST(ShopController, TheTrackShowsItsNewestBackground) {
     newest[2] = false;
     newest[3] = true;
     EXPECT_EQ(painted(), newest);
+}
+
+// The shop button's badge waits hidden for the free-item advert; upgrades leave it alone.
+TEST(ShopController, TheFreeItemBadgeSitsHiddenOnTheShopButton) {
+    GameHarness game;
+    game.save = SavedBoard;
+    game.Start();
+    GameObject* button = game.scene().Find("BottomBar/ShopButton");
+    ASSERT_NE(button, nullptr);
+    GameObject* badge = game::BuildFreeItemBadge(game.scene(), *button);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->parent(), button);
+    EXPECT_FALSE(badge->activeSelf());
+    ShopController& controller = game.Get<ShopController>();
+    EXPECT_EQ(controller.freeItemIcon, badge);
+
+    badge->SetActive(true);
+    for (const char* upgrade : {"Backgrounds", "Line", "Slot", "RunItemLimit"}) {
+        game.prefs().SetString("UpgradeCompleted", upgrade);
+        game.host.Frame(GameHarness::kFrame);
+    }
+    EXPECT_TRUE(badge->activeSelf());
+    EXPECT_EQ(controller.freeItemIcon, badge);
 }
 
 }  // namespace
