@@ -67,7 +67,9 @@ class Engine {
     float deltaTime() const { return deltaTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
-    // Pointer input in canvas pixels, queued and delivered in the next frame.
+    // Pointer input in canvas pixels, queued and delivered in the next frame. A drag goes to
+    // the first handler up from the object pressed; when that handler claims its drags (a
+    // scroll view), the press ends without a click once the drag begins.
     void PointerPress(Vec2 p);
     void PointerMove(Vec2 p);
     void PointerRelease();

@@ -171,8 +171,9 @@ void ScrollView::Update(float dt) {
         return;
     }
     // Exponential slow-down, integrated exactly so the glide is the same at any frame rate.
-    const float keep = std::exp(-dt / std::max(decay, 1e-3f));
-    const float next = offset_ + velocity_ * decay * (1.0f - keep);
+    const float tau = std::max(decay, 1e-3f);
+    const float keep = std::exp(-dt / tau);
+    const float next = offset_ + velocity_ * tau * (1.0f - keep);
     velocity_ *= keep;
     offset_ = Clamped(next);
     if (offset_ != next || std::abs(velocity_) < stopSpeed) {

@@ -18,7 +18,8 @@ class GameObject;
 // back by the offset along the axis. The tiles are laid out from the content's start (by hand
 // or a GridLayout with centre off) and the row ends as far past its last tile as it begins
 // before its first. A press on a tile's button still taps it; once the finger passes the drag
-// threshold the touch scrolls and the button is not pressed.
+// threshold the touch scrolls and the button is not pressed. A tile with drag handling of its
+// own keeps its drags. Idle, it only re-measures the row at layout (tiles may come and go).
 class ScrollView : public Component {
     QV_COMPONENT(ScrollView)
   public:
