@@ -39,9 +39,9 @@ void BuildGameScene(Scene& scene) {
     BuildBoard(scene, parts);
     BuildShopController(scene, parts);
     BuildTutorial(scene, parts);
+    BuildShop(scene, parts);
     BuildBottomBar(scene, parts);
     BuildSlotEffects(scene, parts);
-    BuildShop(scene, parts);
     BuildGiftMenu(scene, parts);
     BuildWarning(scene, parts);
     BuildSaveNotice(scene, parts);

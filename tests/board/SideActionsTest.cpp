@@ -166,6 +166,7 @@ TEST(BoardSideActions, ShopPanelsOpenCloseAndSwitchFromTheirButtons) {
     EXPECT_TRUE(shown(board.Products));
     EXPECT_FALSE(shown(board.Upgrades));
     press("Shop/CloseButton");
+    game.Run(0.3f);  // it slides away first
     EXPECT_FALSE(shown(board.Store));
     EXPECT_FALSE(shown(board.MoneyPanel));
     EXPECT_EQ(game.CountLog("Button: no operation"), 0);

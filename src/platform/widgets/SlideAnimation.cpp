@@ -79,8 +79,8 @@ void SlideAnimation::OnAnimatorBool(std::string_view name, bool value) {
         }
         return;
     }
-    if (!self.activeInHierarchy()) {
-        // Not on screen: nothing to watch leave.
+    if (!self.activeInHierarchy() || t_ == 0.0f) {
+        // Not on screen, or closed before it came in: nothing to watch leave.
         t_ = 0.0f;
         self.rect.position = rest_;
         self.SetActive(false);

@@ -2,10 +2,13 @@
 
 #include "board/DropItem.h"
 #include "board/Inventory.h"
+#include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
+#include "scenes/game/ShopControllerBuilder.h"
+#include "shop/Shop.h"
 
 namespace qv::game {
 
@@ -21,8 +24,14 @@ void BuildBottomBar(Scene& scene, GameParts& parts) {
     dropItem->env = &inventory;
     inventory.dropItem = dropItem;
     Label(*Fill(*trash, "Label", 0.0f), "Bin", 48);
-    parts.shopButton = Control(scene, "ShopButton", {316, 14, 448, 162}, bottomBar, kButton,
-                               "Shop", 64, inventory, "StoreOpen");
+    // The shop slides up as it opens: its slide starts before the board shows the panel.
+    GameObject* shopButton = Box(scene, "ShopButton", {316, 14, 448, 162}, bottomBar);
+    Panel(*shopButton, kButton, true, kRoundLarge);
+    auto* open = shopButton->AddComponent<Button>();
+    if (parts.shop) open->AddListener(*parts.shop, "Open");
+    open->AddListener(inventory, "StoreOpen");
+    Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 64);
+    BuildFreeItemBadge(scene, *shopButton);
     Control(scene, "ShareButton", {804, 14, 240, 162}, bottomBar, kShare, "Share", 46, inventory,
             "ClickShareSS");
 }

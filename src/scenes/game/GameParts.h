@@ -34,7 +34,6 @@ struct GameParts {
     std::vector<GameObject*> finishMarkers;
     ShopController* shopController = nullptr;
     Shop* shop = nullptr;  // the shop panel's slide
-    GameObject* shopButton = nullptr;
 };
 
 }  // namespace qv::game

@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/widgets/ScrollView.h"
+#include "platform/widgets/SlideAnimation.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
 #include "scenes/game/UpgradeCaption.h"
@@ -144,6 +145,7 @@ void BuildShop(Scene& scene, GameParts& parts) {
     GameObject* shop = Box(scene, "Shop", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
     Panel(*shop, kPanel, true);
     shop->AddComponent<Animator>();
+    shop->AddComponent<SlideAnimation>(Shop::kOpenParameter, SlideAnimation::Edge::Bottom);
     auto* panel = shop->AddComponent<Shop>();
     inventory.Store = shop;
     money.Store = shop;
@@ -154,10 +156,13 @@ void BuildShop(Scene& scene, GameParts& parts) {
             "ProductsButon");
     Control(scene, "UpgradesTab", {700, 28, 220, 104}, shop, kButton, "Upgrades", 40, inventory,
             "UpgradesButon");
-    GameObject* close = Control(scene, "CloseButton", {940, 28, 110, 104}, shop, kTrash, "X", 44,
-                                inventory, "StoreClose");
-    close->GetComponent<Button>()->AddListener(*panel, "Close");
-    if (parts.shopButton) parts.shopButton->GetComponent<Button>()->AddListener(*panel, "Open");
+    // Closing slides the panel down and hides it at the end; the top bar's money shows again
+    // at once.
+    GameObject* close =
+        Control(scene, "CloseButton", {940, 28, 110, 104}, shop, kTrash, "X", 44, *panel, "Close");
+    close->GetComponent<Button>()->AddListener([&inventory] {
+        if (inventory.MoneyPanel) inventory.MoneyPanel->SetActive(false);
+    });
 
     const Rect shelfArea{0, 150, 1080, shop->rect.size.y - 150};
     GameObject* products = Shelf(scene, "ShopProductLimit", "ShopBg", *shop, shelfArea);
