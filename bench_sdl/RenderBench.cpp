@@ -220,3 +220,39 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+// One whole frame with the shop open on its product shelf, every tile unlocked and built, the
+// way a player browses it. An idle shop makes no text textures ("textTexturesPerFrame" 0).
+void BM_GameFrameShopOpen(benchmark::State& state) {
+    FullGame game(540, 960, false);
+    if (!game.error.empty()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    PrefStore& p = game.host->prefs();
+    p.SetInt("ItemLevel", 60);
+    p.SetInt("UpgradeLevel", 60);
+    Scene& scene = *game.host->engine().scene();
+    GameObject* button = scene.Find("BottomBar/ShopButton");
+    if (!button) {
+        state.SkipWithError("no shop button");
+        return;
+    }
+    const Vec2 at = button->WorldRect().Centre();
+    game.host->engine().PointerPress(at);
+    game.Frames(1);
+    game.host->engine().PointerRelease();
+    game.Frames(60);
+    if (!scene.Find("Shop")->activeInHierarchy()) {
+        state.SkipWithError("the shop did not open");
+        return;
+    }
+    const auto before = game.backend->renderer().stats();
+    for (auto _ : state) game.Frames(1);
+    const auto after = game.backend->renderer().stats();
+    state.counters["textTexturesPerFrame"] =
+        benchmark::Counter(static_cast<double>(after.textTextures - before.textTextures),
+                           benchmark::Counter::kAvgIterations);
+    state.counters["commands"] = static_cast<double>(after.commands);
+}
+BENCHMARK(BM_GameFrameShopOpen)->Unit(benchmark::kMillisecond);
