@@ -59,6 +59,9 @@ struct GameRun {
             backend->Present();
         }
     }
+    // Every scene load starts under the loading cover, which then fades for under a second.
+    static constexpr int kCoverFrames = 60;
+    void PastTheCover() { Frames(kCoverFrames); }
     // Game time passing with nothing to look at: frames run, painting waits until the last.
     void Wait(float seconds) {
         engine().SetDrawingPaused(true);

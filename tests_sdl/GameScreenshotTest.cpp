@@ -38,7 +38,11 @@ bool GiftRed(Color p) {
 TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) {
     GameRun run;
     ASSERT_TRUE(run.host);
-    run.Frames(5);  // the scene is built at the start of the first frame
+    // The game opens under the loading cover in the player's era, which fades off within a
+    // second; the board below it can be played at once.
+    run.Frames(1);  // the scene is built at the start of the first frame
+    const RgbImage cover = run.Shot("00-cover");
+    run.PastTheCover();
     ASSERT_TRUE(run.engine().scene());
     const Rect board = run.RectOf("#Inventory");
     const Rect track = run.RectOf("Track");
@@ -47,6 +51,8 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
 
     // A fresh board: the first item, in colour, and the control that skips the tutorial.
     const RgbImage start = run.Shot("01-start");
+    const Rect title = run.RectOf("Loading/CoverFade/Title");
+    EXPECT_GT(DifferingPixels(cover, start, run.Screen(title)), 30000);  // of 49,500
     ASSERT_EQ(run.KindIn(0), 1);
     EXPECT_GT(CountPixels(start, run.Screen(run.ItemsIn(board).front().rect), Saturated), 300);
     const Rect skip = run.RectOf("SkipTutorial");
@@ -60,7 +66,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
 
     // Skipped, the game starts again without the control.
     run.Tap(skip.Centre());
-    run.Frames(2);
+    run.PastTheCover();  // the game loads again
     EXPECT_EQ(run.prefs().GetInt("Tutorial"), 1);
     EXPECT_EQ(run.engine().scene()->Find("SkipTutorial"), nullptr);
     const RgbImage skipped = run.Shot("02-skipped");
@@ -93,7 +99,10 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     EXPECT_FALSE(
         run.engine().scene()->Find("#Inventory/Slot 0/Picture")->GetComponent<Image>()->enabled());
     std::vector<std::string> shown;
-    for (const DrawCommand& c : run.ItemsIn(announcement)) shown.emplace_back(c.picture);
+    for (const char* tile : {"Merged 1", "Merged 2", "New Kind"}) {
+        const Rect r = run.RectOf(std::string("NewItemMerge/") + tile);
+        for (const DrawCommand& c : run.ItemsIn(r)) shown.emplace_back(c.picture);
+    }
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "2"}));
     EXPECT_GT(DifferingPixels(hint, announced, run.Screen(announcement)), 100000);
     EXPECT_GT(run.IntField("Animation_seq", "frameIndex", -1), 0);  // the explosion plays

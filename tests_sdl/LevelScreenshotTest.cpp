@@ -32,7 +32,7 @@ TEST(LevelScreenshot, TheFirstLevelUpAndTheNewKindsExplosion) {
     p.SetFloat("percent", 84.0f);
     ASSERT_TRUE(run.host->Restart("game"));
     run.backend->Attach(*run.host);
-    run.Frames(3);
+    run.PastTheCover();
     ASSERT_EQ(run.prefs().GetInt("level"), 2);
 
     const RgbImage up = run.Shot("13-level-up");

@@ -35,7 +35,7 @@ TEST(TrackScreenshot, ALaterLookAndTheSecondFinishLine) {
     p.SetInt("Finish", 1);
     ASSERT_TRUE(run.host->Restart("game"));
     run.backend->Attach(*run.host);
-    run.Frames(3);
+    run.PastTheCover();
     const RgbImage shot = run.Shot("16-track-cinder-second-finish");
 
     const Rect track = run.Screen(run.RectOf("Track"));
@@ -62,7 +62,7 @@ TEST(TrackScreenshot, EachLookDiffersFromTheOneBefore) {
         run.prefs().SetInt("Background", look);
         ASSERT_TRUE(run.host->Restart("game"));
         run.backend->Attach(*run.host);
-        run.Frames(3);
+        run.PastTheCover();
         const RgbImage shot = run.Shot("17-track-look-" + std::to_string(look));
         track = run.Screen(run.RectOf("Track"));
         if (look > 0) {

@@ -8,6 +8,7 @@
 #include "scenes/game/GameParts.h"
 #include "scenes/game/LevelBuilder.h"
 #include "scenes/game/OverlayBuilder.h"
+#include "scenes/game/QuickBuyBuilder.h"
 #include "scenes/game/ShopBuilder.h"
 #include "scenes/game/ShopControllerBuilder.h"
 #include "scenes/game/TopBarBuilder.h"
@@ -39,6 +40,7 @@ void BuildGameScene(Scene& scene) {
     BuildBoard(scene, parts);
     BuildShopController(scene, parts);
     BuildTutorial(scene, parts);
+    BuildQuickBuy(scene, parts);
     BuildShop(scene, parts);
     BuildBottomBar(scene, parts);
     BuildSlotEffects(scene, parts);

@@ -36,6 +36,7 @@ void InstallQuorvane(GameHost& host) {
     RegisterShopController(r);
     RegisterShopSlot(r);
     RegisterShopShelves(r);
+    RegisterBuyFastItem(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

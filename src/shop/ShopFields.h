@@ -8,5 +8,6 @@ class ComponentRegistry;
 void RegisterShopController(ComponentRegistry& registry);
 void RegisterShopSlot(ComponentRegistry& registry);
 void RegisterShopShelves(ComponentRegistry& registry);
+void RegisterBuyFastItem(ComponentRegistry& registry);
 
 }  // namespace qv

@@ -432,7 +432,7 @@ TEST(Inventory, OpeningAVideoGiftAsksTheShopForTheCachedKind) {
     ASSERT_TRUE(board.AddItem(56, 1));
     board.slotFull += 1;
     Lift(board, 1);
-    game.Run(0.02f);
+    game.host.Frame(GameHarness::kFrame);
     EXPECT_EQ(game.prefs().GetInt("Buy"), 7);
     EXPECT_EQ(game.prefs().GetInt("56"), -1);
     EXPECT_EQ(game.prefs().GetInt("GiftOpenNow"), 1);
@@ -441,6 +441,12 @@ TEST(Inventory, OpeningAVideoGiftAsksTheShopForTheCachedKind) {
     EXPECT_EQ(BoardKinds(board), (Kinds{1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(board.slotFull, 1);
     EXPECT_EQ(board.AirItem, 0);
+    // With the shop closed, quick buy hands it over in the next fixed step.
+    game.host.Frame(GameHarness::kFrame);
+    EXPECT_EQ(game.prefs().GetInt("Buy"), 0);
+    EXPECT_EQ(BoardKinds(board), (Kinds{1, 7, 0, 0, 0, 0}));
+    EXPECT_EQ(game.prefs().GetInt("7"), 1);
+    EXPECT_EQ(board.slotFull, 2);
 }
 
 TEST(Inventory, TooltipAndDraggedItemFollowThePointer) {

@@ -145,6 +145,7 @@ TEST(BoardSideActions, LevelSystemAddItemPlacesAndCounts) {
 TEST(BoardSideActions, ShopPanelsOpenCloseAndSwitchFromTheirButtons) {
     GameHarness game;
     game.Start();
+    game.Run(0.05f);  // the shop builds its shelves under the loading cover first
     Inventory& board = game.Get<Inventory>();
     auto shown = [](const GameObject* o) { return o->activeSelf(); };
     auto press = [&](const char* path) {

@@ -196,14 +196,19 @@ TEST(LevelSystem, LevelInfoGiftsAndARestart) {
 TEST(LevelSystem, TheCoverShowsTheCurrentEra) {
     GameHarness game;
     game.save = Progress(3, 0);
-    game.Start();
+    game.Start();  // the game starts under the cover, dressed in level 3's era
     LoadingScreen& loading = game.Get<LoadingScreen>();
-    game.Run(0.1f);
-    EXPECT_FALSE(loading.bg[2]->activeSelf());  // only while the cover shows
-    loading.loadingScreenObj->SetActive(true);
-    game.host.Frame(GameHarness::kFrame);
+    EXPECT_TRUE(loading.loadingScreenObj->activeSelf());
     EXPECT_TRUE(loading.bg[2]->activeSelf());
     EXPECT_FALSE(loading.bg[0]->activeSelf());
+    game.Run(0.1f);
+    EXPECT_FALSE(loading.loadingScreenObj->activeSelf());  // gone once the shop is ready
+    game.prefs().SetInt("level", 4);
+    game.Run(0.1f);
+    EXPECT_FALSE(loading.bg[3]->activeSelf());  // only while the cover shows
+    loading.loadingScreenObj->SetActive(true);
+    game.host.Frame(GameHarness::kFrame);
+    EXPECT_TRUE(loading.bg[3]->activeSelf());
 }
 
 TEST(LevelSystem, DamagedSavesAndTablesStopTheLevelStepWithOneLine) {

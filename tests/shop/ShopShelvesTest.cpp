@@ -65,9 +65,9 @@ TEST(ShopShelves, TilesForTheProductsAndTheUpgrades) {
         game.Start();
         OpenShop(game);
         GameObject& shelf = *game.scene().Find("Shop/ShopProductLimit/ShopBg");
-        // Tile 0 went in the first frame: the shelf tells quick buy it is ready.
+        // Tile 0 went in the first frame; the shelf told quick buy, which hid the panel.
         EXPECT_EQ(TileNumbers(shelf), c.products);
-        EXPECT_EQ(shelf.GetComponent<ShopInv>()->senkControl, 1);
+        EXPECT_EQ(shelf.GetComponent<ShopInv>()->senkControl, 2);
         EXPECT_EQ(TileNumbers(*game.scene().Find("Shop/ShopUpgradeLimit/ShopUpgBg")),
                   Range(51, 54));
         // An upgrade tile shows the product shelf's item of its number, when there is one.

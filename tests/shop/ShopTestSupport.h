@@ -31,6 +31,7 @@ inline std::function<void(PrefStore&)> ShopSave(std::string money,
 // Opens the shop as the player does and lets its tiles start; the upgrade shelf's tiles
 // start once it has been shown.
 inline void OpenShop(GameHarness& game) {
+    game.Run(0.05f);  // the start-up under the loading cover ends first
     Inventory& board = game.Get<Inventory>();
     board.StoreOpen();
     game.Run(0.05f);

@@ -3,6 +3,7 @@
 #include <vector>
 
 namespace qv {
+class BuyFastItem;
 class Constants;
 class HighScore;
 class Inventory;
@@ -34,6 +35,7 @@ struct GameParts {
     std::vector<GameObject*> finishMarkers;
     ShopController* shopController = nullptr;
     Shop* shop = nullptr;  // the shop panel's slide
+    BuyFastItem* quickBuy = nullptr;
 };
 
 }  // namespace qv::game

@@ -15,9 +15,11 @@
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "scenes/game/CoverFade.h"
 #include "scenes/game/ExplosionFrames.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
+#include "shop/BuyFastItem.h"
 
 namespace qv::game {
 
@@ -119,6 +121,21 @@ void BuildLoadingCover(Scene& scene, GameParts& parts) {
     Label(*Box(scene, "Caption", {90, 960, 900, 70}, cover), "Loading\xE2\x80\xA6", 52);
     cover->SetActive(false);
     loading->loadingScreenObj = cover;
+
+    // A copy that fades out once the cover has gone; it takes no touches.
+    auto* fade = holder->AddComponent<CoverFade>();
+    GameObject* copy = Box(scene, "CoverFade", {0, 0, 1080, 1920}, holder);
+    fade->background = copy->AddComponent<Image>("era 1", kWhite);
+    fade->background->raycastTarget = false;
+    GameObject* copyTitle = Box(scene, "Title", {90, 700, 900, 220}, copy);
+    fade->titlePanel = Panel(*copyTitle, kAnnouncement, false, kRoundLarge);
+    fade->title =
+        Label(*Fill(*copyTitle, "Label", 0.0f), "Quorvane", 130, TextAlign::Centre, kMoney);
+    copy->SetActive(false);
+    fade->cover = cover;
+    fade->copy = copy;
+    // Quick buy shows the cover while the shop gets ready at start.
+    if (parts.quickBuy) parts.quickBuy->ls = loading;
 }
 
 }  // namespace qv::game

@@ -15,6 +15,7 @@
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
 #include "scenes/game/UpgradeCaption.h"
+#include "shop/BuyFastItem.h"
 #include "shop/Shop.h"
 #include "shop/ShopInv.h"
 #include "shop/ShopSlot.h"
@@ -182,6 +183,10 @@ void BuildShop(Scene& scene, GameParts& parts) {
     inventory.Upgrades->SetActive(false);
     shop->SetActive(false);
     parts.shop = panel;
+    if (parts.quickBuy) {
+        parts.quickBuy->Shop = shop;
+        parts.quickBuy->shopInv = productShelf;
+    }
 
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
     Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
