@@ -113,6 +113,16 @@ struct GameRun {
         }
         return found;
     }
+    // Runners drawn in `area`: item pictures of the chain, not the gift floating by.
+    std::vector<DrawCommand> RunnersIn(Rect area) {
+        std::vector<DrawCommand> found;
+        for (const DrawCommand& c : ItemsIn(area)) {
+            int kind = 0;
+            if (IsKind(c.picture, kind) && kind <= kChainTop) found.push_back(c);
+        }
+        return found;
+    }
+    static constexpr int kChainTop = 50;
     // The kind pictured in board slot `i`, 0 for none.
     int KindIn(int i) {
         const auto found = ItemsIn(SlotRect(i));

@@ -106,7 +106,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "1", "2"}));
     EXPECT_GT(DifferingPixels(hint, announced, run.Screen(announcement)), 100000);
     EXPECT_GT(run.IntField("Animation_seq", "frameIndex", -1), 0);  // the explosion plays
-    EXPECT_EQ(run.prefs().GetFloat("percent"), 14.0f);  // one kind of the first seven
+    EXPECT_EQ(run.prefs().GetFloat("percent"), 14.0f);              // one kind of the first seven
     run.Wait(2.4f);
     EXPECT_FALSE(run.engine().scene()->Find("NewItemMerge")->activeInHierarchy());
     const RgbImage merged = run.Shot("05-merged");
@@ -140,10 +140,10 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     EXPECT_EQ(run.TextAt("LaneInfo/RunCountText"), "1/3");
     EXPECT_EQ(run.prefs().GetInt("Locker0"), 1);
     const RgbImage sent = run.Shot("07-sent");
-    ASSERT_EQ(run.ItemsIn(track).size(), 1u);
+    ASSERT_EQ(run.RunnersIn(track).size(), 1u);
     run.Frames(60);
     const RgbImage second = run.Shot("08-one-second-later");
-    ASSERT_EQ(run.ItemsIn(track).size(), 1u);
+    ASSERT_EQ(run.RunnersIn(track).size(), 1u);
     EXPECT_GT(DifferingPixels(sent, second, run.Screen(track)), 500);
 
     // The next gift box opens into a second runner.
@@ -165,7 +165,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     run.Frames(30);
     const std::string moneyLater = run.prefs().GetString("Money");
     const RgbImage later = run.Shot("10-mid-game");
-    EXPECT_EQ(run.ItemsIn(track).size(), 2u);
+    EXPECT_EQ(run.RunnersIn(track).size(), 2u);
     EXPECT_EQ(run.ItemsIn(board).size(), 4u);
     EXPECT_GT(std::stoll(moneyLater), std::stoll(moneyBefore) + 3 * 62);  // laps of the 2
     EXPECT_GT(DifferingPixels(paid, later, run.Screen(money)), 50);

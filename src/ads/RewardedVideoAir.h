@@ -17,11 +17,11 @@ class RewardedVideoAir : public Component {
     static constexpr float kIconSeconds = 150.0f;
     static constexpr float kFirstExitSeconds = 100.0f;
 
-    float timer = kEarningsSeconds;          // remaining double earnings
-    float iconTimer = kIconSeconds;          // until the icon comes back after they began
+    float timer = kEarningsSeconds;           // remaining double earnings
+    float iconTimer = kIconSeconds;           // until the icon comes back after they began
     float iconTimerExit = kFirstExitSeconds;  // the icon's absence after the menu was closed
-    GameObject* airGiftObject = nullptr;     // the air gift icon that opens the menu
-    GameObject* x2EarnObject = nullptr;      // the double-earnings badge
+    GameObject* airGiftObject = nullptr;      // the air gift icon that opens the menu
+    GameObject* x2EarnObject = nullptr;       // the double-earnings badge
     bool timerBool = false;
     bool airGiftObjectExit = false;  // set by the air gift menu when closed without an advert
     Text* x2EarnText = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/Resources.h"
+#include "scenes/game/AdsBuilder.h"
 #include "scenes/game/BoardBuilder.h"
 #include "scenes/game/BottomBarBuilder.h"
 #include "scenes/game/CoreBuilder.h"
@@ -41,6 +42,7 @@ void BuildGameScene(Scene& scene) {
     BuildShopController(scene, parts);
     BuildTutorial(scene, parts);
     BuildQuickBuy(scene, parts);
+    BuildAdverts(scene, parts);
     BuildShop(scene, parts);
     BuildBottomBar(scene, parts);
     BuildSlotEffects(scene, parts);
@@ -52,6 +54,7 @@ void BuildGameScene(Scene& scene) {
     BuildLoadingCover(scene, parts);
     BuildTooltip(scene, parts);
     BuildDraggedItem(scene, parts);
+    WireRewardPanels(scene, parts);
 }
 
 void AddGamePictures(Resources& resources) {

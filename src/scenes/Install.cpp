@@ -1,5 +1,6 @@
 #include "scenes/Install.h"
 
+#include "ads/AdsFields.h"
 #include "board/BoardFields.h"
 #include "income/IncomeFields.h"
 #include "platform/EmbeddedResources.h"
@@ -37,6 +38,9 @@ void InstallQuorvane(GameHost& host) {
     RegisterShopSlot(r);
     RegisterShopShelves(r);
     RegisterBuyFastItem(r);
+    RegisterAdsManager(r);
+    RegisterGoogleVideoReklam(r);
+    RegisterRewardOffers(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

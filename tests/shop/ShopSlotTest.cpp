@@ -145,7 +145,7 @@ TEST(ShopSlot, ShortMoneyAndAFullBoard) {
         PrefStore& p = game.prefs();
         EXPECT_EQ(p.GetInt("AdsLoading"), full ? 0 : 1);
         EXPECT_EQ(p.GetInt("CacheItemID"), full ? 0 : 3);
-        EXPECT_EQ(p.GetInt("GelenReklamIstegi"), full ? 0 : 2);
+        EXPECT_EQ(p.GetInt("GelenReklamIstegi"), full ? -1 : 2);  // -1: none, from the loader
         EXPECT_EQ(p.GetInt("OdulVer"), full ? 0 : 1);
         EXPECT_EQ(game.Get<ItemDataBase>().warning->activeSelf(), full);
     }

@@ -145,7 +145,8 @@ TEST(Catalogue, BadTablesStopTheirReaderAndTheGameStillStarts) {
          }},
         {"config missing",
          [](Resources& r) { r.RemoveText("textFiles/config"); },
-         {"Constants: textFiles/config is missing", "Inventory: textFiles/config is missing"},
+         {"Constants: textFiles/config is missing", "Inventory: textFiles/config is missing",
+          "AdsManager: textFiles/config is missing"},
          [](GameHarness& g) {
              EXPECT_EQ(g.Get<Constants>().totalItem, 55);
              EXPECT_EQ(g.Get<Inventory>().firstMoney, "");
@@ -166,7 +167,8 @@ TEST(Catalogue, BadTablesStopTheirReaderAndTheGameStillStarts) {
         {"config too short for money",
          [](Resources& r) { r.AddText("textFiles/config", "a\nb\nc"); },
          {"Constants: textFiles/config line 7 is missing (the table has 3 lines)",
-          "Inventory: textFiles/config line 5 is missing (the table has 3 lines)"},
+          "Inventory: textFiles/config line 5 is missing (the table has 3 lines)",
+          "AdsManager: textFiles/config line 3 is missing (the table has 3 lines)"},
          [](GameHarness& g) { EXPECT_EQ(g.Get<Inventory>().firstMoney, ""); }},
     };
     for (const BadTable& c : cases) {

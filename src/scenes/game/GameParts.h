@@ -4,6 +4,9 @@
 
 namespace qv {
 class BuyFastItem;
+class GoogleVideoReklam;
+class ReklamGiftReward;
+class RewardedVideoAir;
 class Constants;
 class HighScore;
 class Inventory;
@@ -36,6 +39,10 @@ struct GameParts {
     ShopController* shopController = nullptr;
     Shop* shop = nullptr;  // the shop panel's slide
     BuyFastItem* quickBuy = nullptr;
+    // The advert components the reward panels' buttons call.
+    GoogleVideoReklam* loader = nullptr;
+    RewardedVideoAir* rewardedVideoAir = nullptr;
+    ReklamGiftReward* giftReward = nullptr;
 };
 
 }  // namespace qv::game

@@ -1,0 +1,108 @@
+#include "scenes/game/AdsBuilder.h"
+
+#include "ads/AdsManager.h"
+#include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamGiftReward.h"
+#include "ads/ReklamInterstitialVideo2.h"
+#include "ads/ReklamRewardedVideo.h"
+#include "ads/RewardedVideoAir.h"
+#include "board/Inventory.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Scene.h"
+#include "scenes/game/Drifter.h"
+#include "scenes/game/GameParts.h"
+#include "scenes/game/SceneKit.h"
+#include "state/Constants.h"
+
+namespace qv::game {
+
+namespace {
+
+constexpr Color kOffer{150, 92, 230, 255};
+constexpr Color kBoost{255, 190, 56, 255};
+
+// A pop-up announcing a reward, hidden until the dispatcher shows it.
+GameObject* PopUp(Scene& scene, const char* name, const char* text) {
+    GameObject* o = Box(scene, name, {140, 330, 800, 180});
+    Panel(*o, kBoost, false, kRoundLarge);
+    Label(*Fill(*o, "Label", 0.0f), text, 72, TextAlign::Centre, kLabelDark);
+    o->SetActive(false);
+    return o;
+}
+
+// A running reward's badge over the track: a caption and the seconds left.
+GameObject* Badge(Scene& scene, const char* name, Rect r, const char* caption, Text*& seconds) {
+    GameObject* o = Box(scene, name, r);
+    Panel(*o, kBoost, false, kPill);
+    Label(*Box(scene, "Caption", {24, 0, r.w * 0.55f, r.h}, o), caption, 38, TextAlign::Left,
+          kLabelDark);
+    seconds = Label(*Box(scene, "Seconds", {r.w * 0.55f, 0, r.w * 0.45f - 24.0f, r.h}, o), "", 44,
+                    TextAlign::Right, kLabelDark);
+    o->SetActive(false);
+    return o;
+}
+
+}  // namespace
+
+void BuildAdverts(Scene& scene, GameParts& parts) {
+    Inventory& board = *parts.inventory;
+    GameObject* adverts = scene.CreateObject("Adverts");
+    auto* loader = adverts->AddComponent<GoogleVideoReklam>();
+    auto* speed = adverts->AddComponent<ReklamRewardedVideo>();
+    auto* air = adverts->AddComponent<RewardedVideoAir>();
+    auto* gift = adverts->AddComponent<ReklamGiftReward>();
+    adverts->AddComponent<ReklamInterstitialVideo2>();
+    // The dispatcher sits on the camera with the other game-wide components.
+    auto* dispatcher = parts.constants->gameObject().AddComponent<AdsManager>();
+    dispatcher->s = parts.constants;
+    dispatcher->env = &board;
+    dispatcher->shopController = parts.shopController;
+    speed->s = parts.constants;
+    speed->shopController = parts.shopController;
+    gift->s = parts.constants;
+    gift->ms = parts.money;
+
+    // Double speed: the offer in the lane row between the count and the income; while it runs,
+    // a badge over the track counts down.
+    GameObject* offer = Box(scene, "DoubleSpeed", {kLaneRow.x + 368, kLaneRow.y + 6, 196, 88});
+    Panel(*offer, kOffer, true, kPill);
+    offer->AddComponent<Button>()->AddListener(*loader, "requestRewardedAd", Arg{std::int64_t{0}});
+    Label(*Fill(*offer, "Label", 0.0f), "\xE2\x96\xB6 x2", 44);
+    speed->x2SpeedObject =
+        Badge(scene, "DoubleSpeedBadge", {kTrackArea.x + 14, kTrackArea.y + 14, 300, 76},
+              "x2 speed", speed->x2SpeedText);
+
+    // Double earnings: the air gift floats across the track now and then; a touch opens its
+    // menu. While they run, their badge counts down.
+    GameObject* airGift = scene.CreateObject("AirGift");
+    airGift->rect.anchor = {0.0f, 0.0f};
+    airGift->rect.pivot = {0.5f, 0.5f};
+    airGift->rect.size = {140.0f, 140.0f};
+    Panel(*airGift, kBoost, true, kPill);
+    airGift->AddComponent<Button>()->AddListener(board, "AirGiftMenuOpen");
+    auto* glyph = Fill(*airGift, "Picture", 12.0f)->AddComponent<Image>("55");
+    glyph->raycastTarget = false;
+    auto* drift = airGift->AddComponent<Drifter>();
+    drift->from = {kTrackArea.x - 80.0f, kTrackArea.y + 210.0f};
+    drift->to = {kTrackArea.x + kTrackArea.w + 80.0f, kTrackArea.y + 230.0f};
+    air->airGiftObject = airGift;
+    air->x2EarnObject = Badge(scene, "DoubleEarningsBadge",
+                              {kTrackArea.x + kTrackArea.w - 314, kTrackArea.y + 14, 300, 76},
+                              "x2 coins", air->x2EarnText);
+
+    dispatcher->x2SpeedIcon = PopUp(scene, "DoubleSpeedPopUp", "Double speed!");
+    dispatcher->x2CoinIcon = PopUp(scene, "DoubleEarningsPopUp", "Double earnings!");
+
+    parts.rewardedVideoAir = air;
+    parts.loader = loader;
+    parts.giftReward = gift;
+}
+
+void WireRewardPanels(Scene& scene, GameParts& parts) {
+    (void)scene;
+    (void)parts;
+}
+
+}  // namespace qv::game

@@ -1,0 +1,34 @@
+#include "scenes/game/Drifter.h"
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+
+namespace qv::game {
+
+void Drifter::Visible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    GameObject& self = gameObject();
+    for (int i = -1; i < self.childCount(); ++i) {
+        GameObject* o = i < 0 ? &self : self.GetChild(i);
+        if (auto* image = o->GetComponent<Image>()) image->SetEnabled(visible);
+        if (auto* text = o->GetComponent<Text>()) text->SetEnabled(visible);
+    }
+}
+
+void Drifter::Update(float dt) {
+    t_ += dt;
+    if (t_ >= crossing + rest) t_ -= crossing + rest;
+    const bool floating = t_ < crossing;
+    Visible(floating);
+    if (!floating) return;
+    const float k = t_ / crossing;
+    Vec2 at = from + (to - from) * k;
+    at.y += std::sin(k * 6.2831853f * 2.0f) * bob;
+    gameObject().SetWorldPosition(at);
+}
+
+}  // namespace qv::game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace qv::game {
+
+// Scene glue: now and then its object floats across from `from` to `to` (canvas pixels, its
+// centre) over `crossing` seconds, then rests out of sight (not drawn, not touchable) for
+// `rest` seconds. Runs only while its object is shown.
+class Drifter : public Component {
+    QV_COMPONENT(Drifter)
+  public:
+    Vec2 from{0.0f, 0.0f};
+    Vec2 to{0.0f, 0.0f};
+    float crossing = 9.0f;
+    float rest = 11.0f;
+    float bob = 14.0f;  // canvas pixels up and down while it floats
+
+    void Update(float dt) override;
+
+  private:
+    void Visible(bool visible);
+    float t_ = 0.0f;
+    bool visible_ = true;
+};
+
+}  // namespace qv::game
