@@ -38,6 +38,8 @@ void ReklamGiftReward::GoogleReklamKontrolu2() {
         ms->WriteMoney(sum);
     else
         p.SetString("Money", FormatInt(sum));
+    // Paid once: a later advert of the same code finds nothing left to pay.
+    p.SetString("GiftMoney", "0");
     Exit();
 }
 
