@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvane [--store FILE] [--width PX] [--height PX] [--scene NAME]\n"
     "                [--frames N] [--screenshot-dir DIR] [--screenshot-every N] [--software]\n"
+    "                [--no-ads]\n"
     "  --store FILE        the saved game (default "
     "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
     "  --width/--height    window size in pixels (default 540x960)\n"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "  --frames N          run N frames of 1/60 s as fast as possible, then quit\n"
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
-    "  --software          use SDL's software renderer, shown without OpenGL\n";
+    "  --software          use SDL's software renderer, shown without OpenGL\n"
+    "  --no-ads            no advert ever loads (as with no fill); the game plays on without\n";
 
 struct Args {
     std::string store;
@@ -43,6 +45,7 @@ struct Args {
     std::string screenshotDir;
     long screenshotEvery = 0;
     bool software = false;
+    bool noAds = false;
 };
 
 bool ParseLong(std::string_view s, long lo, long hi, long& out) {
@@ -63,6 +66,10 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         }
         if (opt == "--software") {
             a.software = true;
+            continue;
+        }
+        if (opt == "--no-ads") {
+            a.noAds = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -188,6 +195,7 @@ int main(int argc, char** argv) {
     options.width = args.width;
     options.height = args.height;
     options.softwareRenderer = args.software;
+    options.noAds = args.noAds;
     // Scripted runs go as fast as they can.
     options.vsync = args.frames < 0;
     std::string error;

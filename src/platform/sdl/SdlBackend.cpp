@@ -64,6 +64,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     b->paused_ = (windowFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     b->RefreshOutputSize();
     b->share.tell = [raw = b.get()](const std::string& text) { raw->ShowMessage(text); };
+    b->ads.SetNoFill(options.noAds);
     return b;
 }
 
@@ -94,6 +95,7 @@ void SdlBackend::Attach(GameHost& host) {
     host.engine().SetPresenter([this](const DrawList& list) {
         renderer_->Paint(list);
         painted_ = true;
+        overlaysPainted_ = false;
     });
 }
 
@@ -129,16 +131,32 @@ Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
 bool SdlBackend::Press(Vec2 canvas) {
     // A press on the bars beside the canvas touches nothing, and its moves are not sent.
     if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
+    if (ads.Overlay().visible()) {
+        onAdvert_ = true;
+        advertFinger_ = canvas;
+        advertPressOnClose_ = DesktopAdService::kCloseRect.Contains(canvas);
+        return true;
+    }
     host_->engine().PointerPress(canvas);
     pressedThisPump_ = true;
     return true;
 }
 
 void SdlBackend::Move(Vec2 canvas) {
-    if (host_) host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+    if (onAdvert_)
+        advertFinger_ = canvas;
+    else if (host_)
+        host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
 }
 
 void SdlBackend::Release() {
+    if (onAdvert_) {
+        // Like a button: pressed and let go on the close control.
+        onAdvert_ = false;
+        finger_ = Finger::None;
+        if (advertPressOnClose_) ads.TapOverlay(advertFinger_);
+        return;
+    }
     // A quick click can press and let go between two frames. Its release waits for the next
     // frame, and the events after it with it, so the game sees the touch held once, as it
     // does for a slower tap (a gift box opens on the frame that sees it lifted).
@@ -154,6 +172,7 @@ void SdlBackend::Cancel() {
     releasePending_ = false;
     if (finger_ == Finger::None) return;
     finger_ = Finger::None;
+    if (std::exchange(onAdvert_, false)) return;
     if (host_) host_->engine().PointerCancel();
 }
 
@@ -255,6 +274,8 @@ bool SdlBackend::PumpEvents() {
     // SDL sends no finger up when a touch screen goes away mid-touch.
     if (finger_ == Finger::Touch && touchDeviceWasListed_ && !touchDeviceListed(touchDevice_))
         Cancel();
+    // An advert that came up under a held touch takes it from the game.
+    if (finger_ != Finger::None && !onAdvert_ && ads.Overlay().visible()) Cancel();
     return !quit_;
 }
 
@@ -263,16 +284,24 @@ void SdlBackend::ShowMessage(std::string text, double seconds) {
     messageUntil_ = SDL_GetTicks64() + static_cast<std::uint64_t>(seconds * 1000.0);
 }
 
-void SdlBackend::Present() {
-    if (!painted_ || paused_) return;
+void SdlBackend::PaintOverlays() {
+    if (!painted_ || overlaysPainted_) return;
+    overlaysPainted_ = true;
     if (!message_.empty()) {
         if (SDL_GetTicks64() < messageUntil_)
             renderer_->PaintMessage(message_);
         else
             message_.clear();
     }
+    renderer_->PaintAdvert(ads.Overlay());
+}
+
+void SdlBackend::Present() {
+    if (!painted_ || paused_) return;
+    PaintOverlays();
     SDL_RenderPresent(sdl_);
     painted_ = false;
+    overlaysPainted_ = false;
 }
 
 bool SdlBackend::Capture(RgbImage& out) {

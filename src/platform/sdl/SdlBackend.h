@@ -8,8 +8,8 @@
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
-#include "platform/headless/FakeAdService.h"
 #include "platform/headless/FakeRestClient.h"
+#include "platform/sdl/DesktopAdService.h"
 #include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -29,8 +29,10 @@ namespace qv {
 // in the current host.Frame, so it works from end-of-frame sequences and between Frame and
 // Present. Attach again after every host Start or Restart (each makes a new engine).
 //
-// There is no advert SDK nor hosted database on the desktop yet: adverts and the REST client
-// are the headless fakes.
+// Adverts are simulated (DesktopAdService): a shown advert covers the game, which keeps
+// running below it, and takes every touch until it is closed; a touch the game held when it
+// came up is cancelled. There is no hosted database on the desktop yet: the REST client is the
+// headless fake.
 class SdlBackend final : public ScreenCapture {
   public:
     struct Options {
@@ -38,6 +40,7 @@ class SdlBackend final : public ScreenCapture {
         int height = 960;
         bool softwareRenderer = false;  // SDL_RENDER_DRIVER=software does the same
         bool vsync = true;
+        bool noAds = false;  // every advert load fails, as with no fill
         std::string title = "Quorvane";
         SdlRenderer::FontPaths fonts = SdlRenderer::DefaultFontPaths();
     };
@@ -56,7 +59,10 @@ class SdlBackend final : public ScreenCapture {
     // Handles every pending window and input event. False once the window was closed.
     bool PumpEvents();
     void HandleEvent(const SDL_Event& event);
-    // Shows the frame painted since the last Present (with any message over it).
+    // Paints the message and the advert screen over the frame painted since the last Present,
+    // once per frame; Present does it too. Capture afterwards to see them.
+    void PaintOverlays();
+    // Shows the frame painted since the last Present (with any message and advert over it).
     void Present();
     bool Capture(RgbImage& out) override;
 
@@ -75,7 +81,7 @@ class SdlBackend final : public ScreenCapture {
     // Whether a touch device is still attached; SDL's device list unless a test sets another.
     std::function<bool(std::int64_t device)> touchDeviceListed = TouchDeviceListed;
 
-    FakeAdService ads;
+    DesktopAdService ads;
     FakeRestClient rest;
     DesktopShareSheet share;
 
@@ -102,7 +108,12 @@ class SdlBackend final : public ScreenCapture {
     bool quit_ = false;
     bool paused_ = false;
     bool painted_ = false;
+    bool overlaysPainted_ = false;
     Finger finger_ = Finger::None;
+    // The finger went down on the advert screen: its moves and release are the advert's.
+    bool onAdvert_ = false;
+    bool advertPressOnClose_ = false;
+    Vec2 advertFinger_;
     bool pressedThisPump_ = false;  // a press went to the engine since the last PumpEvents
     bool releasePending_ = false;   // a release held back for the next frame
     std::int64_t touchId_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/BitmapFont.h"
 #include "platform/sdl/Compose.h"
+#include "platform/sdl/DesktopAdService.h"
 
 namespace qv {
 
@@ -214,6 +215,51 @@ void SdlRenderer::PaintMessage(std::string_view message) {
                         panel.y + kToastPadY + lineHeight * static_cast<float>(i),
                         panel.w - 2 * kToastPadX, lineHeight};
         DrawText(line, toastLines_[i], kToastTextSize, {255, 255, 255, 255}, TextAlign::Centre);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::PaintAdvert(const AdOverlay& advert) {
+    if (!advert.visible()) return;
+    const bool rewarded = advert.kind == AdOverlay::Kind::Rewarded;
+    const bool counting = advert.secondsLeft > 0;
+    const Color white{255, 255, 255, 255};
+    const Color dim{170, 176, 196, 255};
+    const Color gold{250, 198, 64, 255};
+    const IRect canvas = Snap(box_.Canvas());
+    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+
+    // Texts are large enough to read on a phone held at arm's length.
+    DrawFill({0, 0, Engine::kCanvasWidth, Engine::kCanvasHeight}, {14, 16, 26, 255});
+    DrawText({90, 260, 900, 140}, "Advert", 110.0f, dim, TextAlign::Centre);
+    const Rect screen{90, 480, 900, 700};
+    DrawPicture(screen, "ui-round-40", {40, 46, 72, 255});
+    if (counting)
+        DrawText(screen, std::to_string(advert.secondsLeft), 360.0f, gold, TextAlign::Centre);
+    else
+        DrawText(screen, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
+                 TextAlign::Centre);
+
+    std::string caption;
+    if (rewarded)
+        caption = counting ? "Reward in " + std::to_string(advert.secondsLeft) : "Reward earned";
+    else
+        caption = counting ? "Close in " + std::to_string(advert.secondsLeft) : "Advert over";
+    DrawText({40, 1240, 1000, 160}, caption, 120.0f, rewarded && !counting ? gold : white,
+             TextAlign::Centre);
+    const Rect bar{140, 1440, 800, 36};
+    DrawPicture(bar, "ui-pill", {60, 66, 92, 255});
+    if (advert.progress > 0.0f)
+        DrawPicture({bar.x, bar.y, std::max(bar.h, bar.w * advert.progress), bar.h}, "ui-pill",
+                    gold);
+    if (rewarded && counting)
+        DrawText({40, 1560, 1000, 100}, "Closing now earns nothing", 64.0f, dim, TextAlign::Centre);
+
+    if (advert.closable) {
+        const Rect x = DesktopAdService::kCloseRect;
+        DrawPicture(x, "ui-pill", {240, 242, 250, 255});
+        DrawText(x, "X", 100.0f, {20, 22, 34, 255}, TextAlign::Centre);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -22,6 +22,7 @@ struct SDL_Texture;
 
 namespace qv {
 
+struct AdOverlay;
 class Log;
 class Resources;
 
@@ -76,6 +77,10 @@ class SdlRenderer {
     static constexpr float kToastTextSize = 44.0f;
     static constexpr float kToastPadX = 36.0f;
     static constexpr float kToastPadY = 22.0f;
+
+    // The advert screen over everything, the canvas hidden below it (after Paint and any
+    // message, before presenting). Nothing when the overlay is not up.
+    void PaintAdvert(const AdOverlay& advert);
 
     Stats stats() const;
 
