@@ -22,14 +22,12 @@ bool NoticeRed(Color p) {
 TEST(BoardNoticesScreenshot, LaneFullTopOfTheChainAndASaveThatFails) {
     GameRun run;
     ASSERT_TRUE(run.host);
-    run.Frames(2);
-    PrefStore& p = run.prefs();
-    p.SetInt("Tutorial", 1);
-    p.SetInt("SlotNumber", 1);
-    p.SetInt("50", 2);
-    p.SetInt("1", 2);
-    ASSERT_TRUE(run.host->Restart("game"));
-    run.backend->Attach(*run.host);
+    ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
+        p.SetInt("Tutorial", 1);
+        p.SetInt("SlotNumber", 1);
+        p.SetInt("50", 2);
+        p.SetInt("1", 2);
+    }));
     // From here on every save fails: the store's folder is gone.
     std::filesystem::remove_all(run.dir.path);
     run.Frames(3);

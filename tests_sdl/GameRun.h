@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +63,16 @@ struct GameRun {
     // Every scene load starts under the loading cover, which then fades for under a second.
     static constexpr int kCoverFrames = 60;
     void PastTheCover() { Frames(kCoverFrames); }
+    // Quit (saving the store) and start again with the keys `save` writes first, as a saved
+    // game; the store object is a new one afterwards.
+    bool RestartWith(const std::function<void(PrefStore&)>& save) {
+        Frames(2);
+        save(prefs());
+        if (!host->Restart("game")) return false;
+        backend->Attach(*host);
+        PastTheCover();
+        return true;
+    }
     // Game time passing with nothing to look at: frames run, painting waits until the last.
     void Wait(float seconds) {
         engine().SetDrawingPaused(true);

@@ -21,18 +21,15 @@ bool Amber(Color p) {
 TEST(LevelScreenshot, TheFirstLevelUpAndTheNewKindsExplosion) {
     GameRun run;
     ASSERT_TRUE(run.host);
-    run.Frames(2);
     // One kind short of the first era's seven.
-    PrefStore& p = run.prefs();  // the store of this run; a restart makes a new one
-    p.SetInt("Tutorial", 1);
-    p.SetInt("1", 2);
-    p.SetInt("ItemLevel", 7);
-    p.SetInt("UpgradeLevel", 6);
-    p.SetInt("StartingLevel", 0);
-    p.SetFloat("percent", 84.0f);
-    ASSERT_TRUE(run.host->Restart("game"));
-    run.backend->Attach(*run.host);
-    run.PastTheCover();
+    ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
+        p.SetInt("Tutorial", 1);
+        p.SetInt("1", 2);
+        p.SetInt("ItemLevel", 7);
+        p.SetInt("UpgradeLevel", 6);
+        p.SetInt("StartingLevel", 0);
+        p.SetFloat("percent", 84.0f);
+    }));
     ASSERT_EQ(run.prefs().GetInt("level"), 2);
 
     const RgbImage up = run.Shot("13-level-up");

@@ -25,15 +25,12 @@ bool Dark(Color p) {
 TEST(ShopScreenshot, TheOpenShopWithUnlockedAndLockedOffers) {
     GameRun run;
     ASSERT_TRUE(run.host);
-    run.Frames(2);
-    PrefStore& p = run.prefs();  // replaced by the restart below
-    p.SetInt("Tutorial", 1);
-    p.SetInt("ItemLevel", 6);
-    p.SetInt("UpgradeLevel", 6);
-    p.SetString("Money", "1500");
-    ASSERT_TRUE(run.host->Restart("game"));
-    run.backend->Attach(*run.host);
-    run.Frames(3);
+    ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
+        p.SetInt("Tutorial", 1);
+        p.SetInt("ItemLevel", 6);
+        p.SetInt("UpgradeLevel", 6);
+        p.SetString("Money", "1500");
+    }));
 
     run.Tap(run.RectOf("BottomBar/ShopButton").Centre());
     run.Frames(30);

@@ -28,9 +28,25 @@ void MakeTile(Scene& scene, const Template& t, GameObject& shelf, int i) {
     tile->SetName("Slot " + FormatInt(i));
 }
 
-Item FromCatalogue(const Item& entry, int value) {
-    return Item(entry.itemName.value_or(""), entry.itemId, value, entry.itemMaxStack, entry.itemExp,
-                entry.itemEarning, entry.itemLevel);
+// Entry `id` of the catalogue, by kind id, into the same index of `items` with quantity
+// `value`; an id the catalogue does not hold changes nothing.
+void CopyEntry(const std::vector<Item>& catalogue, std::vector<Item>& items, int id, int value) {
+    for (std::size_t k = 0; k < catalogue.size(); ++k) {
+        if (catalogue[k].itemId != id) continue;
+        const Item& entry = catalogue[k];
+        if (k < items.size())
+            items[k] = Item(entry.itemName.value_or(""), entry.itemId, value, entry.itemMaxStack,
+                            entry.itemExp, entry.itemEarning, entry.itemLevel);
+        return;
+    }
+}
+
+void FillFirstEmpty(std::vector<Item>& items, Item item) {
+    for (Item& entry : items) {
+        if (!entry.empty()) continue;
+        entry = std::move(item);
+        return;
+    }
 }
 
 }  // namespace
@@ -75,21 +91,11 @@ void ShopInv::OnStart() {
 }
 
 void ShopInv::AddItem(int id, int value) {
-    if (!database) return;
-    const auto& catalogue = database->items;
-    for (std::size_t k = 0; k < catalogue.size(); ++k) {
-        if (catalogue[k].itemId != id) continue;
-        if (k < items.size()) items[k] = FromCatalogue(catalogue[k], value);
-        return;
-    }
+    if (database) CopyEntry(database->items, items, id, value);
 }
 
 void ShopInv::AddItemEmptySlot(Item item) {
-    for (Item& entry : items) {
-        if (!entry.empty()) continue;
-        entry = std::move(item);
-        return;
-    }
+    FillFirstEmpty(items, std::move(item));
 }
 
 void ShopInv::Update(float /*dt*/) {
@@ -141,21 +147,11 @@ void ShopUpgInv::OnStart() {
 }
 
 void ShopUpgInv::AddItem(int id, int value) {
-    if (!database) return;
-    const auto& catalogue = database->items;
-    for (std::size_t k = 0; k < catalogue.size(); ++k) {
-        if (catalogue[k].itemId != id) continue;
-        if (k < items.size()) items[k] = FromCatalogue(catalogue[k], value);
-        return;
-    }
+    if (database) CopyEntry(database->items, items, id, value);
 }
 
 void ShopUpgInv::AddItemEmptySlot(Item item) {
-    for (Item& entry : items) {
-        if (!entry.empty()) continue;
-        entry = std::move(item);
-        return;
-    }
+    FillFirstEmpty(items, std::move(item));
 }
 
 }  // namespace qv
