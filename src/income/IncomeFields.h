@@ -13,5 +13,8 @@ void RegisterHighScore(ComponentRegistry& registry);
 void RegisterLevelSystem(ComponentRegistry& registry);
 void RegisterLoadingScreen(ComponentRegistry& registry);
 void RegisterAnimationSeq(ComponentRegistry& registry);
+void RegisterGift(ComponentRegistry& registry);
+void RegisterMoneyGiftMenu(ComponentRegistry& registry);
+void RegisterDataInGame(ComponentRegistry& registry);
 
 }  // namespace qv

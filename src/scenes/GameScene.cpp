@@ -7,6 +7,7 @@
 #include "scenes/game/BottomBarBuilder.h"
 #include "scenes/game/CoreBuilder.h"
 #include "scenes/game/GameParts.h"
+#include "scenes/game/GiftBuilder.h"
 #include "scenes/game/LevelBuilder.h"
 #include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/QuickBuyBuilder.h"
@@ -46,7 +47,7 @@ void BuildGameScene(Scene& scene) {
     BuildShop(scene, parts);
     BuildBottomBar(scene, parts);
     BuildSlotEffects(scene, parts);
-    BuildGiftMenu(scene, parts);
+    BuildGifts(scene, parts);
     BuildWarning(scene, parts);
     BuildSaveNotice(scene, parts);
     BuildAnnouncement(scene, parts);

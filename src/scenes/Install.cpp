@@ -34,6 +34,9 @@ void InstallQuorvane(GameHost& host) {
     RegisterLevelSystem(r);
     RegisterLoadingScreen(r);
     RegisterAnimationSeq(r);
+    RegisterGift(r);
+    RegisterMoneyGiftMenu(r);
+    RegisterDataInGame(r);
     RegisterShopController(r);
     RegisterShopSlot(r);
     RegisterShopShelves(r);

@@ -8,6 +8,7 @@
 
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "income/MoneyGiftMenu.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -16,11 +17,6 @@
 #include "state/GameHarness.h"
 
 namespace qv {
-
-// Stands in for the air-gift menu's own component, which the menu enables by type name.
-class MoneyGiftMenu : public Component {
-    QV_COMPONENT(MoneyGiftMenu)
-};
 
 namespace {
 
@@ -193,7 +189,8 @@ TEST(BoardSideActions, AirGiftMenuOpensWithItsComponent) {
     board.AirGiftMenuOpen();
     EXPECT_TRUE(board.AirGiftMenu->activeSelf());
     board.AirGiftMenu->SetActive(false);
-    auto* menu = board.AirGiftMenu->AddComponent<MoneyGiftMenu>();
+    auto* menu = board.AirGiftMenu->GetComponent<MoneyGiftMenu>();
+    ASSERT_TRUE(menu);
     menu->SetEnabled(false);
     board.AirGiftMenuOpen();
     EXPECT_TRUE(board.AirGiftMenu->activeSelf());

@@ -13,6 +13,7 @@ class Inventory;
 class GameObject;
 class ItemDataBase;
 class LevelSystem;
+class MoneyGiftMenu;
 class MoneySystem;
 class Run;
 class ShopController;
@@ -39,6 +40,13 @@ struct GameParts {
     ShopController* shopController = nullptr;
     Shop* shop = nullptr;  // the shop panel's slide
     BuyFastItem* quickBuy = nullptr;
+    // The offline gift panel; its controls "Card/Watch" and "Card/Close" carry a Button with
+    // no listener, which the advert builder wires.
+    GameObject* offlineGiftPanel = nullptr;
+    // The air gift menu; its control "Card/Watch" carries a Button with no listener, which the
+    // advert builder wires.
+    GameObject* airGiftMenu = nullptr;
+    MoneyGiftMenu* moneyGiftMenu = nullptr;
     // The advert components the reward panels' buttons call.
     GoogleVideoReklam* loader = nullptr;
     RewardedVideoAir* rewardedVideoAir = nullptr;

@@ -12,13 +12,6 @@
 
 namespace qv::game {
 
-void BuildGiftMenu(Scene& scene, GameParts& parts) {
-    GameObject* airGiftMenu = Box(scene, "AirGiftMenu", {90, 560, 900, 800});
-    Panel(*airGiftMenu, kPanel, true, kRoundLarge);
-    airGiftMenu->SetActive(false);
-    parts.inventory->AirGiftMenu = airGiftMenu;
-}
-
 void BuildWarning(Scene& scene, GameParts& parts) {
     GameObject* warning = Box(scene, "Warning", {140, 1180, 800, 150});
     Panel(*warning, {200, 70, 50, 235}, false, kRoundLarge);

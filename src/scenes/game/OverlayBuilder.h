@@ -10,8 +10,6 @@ struct GameParts;
 
 // Things shown over the screen now and then, built after the rest so they draw above it.
 
-// The offline gift's menu.
-void BuildGiftMenu(Scene& scene, GameParts& parts);
 // The catalogue's board-full warning.
 void BuildWarning(Scene& scene, GameParts& parts);
 // Says once that progress is not being saved, and why.
