@@ -268,14 +268,14 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
 
 bool SdlBackend::PumpEvents() {
     pressedThisPump_ = false;
+    // An advert that came up under a held touch takes it from the game.
+    if (finger_ != Finger::None && !onAdvert_ && ads.Overlay().visible()) Cancel();
     if (std::exchange(releasePending_, false)) Release();
     SDL_Event e;
     while (!releasePending_ && SDL_PollEvent(&e)) HandleEvent(e);
     // SDL sends no finger up when a touch screen goes away mid-touch.
     if (finger_ == Finger::Touch && touchDeviceWasListed_ && !touchDeviceListed(touchDevice_))
         Cancel();
-    // An advert that came up under a held touch takes it from the game.
-    if (finger_ != Finger::None && !onAdvert_ && ads.Overlay().visible()) Cancel();
     return !quit_;
 }
 

@@ -253,8 +253,10 @@ void SdlRenderer::PaintAdvert(const AdOverlay& advert) {
     if (advert.progress > 0.0f)
         DrawPicture({bar.x, bar.y, std::max(bar.h, bar.w * advert.progress), bar.h}, "ui-pill",
                     gold);
-    if (rewarded && counting)
-        DrawText({40, 1560, 1000, 100}, "Closing now earns nothing", 64.0f, dim, TextAlign::Centre);
+    const char* hint = rewarded && counting ? "Closing now earns nothing"
+                       : advert.closable    ? "Tap X to go back to the game"
+                                            : "";
+    DrawText({40, 1560, 1000, 100}, hint, 64.0f, dim, TextAlign::Centre);
 
     if (advert.closable) {
         const Rect x = DesktopAdService::kCloseRect;
