@@ -78,6 +78,7 @@ void BuildAirGiftMenu(Scene& scene, GameParts& parts) {
         menu->icons.push_back(lit);
     }
 
+    // The advert builder wires Watch to the loader's request 1.
     AdvertControl(scene, "Watch", {150, 620, 600, 140}, *card, "\xE2\x96\xB6 Watch for x2");
     Control(scene, "Close", {250, 790, 400, 100}, card, kDismiss, "Close", 46, *menu, "Exit");
     screen->SetActive(false);
@@ -104,6 +105,8 @@ void BuildOfflineGift(Scene& scene, GameParts& parts, Gift& gift) {
     Label(*Box(scene, "Offer", {60, 450, 780, 60}, card), "Watch a video to collect it", 42,
           TextAlign::Centre, kCaption);
 
+    // The advert builder wires Watch to the loader's request 4 and Close to the gift reward's
+    // Exit, which hides this panel.
     AdvertControl(scene, "Watch", {150, 550, 600, 140}, *card, "\xE2\x96\xB6 Watch to collect");
     GameObject* close = Box(scene, "Close", {250, 730, 400, 110}, card);
     Panel(*close, kDismiss, true, kRoundLarge);
