@@ -192,6 +192,33 @@ TEST(DesktopAdServiceTest, HandlersMayLoadAgainAndWriteTheStoreFromTheServicesTh
     EXPECT_TRUE(s.ads.ShowRewarded());
 }
 
+// The game's way: it polls and shows every frame while the service's thread reports, and
+// each closed video starts the next load.
+TEST(DesktopAdServiceTest, TheGameMayPollAndShowEveryFrameWhileTheServiceWorks) {
+    Service s;
+    AdEvents e = s.log.Events();
+    e.onRewardedClosed = [&] {
+        s.log.Add("closed");
+        s.ads.LoadRewarded("unit");
+    };
+    s.ads.SetEvents(e);
+    s.ads.LoadRewarded("unit");
+    int shown = 0;
+    for (double t = 100.0; shown < 4 && t < 300.0; t += 0.05) {
+        s.time.Set(t);
+        if (s.ads.IsRewardedLoaded() && s.ads.ShowRewarded()) ++shown;
+        if (s.ads.Overlay().earned) s.ads.TapOverlay(kClose);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(shown, 4);
+    Strings cycle = {"rewarded loaded", "opened", "earned", "closed"};
+    Strings expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+    expected.insert(expected.end(), {"rewarded loaded", "opened"});
+    const Strings got = s.log.WaitFor(expected.size());
+    EXPECT_EQ(Strings(got.begin(), got.begin() + std::min(got.size(), expected.size())), expected);
+}
+
 TEST(DesktopAdServiceTest, NoFillFailsEveryLoadAndShowsNothing) {
     TestClock time;  // outlive the backend, whose service reads them
     EventLog log;
