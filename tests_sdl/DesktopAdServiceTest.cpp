@@ -109,6 +109,7 @@ struct Service {
     }
 };
 
+// The suite's name puts it in the ThreadSanitizer pass too (the tsan preset's filter).
 TEST(DesktopAdServiceTest, ALoadTakesAboutASecondAndReportsOnTheServicesThread) {
     Service s;
     s.ads.LoadRewarded("unit");

@@ -63,6 +63,8 @@ class EventLog {
 };
 
 // --- FakeAdService ---
+// Suites whose names hold "AdService" also run under ThreadSanitizer (the tsan preset's
+// name filter): their events cross threads.
 
 TEST(FakeAdServiceTest, EachOutcomeReportsItsEventsInOrderOffTheGameThread) {
     struct Case {
