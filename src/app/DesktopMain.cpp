@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
     "  --software          use SDL's software renderer, shown without OpenGL\n"
-    "  --no-ads            no advert ever loads (as with no fill); the game plays on without\n";
+    "  --no-ads            no advert ever loads (as with no fill); the game plays on\n";
 
 struct Args {
     std::string store;
