@@ -7,6 +7,7 @@
 #include "ads/ReklamRewardedVideo.h"
 #include "ads/RewardedVideoAir.h"
 #include "board/Inventory.h"
+#include "income/MoneyGiftMenu.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -100,9 +101,26 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     parts.giftReward = gift;
 }
 
-void WireRewardPanels(Scene& scene, GameParts& parts) {
-    (void)scene;
-    (void)parts;
+namespace {
+void OnTap(GameObject* panel, const char* control, Component& target, const char* operation,
+           Arg arg = {}) {
+    GameObject* o = panel ? panel->FindPath(control) : nullptr;
+    if (auto* button = o ? o->GetComponent<Button>() : nullptr)
+        button->AddListener(target, operation, std::move(arg));
+}
+}  // namespace
+
+void WireRewardPanels(Scene& /*scene*/, GameParts& parts) {
+    GoogleVideoReklam& loader = *parts.loader;
+    // The offline gift: watched, its own offer pays it; closed, it is left unpaid.
+    if (parts.giftReward) {
+        parts.giftReward->Gift = parts.offlineGiftPanel;
+        OnTap(parts.offlineGiftPanel, "Card/Close", *parts.giftReward, "Exit");
+    }
+    OnTap(parts.offlineGiftPanel, "Card/Watch", loader, "requestRewardedAd", Arg{std::int64_t{4}});
+    // The air gift menu: its advert is double earnings.
+    OnTap(parts.airGiftMenu, "Card/Watch", loader, "requestRewardedAd", Arg{std::int64_t{1}});
+    if (parts.moneyGiftMenu) parts.moneyGiftMenu->rwa = parts.rewardedVideoAir;
 }
 
 }  // namespace qv::game
