@@ -177,8 +177,8 @@ TEST(DesktopAdServiceTest, HandlersMayLoadAgainAndWriteTheStoreFromTheServicesTh
         s.log.Add("earned");
     };
     e.onRewardedClosed = [&] {
-        s.log.Add("closed");
         s.ads.LoadRewarded("unit");  // the next video, as the game does
+        s.log.Add("closed");         // after: the test moves the clock once it sees this
     };
     s.ads.SetEvents(e);
     s.ShowLoadedVideo();
