@@ -41,11 +41,11 @@ void BuildGameScene(Scene& scene) {
     BuildLaneInfo(scene, parts);
     BuildBoard(scene, parts);
     BuildShopController(scene, parts);
-    BuildTutorial(scene, parts);
     BuildQuickBuy(scene, parts);
     BuildAdverts(scene, parts);
-    BuildShop(scene, parts);
     BuildBottomBar(scene, parts);
+    BuildTutorial(scene, parts);
+    BuildShop(scene, parts);
     BuildSlotEffects(scene, parts);
     BuildGifts(scene, parts);
     BuildWarning(scene, parts);

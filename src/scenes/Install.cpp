@@ -2,6 +2,7 @@
 
 #include "ads/AdsFields.h"
 #include "board/BoardFields.h"
+#include "guide/GuideFields.h"
 #include "income/IncomeFields.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
@@ -44,6 +45,7 @@ void InstallQuorvane(GameHost& host) {
     RegisterAdsManager(r);
     RegisterGoogleVideoReklam(r);
     RegisterRewardOffers(r);
+    RegisterTutorial(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(1, "game", BuildGameScene);

@@ -175,6 +175,17 @@ PictureArt ArtBook::Resolve(std::string_view name) const {
         return art;
     }
     if (EraNumber(name, n)) return Era(n);
+    if (constexpr std::string_view kGlyph = "glyph-"; name.substr(0, kGlyph.size()) == kGlyph) {
+        art.style = PictureArt::Style::Glyph;
+        art.glyph = std::string(name.substr(kGlyph.size()));
+        return art;
+    }
+    if (constexpr std::string_view kPortrait = "portrait-";
+        name.substr(0, kPortrait.size()) == kPortrait) {
+        art.style = PictureArt::Style::Portrait;
+        art.glyph = std::string(name.substr(kPortrait.size()));
+        return art;
+    }
     ShapeOf(name, art);
     return art;
 }

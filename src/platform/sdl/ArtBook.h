@@ -17,9 +17,11 @@ class Resources;
 // video gift have tiles of their own; era backgrounds ("era 2", "bg2", "Background_2") are
 // gradients with a few large glyphs. Shapes for the interface are white, so an image's colour
 // paints them: "ui-round-24" is a rectangle with corners of 24 canvas pixels, "ui-pill" one
-// with round ends. Any other name has no art and is drawn as a plain colour of its own.
+// with round ends. "portrait-" and one emoji ("portrait-🧔") is a character's face on a tile;
+// "glyph-" and one emoji ("glyph-👆") the emoji alone. Any
+// other name has no art and is drawn as a plain colour of its own.
 struct PictureArt {
-    enum class Style { None, Item, GiftBox, VideoGift, Era, Shape };
+    enum class Style { None, Item, GiftBox, VideoGift, Era, Shape, Portrait, Glyph };
     Style style = Style::None;
     int number = 0;                        // kind for the tiles, era for backgrounds (from 1)
     int tier = 0;                          // items: which band colour

@@ -399,6 +399,8 @@ void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
             surface = ComposeEra(art, p.w, p.h);
         else if (art.style == PictureArt::Style::Shape)
             surface = ComposeShape(art, p.w, p.h);
+        else if (art.style == PictureArt::Style::Glyph)
+            surface = ComposeGlyph(art, p.w, p.h);
         else if (art.style != PictureArt::Style::None)
             surface = ComposeTile(art, p.w, p.h);
         if (baked) {
@@ -553,6 +555,16 @@ void SdlRenderer::StampNumber(SDL_Surface* s, int number, Rect area, Color c) {
                      });
 }
 
+SDL_Surface* SdlRenderer::ComposeGlyph(const PictureArt& art, int w, int h) {
+    SDL_Surface* s = compose::NewSurface(w, h);
+    SDL_Surface* e = s ? EmojiSurface(art.glyph) : nullptr;
+    if (!e || e->w <= 0 || e->h <= 0) return s;  // no emoji font: nothing to draw
+    const float k = std::min(static_cast<float>(w) / e->w, static_cast<float>(h) / e->h);
+    compose::Blit(s, e, {(w - e->w * k) * 0.5f, (h - e->h * k) * 0.5f, e->w * k, e->h * k},
+                  {255, 255, 255, 255});
+    return s;
+}
+
 SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
     SDL_Surface* s = compose::NewSurface(w, h);
     if (!s) return nullptr;
@@ -566,6 +578,11 @@ SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
             fill = {232, 72, 84, 255};
             band = {255, 204, 64, 255};
             if (glyph.empty()) glyph = "🎁";
+            break;
+        case PictureArt::Style::Portrait:
+            edge = {120, 70, 30, 255};
+            fill = {255, 236, 196, 255};
+            band = {232, 150, 70, 255};
             break;
         case PictureArt::Style::VideoGift:
             edge = {26, 16, 60, 255};

@@ -124,6 +124,7 @@ class SdlRenderer {
     Sized* FindCached(std::string_view key, int w, int h);
     Sized& Store(std::string_view key, int w, int h, SDL_Surface* surface);
     SDL_Surface* ComposeTile(const PictureArt& art, int w, int h);
+    SDL_Surface* ComposeGlyph(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeEra(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeShape(const PictureArt& art, int w, int h);
     void StampNumber(SDL_Surface* s, int number, Rect area, Color c);

@@ -8,7 +8,6 @@
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
 #include "scenes/game/ShopControllerBuilder.h"
-#include "shop/Shop.h"
 
 namespace qv::game {
 
@@ -24,13 +23,13 @@ void BuildBottomBar(Scene& scene, GameParts& parts) {
     dropItem->env = &inventory;
     inventory.dropItem = dropItem;
     Label(*Fill(*trash, "Label", 0.0f), "Bin", 48);
-    // The shop slides up as it opens: its slide starts before the board shows the panel.
+    // The shop wires this button when it is built: its slide has to start before the board
+    // shows the panel.
     GameObject* shopButton = Box(scene, "ShopButton", {316, 14, 448, 162}, bottomBar);
     Panel(*shopButton, kButton, true, kRoundLarge);
-    auto* open = shopButton->AddComponent<Button>();
-    if (parts.shop) open->AddListener(*parts.shop, "Open");
-    open->AddListener(inventory, "StoreOpen");
+    shopButton->AddComponent<Button>();
     Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 64);
+    parts.shopButton = shopButton;
     BuildFreeItemBadge(scene, *shopButton);
     Control(scene, "ShareButton", {804, 14, 240, 162}, bottomBar, kShare, "Share", 46, inventory,
             "ClickShareSS");

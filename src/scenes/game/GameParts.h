@@ -39,6 +39,7 @@ struct GameParts {
     std::vector<GameObject*> finishMarkers;
     ShopController* shopController = nullptr;
     Shop* shop = nullptr;  // the shop panel's slide
+    GameObject* shopButton = nullptr;
     BuyFastItem* quickBuy = nullptr;
     // The offline gift panel; its controls "Card/Watch" and "Card/Close" carry a Button with
     // no listener, which the advert builder wires.

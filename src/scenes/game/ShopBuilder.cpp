@@ -183,6 +183,11 @@ void BuildShop(Scene& scene, GameParts& parts) {
     inventory.Upgrades->SetActive(false);
     shop->SetActive(false);
     parts.shop = panel;
+    if (parts.shopButton) {
+        auto* open = parts.shopButton->GetComponent<Button>();
+        open->AddListener(*panel, "Open");
+        open->AddListener(inventory, "StoreOpen");
+    }
     if (parts.quickBuy) {
         parts.quickBuy->Shop = shop;
         parts.quickBuy->shopInv = productShelf;

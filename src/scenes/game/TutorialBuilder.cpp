@@ -1,19 +1,162 @@
 #include "scenes/game/TutorialBuilder.h"
 
+#include <string>
+
+#include "ads/AdsManager.h"
 #include "board/Inventory.h"
+#include "guide/Tutorial.h"
+#include "income/Run.h"
+#include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "scenes/game/GameParts.h"
+#include "scenes/game/PointingHand.h"
 #include "scenes/game/SceneKit.h"
+#include "shop/BuyFastItem.h"
+#include "state/Constants.h"
 
 namespace qv::game {
 
+namespace {
+
+constexpr const char* kGuide = "portrait-\xF0\x9F\xA7\x94";  // a bearded guide
+constexpr const char* kHand = "glyph-\xF0\x9F\x91\x86";      // a finger pointing up
+constexpr Color kDim{0, 0, 0, 96};
+constexpr Color kCard{250, 244, 230, 250};
+constexpr Color kCardText{40, 34, 28, 255};
+constexpr Color kOk{64, 170, 92, 255};
+constexpr Rect kCardArea{40, 1376, 1000, 336};  // below the first three rows of the board
+
+// What the guide says, panel by panel.
+constexpr const char* kSpeech[] = {
+    "Hello, I am Grog! These are your racers. Let me show you how to make them faster.",
+    "You have one snail. Tap Quick buy to get another one.",
+    "Two alike make a faster kind. Drag one snail onto the other!",
+    "A tortoise! Racers earn money on the track. Drag it there.",
+    "Now you have two tortoises. Tap the one that runs to call it back, then merge them.",
+    "Double speed makes every lap come twice as fast. This time it is free!",
+};
+
+Rect SlotRect(int i) {
+    const int col = i % kColumns, row = i / kColumns;
+    return {kBoardArea.x + col * (kSlotCell.x + kSlotGap),
+            kBoardArea.y + row * (kSlotCell.y + kSlotGap), kSlotCell.x, kSlotCell.y};
+}
+
+Rect Union(Rect a, Rect b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The screen dimmed a little everywhere but round `hole`; it takes no touches.
+void Dim(Scene& scene, GameObject& parent, Rect hole) {
+    const float pad = 16.0f;
+    const Rect h{hole.x - pad, hole.y - pad, hole.w + 2 * pad, hole.h + 2 * pad};
+    const Rect parts[] = {{0, 0, 1080, h.y},
+                          {0, h.y + h.h, 1080, 1920 - (h.y + h.h)},
+                          {0, h.y, h.x, h.h},
+                          {h.x + h.w, h.y, 1080 - (h.x + h.w), h.h}};
+    int n = 0;
+    for (const Rect& r : parts)
+        if (r.w > 0 && r.h > 0) Panel(*Box(scene, "Dim " + FormatInt(n++), r, &parent), kDim);
+}
+
+// An instruction: the dim round its target and a banner saying what to do.
+GameObject* Instruction(Scene& scene, GameObject& holder, int i, Rect target, const char* text) {
+    GameObject* step = Box(scene, "Step " + FormatInt(i), {0, 0, 1080, 1920}, &holder);
+    Dim(scene, *step, target);
+    GameObject* banner = Box(scene, "Banner", {90, 1420, 900, 150}, step);
+    Panel(*banner, kCard, false, kRoundLarge);
+    Label(*Fill(*banner, "Label", 16.0f), text, 50, TextAlign::Centre, kCardText);
+    step->SetActive(false);
+    return step;
+}
+
+GameObject* Hand(Scene& scene, GameObject& holder, int i, Vec2 from, Vec2 to) {
+    GameObject* hand = scene.CreateObject("Hand " + FormatInt(i), &holder);
+    hand->rect.anchor = {0.0f, 0.0f};
+    hand->rect.pivot = {0.5f, 0.08f};  // the fingertip
+    hand->rect.size = {130.0f, 130.0f};
+    hand->AddComponent<Image>(kHand)->raycastTarget = false;
+    auto* gesture = hand->AddComponent<PointingHand>();
+    gesture->from = from;
+    gesture->to = to;
+    hand->SetActive(false);
+    return hand;
+}
+
+}  // namespace
+
 void BuildTutorial(Scene& scene, GameParts& parts) {
-    // Until the guided first minutes exist, a new player skips them here; the board's gift
-    // boxes only fall once they are over.
+    scene.engine().resources().AddPicture(kGuide, 256, 256);
+    scene.engine().resources().AddPicture(kHand, 160, 160);
+
+    GameObject* holder = Box(scene, "Tutorial", {0, 0, 1080, 1920});
+    auto* guide = holder->AddComponent<Tutorial>();
+    guide->env = parts.inventory;
+    guide->s = parts.constants;
+    guide->RunItem = parts.run ? parts.run->slotRunNumberText : nullptr;
+
+    // The guide's speech panels; each control moves the guide on.
+    for (int i = 0; i < 6; ++i) {
+        GameObject* card = Box(scene, "CaveMan " + FormatInt(i), kCardArea, holder);
+        Panel(*card, kCard, true, kRoundLarge);
+        Box(scene, "Portrait", {24, 24, 210, 210}, card)
+            ->AddComponent<Image>(kGuide)
+            ->raycastTarget = false;
+        Label(*Box(scene, "Speech", {256, 20, 720, 220}, card), kSpeech[i], 42, TextAlign::Left,
+              kCardText);
+        GameObject* ok = Box(scene, "Ok", {740, 244, 236, 76}, card);
+        Panel(*ok, kOk, true, kRoundLarge);
+        ok->AddComponent<Button>()->AddListener(*guide, "CaveManButton", Arg{std::int64_t{i}});
+        Label(*Fill(*ok, "Label", 0.0f), i == 5 ? "Show me" : "OK", 42);
+        card->SetActive(false);
+        guide->CaveMan.push_back(card);
+    }
+
+    // Instructions, each with the rest of the screen dimmed round its target.
+    const Rect quick = parts.quickBuy ? parts.quickBuy->gameObject().WorldRect() : SlotRect(2);
+    const Rect track = kTrackArea;
+    guide->Step.push_back(nullptr);  // entry 0 is never used
+    guide->Step.push_back(Instruction(scene, *holder, 1, quick, "Tap Quick buy"));
+    guide->Step.push_back(
+        Instruction(scene, *holder, 2, Union(SlotRect(0), SlotRect(1)), "Drag one onto its twin"));
+    guide->Step.push_back(
+        Instruction(scene, *holder, 3, Union(SlotRect(0), track), "Drag it onto the track"));
+    guide->Step.push_back(Instruction(scene, *holder, 4, SlotRect(1), "Tap the gift box"));
+    guide->Step.push_back(
+        Instruction(scene, *holder, 5, SlotRect(0), "Tap the runner to call it back"));
+    // The last step: double speed, free this once.
+    GameObject* speed = Box(scene, "Step 6", kCardArea, holder);
+    Panel(*speed, kCard, true, kRoundLarge);
+    Label(*Box(scene, "Label", {40, 30, 920, 120}, speed), "Double speed, free this time", 52,
+          TextAlign::Centre, kCardText);
+    GameObject* tryIt = Box(scene, "Try", {250, 170, 500, 120}, speed);
+    Panel(*tryIt, {150, 92, 230, 255}, true, kPill);
+    Label(*Fill(*tryIt, "Label", 0.0f), "\xE2\x96\xB6 Try x2 speed", 48);
+    if (auto* dispatcher = parts.constants->gameObject().GetComponent<AdsManager>())
+        tryIt->AddComponent<Button>()->AddListener(*dispatcher, "TutorialX2");
+    speed->SetActive(false);
+    guide->Step.push_back(speed);
+
+    // The hands: merge (slot 1 onto slot 0), send (slot 0 to the track), call back (a tap on
+    // slot 0), open (a tap on slot 1).
+    const Vec2 first = SlotRect(0).Centre(), second = SlotRect(1).Centre();
+    const Vec2 lane{track.x + track.w * 0.5f, track.y + track.h * 0.45f};
+    guide->StepHand.push_back(Hand(scene, *holder, 0, second, first));
+    guide->StepHand.push_back(Hand(scene, *holder, 1, first, lane));
+    guide->StepHand.push_back(Hand(scene, *holder, 2, first, first));
+    guide->StepHand.push_back(Hand(scene, *holder, 3, second, second));
+
+    // A way out at any step: the guide ends and gift boxes start to fall.
     if (scene.engine().prefs().GetInt("Tutorial") != 1) {
-        Control(scene, "SkipTutorial", {260, 1400, 560, 124}, nullptr, kSkip, "Skip tutorial", 52,
+        Control(scene, "SkipTutorial", {24, 150, 300, 100}, nullptr, kSkip, "Skip tutorial", 40,
                 *parts.inventory, "SkipTutorial", kLabelDark);
     }
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qv {
+
+class ComponentRegistry;
+
+// Readable fields and operations of the guide's components, beside their classes.
+void RegisterTutorial(ComponentRegistry& registry);
+
+}  // namespace qv
