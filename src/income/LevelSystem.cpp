@@ -105,20 +105,16 @@ GameObject* LevelSystem::Background(std::int64_t index) {
 bool LevelSystem::Damaged(const char* key) {
     const auto value = prefs().Get(key);
     if (!value) return false;
-    const bool isInt = std::holds_alternative<std::int32_t>(*value);
-    const bool isFloat = std::holds_alternative<float>(*value);
-    bool bad = false;
+    // "percent" is a bar value (a finite float), the other key a count (an int).
+    const auto* f = std::get_if<float>(&*value);
+    const auto* i = std::get_if<std::int32_t>(&*value);
+    const bool wantsFloat = std::string_view(key) == "percent";
+    if (wantsFloat ? f && std::isfinite(*f) : i != nullptr) return false;
     std::string shown;
-    if (std::string_view(key) == "percent") {
-        bad = !isFloat || !std::isfinite(std::get<float>(*value));
-        if (isFloat) shown = FormatGeneral(std::get<float>(*value));
-    } else {
-        bad = !isInt;
-    }
-    if (!bad) return false;
-    if (const auto* text = std::get_if<std::string>(&*value)) shown = "\"" + *text + "\"";
-    if (isInt) shown = FormatInt(std::get<std::int32_t>(*value));
-    if (isFloat && shown.empty()) shown = FormatGeneral(std::get<float>(*value));
+    if (const auto* text = std::get_if<std::string>(&*value))
+        shown = "\"" + *text + "\"";
+    else
+        shown = f ? FormatGeneral(*f) : FormatInt(i ? *i : 0);
     Problem("LevelSystem: saved " + std::string(key) + " " + shown + " is not usable");
     return true;
 }
