@@ -161,8 +161,8 @@ TEST_F(ScrollFixture, FlingGlidesOnSlowsDownAndStopsTheSameAtAnyFrameRate) {
         engine.Frame(kDt);
         const float step = view.offset() - last;
         EXPECT_GT(step, 0.0f);
-        EXPECT_LE(step, lastStep + 1e-3f);                                   // never speeds up
-        if (frames == 30) {  // half a second on
+        EXPECT_LE(step, lastStep + 1e-3f);  // never speeds up
+        if (frames == 30) {                 // half a second on
             EXPECT_GT(view.offset(), 300.0f + 0.75f * glide);
         }
         last = view.offset();
