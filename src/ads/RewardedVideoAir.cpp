@@ -9,14 +9,12 @@
 namespace qv {
 
 void RewardedVideoAir::OnStart() {
-    PrefStore& p = prefs();
     const float saved = SavedCountdown(*this, "airGiftTimer", kEarningsSeconds, 0.0f);
     if (saved > 0.0f) {
         timer = saved;
         iconTimer = SavedCountdown(*this, "airIconTimer", kIconSeconds, kIconSeconds);
         timerBool = true;
     }
-    (void)p;
 }
 
 void RewardedVideoAir::Update(float dt) {

@@ -59,13 +59,13 @@ void LevelSystem::OnCreate() {
             }
         }
     }
-    struct TextTable {
+    struct LevelTexts {
         const char* path;
         std::vector<std::string>& out;
     };
-    for (const TextTable& t : {TextTable{"textFiles/levelUpDescription", levelDesc},
-                               TextTable{"textFiles/levelName", levelNames},
-                               TextTable{"textFiles/levelUpDate", levelDate}}) {
+    for (const LevelTexts& t : {LevelTexts{"textFiles/levelUpDescription", levelDesc},
+                                LevelTexts{"textFiles/levelName", levelNames},
+                                LevelTexts{"textFiles/levelUpDate", levelDate}}) {
         TableReader table(*this, t.path, textArray);
         std::int32_t n = 0;
         if (table.Count(n)) ReadTexts(table, 0, n, t.out);

@@ -61,6 +61,10 @@ T* OnTagged(Scene& scene, std::string_view tag) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+void SetText(Text* label, std::string text) {
+    if (label && label->text != text) label->text = std::move(text);
+}
+
 void Enable(Component* c, bool on) {
     if (c) c->SetEnabled(on);
 }
@@ -138,16 +142,17 @@ bool ShopSlot::StoreUpdate() {
         countKey_ = name + "BuyNumber";
     }
     if (itemImage) itemImage->picture = item->itemImage;
-    if (itemValue) itemValue->text = FormatInt(item->itemValue);
-    if (itemName && itemName->text != name) itemName->text = name;
+    SetText(itemValue, FormatInt(item->itemValue));
+    SetText(itemName, name);
 
     const auto kind = static_cast<std::size_t>(std::max(item->itemId, 0));
     if (itemV && itemDB && kind < itemV->values.size() && kind < itemDB->speed.size()) {
         const float v = static_cast<float>(itemV->values[kind]);
         const float sp = itemDB->speed[kind];
         const float e = v / (10.0f / sp) * 0.5f;
-        if (itemEarning) itemEarning->text = FormatGeneral(e) + "/sec";
-        if (itemSpeed) itemSpeed->text = FormatGeneral(sp);
+        // Labels change only when their text does: an idle shop makes no new text textures.
+        SetText(itemEarning, FormatGeneral(e) + "/sec");
+        SetText(itemSpeed, FormatGeneral(sp));
     }
 
     const std::int64_t c = item->itemExp;
@@ -160,10 +165,7 @@ bool ShopSlot::StoreUpdate() {
         shownPrice =
             n < 1 && itemDB && kind < itemDB->price.size() ? itemDB->price[kind] : LargePrice(c, n);
     }
-    if (itemExp) {
-        priceText_ = FormatInt(shownPrice);
-        if (itemExp->text != priceText_) itemExp->text = priceText_;
-    }
+    SetText(itemExp, FormatInt(shownPrice));
     return true;
 }
 
@@ -187,7 +189,7 @@ void ShopSlot::Digits() {
     digitsControl = form.digitsControl;
     currency = form.currency;
     if (form.digits >= 9) parse64 = 1;
-    if (itemExp2 && itemExp2->text != form.text) itemExp2->text = form.text;
+    SetText(itemExp2, std::move(form.text));
 }
 
 bool ShopSlot::Upgradable(const std::string& name) {

@@ -75,11 +75,9 @@ class ShopSlot : public Component {
     std::int32_t SavedInt(const std::string& key);
     bool Upgradable(const std::string& name);
 
-    std::string countKey_;    // the item's name followed by "BuyNumber"
-    std::string keysFor_;     // the name the keys were made for
-    std::string reported_;    // the last damaged key logged
-    std::string priceText_;   // scratch: the shown price
-    std::string numberText_;  // scratch
+    std::string countKey_;  // the item's name followed by "BuyNumber"
+    std::string keysFor_;   // the name the keys were made for
+    std::string reported_;  // the last damaged key logged
 };
 
 }  // namespace qv
