@@ -24,7 +24,8 @@ struct OpenShop {
         backend.Attach(host);
         host.log().SetEcho(false);
         host.Start("game");
-        host.Frame(1.0f / 60.0f);
+        // The shop builds its shelves under the loading cover first.
+        for (int i = 0; i < 10; ++i) host.Frame(1.0f / 60.0f);
         PrefStore& p = host.prefs();
         p.SetInt("ItemLevel", 60);
         p.SetInt("UpgradeLevel", 60);
@@ -40,7 +41,8 @@ struct OpenShop {
     std::vector<ShopSlot*> Tiles() {
         std::vector<ShopSlot*> tiles;
         for (Component* c : host.engine().scene()->components())
-            if (auto* t = dynamic_cast<ShopSlot*>(c); t && t->enabled()) tiles.push_back(t);
+            if (auto* t = dynamic_cast<ShopSlot*>(c); t && t->IsActiveAndEnabled())
+                tiles.push_back(t);
         return tiles;
     }
 };
