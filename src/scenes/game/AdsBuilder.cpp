@@ -86,6 +86,7 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     auto* glyph = Fill(*airGift, "Picture", 12.0f)->AddComponent<Image>("55");
     glyph->raycastTarget = false;
     auto* drift = airGift->AddComponent<Drifter>();
+    drift->board = &board;
     drift->from = {kTrackArea.x - 80.0f, kTrackArea.y + 210.0f};
     drift->to = {kTrackArea.x + kTrackArea.w + 80.0f, kTrackArea.y + 230.0f};
     air->airGiftObject = airGift;

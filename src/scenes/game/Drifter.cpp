@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/Inventory.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -20,6 +21,11 @@ void Drifter::Visible(bool visible) {
 }
 
 void Drifter::Update(float dt) {
+    const bool touchable = !(board && board->draggedItemBool);
+    if (touchable != touchable_) {
+        touchable_ = touchable;
+        if (auto* image = gameObject().GetComponent<Image>()) image->raycastTarget = touchable;
+    }
     t_ += dt;
     if (t_ >= crossing + rest) t_ -= crossing + rest;
     const bool floating = t_ < crossing;

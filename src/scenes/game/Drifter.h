@@ -3,6 +3,10 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+namespace qv {
+class Inventory;
+}
+
 namespace qv::game {
 
 // Scene glue: now and then its object floats across from `from` to `to` (canvas pixels, its
@@ -16,6 +20,9 @@ class Drifter : public Component {
     float crossing = 9.0f;
     float rest = 11.0f;
     float bob = 14.0f;  // canvas pixels up and down while it floats
+    // While the board carries an item, touches pass through the floating object to the track
+    // below it, so a drop there is never lost to it.
+    Inventory* board = nullptr;
 
     void Update(float dt) override;
 
@@ -23,6 +30,7 @@ class Drifter : public Component {
     void Visible(bool visible);
     float t_ = 0.0f;
     bool visible_ = true;
+    bool touchable_ = true;
 };
 
 }  // namespace qv::game
