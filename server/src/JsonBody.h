@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "Json.h"
+
+namespace qv::db {
+
+// Reads a request body into a JSON value, refusing what must never be stored: bodies over
+// 256 KiB, nesting deeper than 32 levels, invalid JSON or UTF-8, duplicate keys and keys that
+// break the path rules. A refused body leaves nothing behind.
+class JsonBody {
+  public:
+    static constexpr std::size_t kMaxBytes = 256 * 1024;
+    static constexpr std::size_t kMaxDepth = 32;
+
+    struct Parsed {
+        bool ok = false;
+        Json value;
+        std::string error;
+    };
+
+    static Parsed Parse(std::string_view body);
+
+    // The stored form: null members, empty objects and empty arrays are nothing, so they go;
+    // in arrays the positions stay and an emptied element becomes null. Answers whether
+    // anything is left.
+    static bool Normalize(Json& value);
+};
+
+}  // namespace qv::db

@@ -1,0 +1,207 @@
+#include "JsonStore.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "JsonBody.h"
+#include "OwnershipGuard.h"
+#include "PathRules.h"
+
+namespace qv::db {
+
+namespace {
+
+std::optional<std::size_t> ArrayIndex(const std::string& segment, std::size_t size) {
+    if (segment.empty() || segment.size() > 9) return std::nullopt;
+    if (segment.size() > 1 && segment[0] == '0') return std::nullopt;
+    std::size_t value = 0;
+    for (char c : segment) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (value >= size) return std::nullopt;
+    return value;
+}
+
+// An array stays an array while only its existing elements change; anything else turns it
+// into an object keyed by the element positions.
+Json ArrayAsObject(const Json& array) {
+    Json object = Json::object();
+    for (std::size_t i = 0; i < array.size(); ++i)
+        if (!array[i].is_null()) object[std::to_string(i)] = array[i];
+    return object;
+}
+
+void Patch(Json& doc, const std::vector<std::string>& rel, const Json& value) {
+    Json* cur = &doc;
+    for (std::size_t i = 0; i < rel.size(); ++i) {
+        const bool last = i + 1 == rel.size();
+        std::optional<std::size_t> index;
+        if (cur->is_array()) {
+            index = ArrayIndex(rel[i], cur->size());
+            if (!index) *cur = ArrayAsObject(*cur);
+        }
+        if (!cur->is_object() && !cur->is_array()) *cur = Json::object();
+        if (cur->is_array()) {
+            Json& element = (*cur)[*index];
+            if (last)
+                element = value;
+            else
+                cur = &element;
+        } else if (last) {
+            if (value.is_null())
+                cur->erase(rel[i]);
+            else
+                (*cur)[rel[i]] = value;
+        } else {
+            cur = &(*cur)[rel[i]];
+        }
+    }
+}
+
+std::string Quoted(const std::string& key) {
+    return Json(key).dump();
+}
+
+std::vector<std::string_view> Split(std::string_view rel) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto slash = rel.find('/');
+        parts.push_back(rel.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        rel.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+// The rows below a key, in key order, as one JSON object: rows sharing a prefix are
+// neighbours, so one pass with a stack of open objects builds the text.
+std::string Assemble(const std::string& key, const std::vector<JsonStore::StoredRow>& rows) {
+    const std::size_t skip = key.empty() ? 0 : key.size() + 1;
+    std::string out = "{";
+    std::vector<std::string_view> open;
+    std::vector<bool> first{true};
+    auto separate = [&] {
+        if (!first.back()) out += ',';
+        first.back() = false;
+    };
+    for (const auto& row : rows) {
+        const auto parts = Split(std::string_view(row.key).substr(skip));
+        std::size_t common = 0;
+        while (common < open.size() && common + 1 < parts.size() && open[common] == parts[common])
+            ++common;
+        while (open.size() > common) {
+            out += '}';
+            open.pop_back();
+            first.pop_back();
+        }
+        for (std::size_t i = common; i + 1 < parts.size(); ++i) {
+            separate();
+            out += Quoted(std::string(parts[i]));
+            out += ":{";
+            open.push_back(parts[i]);
+            first.push_back(true);
+        }
+        separate();
+        out += Quoted(std::string(parts.back()));
+        out += ':';
+        out += row.value;
+    }
+    out.append(open.size() + 1, '}');
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> JsonStore::AncestorKeys(const Path& path) {
+    std::vector<std::string> keys;
+    for (std::size_t n = 0; n < path.size(); ++n) keys.push_back(PathRules::Key(path, n));
+    return keys;
+}
+
+std::size_t JsonStore::Depth(const std::string& key) {
+    return key.empty() ? 0 : static_cast<std::size_t>(std::count(key.begin(), key.end(), '/')) + 1;
+}
+
+std::string JsonStore::Read(const Path& path) {
+    const std::string key = PathRules::Key(path);
+    std::vector<std::string> keys = AncestorKeys(path);
+    keys.push_back(key);
+    const std::vector<StoredRow> rows = Snapshot(keys, key);
+
+    const StoredRow* above = nullptr;
+    const StoredRow* own = nullptr;
+    std::vector<StoredRow> below;
+    for (const auto& row : rows) {
+        if (row.key == key)
+            own = &row;
+        else if (row.key.size() < key.size() && (!above || row.key.size() < above->key.size()))
+            above = &row;
+        else if (row.key.size() > key.size())
+            below.push_back(row);
+    }
+    if (above) {
+        const Json doc = Json::parse(above->value);
+        const Json* cur = &doc;
+        for (std::size_t i = Depth(above->key); i < path.size(); ++i) {
+            if (cur->is_object()) {
+                const auto it = cur->find(path[i]);
+                if (it == cur->end()) return "null";
+                cur = &*it;
+            } else if (cur->is_array()) {
+                const auto index = ArrayIndex(path[i], cur->size());
+                if (!index) return "null";
+                cur = &(*cur)[*index];
+            } else {
+                return "null";
+            }
+        }
+        return cur->dump();
+    }
+    if (own) return own->value;
+    if (below.empty()) return "null";
+    return Assemble(key, below);
+}
+
+JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
+                                           const Writer* writer) {
+    const std::string key = PathRules::Key(path);
+    const std::vector<std::string> ancestors = AncestorKeys(path);
+    WriteOutcome outcome = WriteOutcome::Stored;
+    InWriteTransaction(path, [&](Transaction& tx) {
+        outcome = WriteOutcome::Stored;
+        if (writer) {
+            std::optional<OwnerHash> owner = tx.Owner(writer->nickname);
+            if (!owner && writer->secret) {
+                tx.AddOwner(writer->nickname, writer->guard->Seal(*writer->secret));
+                // Another server may have claimed it a moment earlier; its claim stands.
+                owner = tx.Owner(writer->nickname);
+            }
+            if (owner && !(writer->secret && writer->guard->Matches(*owner, *writer->secret))) {
+                outcome = WriteOutcome::NotOwner;
+                return false;
+            }
+        }
+        const std::vector<StoredRow> above = tx.Rows(ancestors);
+        if (!above.empty()) {
+            const StoredRow& row = *std::min_element(
+                above.begin(), above.end(),
+                [](const StoredRow& a, const StoredRow& b) { return a.key.size() < b.key.size(); });
+            Json doc = Json::parse(row.value);
+            const std::vector<std::string> rel(path.begin() + static_cast<long>(Depth(row.key)),
+                                               path.end());
+            Patch(doc, rel, value);
+            if (JsonBody::Normalize(doc))
+                tx.Write(row.key, doc.dump());
+            else
+                tx.Remove(row.key);
+            return true;
+        }
+        tx.RemoveSubtree(key);
+        if (!value.is_null()) tx.Write(key, value.dump());
+        return true;
+    });
+    return outcome;
+}
+
+}  // namespace qv::db

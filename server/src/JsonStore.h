@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Json.h"
+#include "OwnerHash.h"
+
+namespace qv::db {
+
+class OwnershipGuard;
+
+// A storage failure (the database is gone, the disk is full): the request fails, nothing is
+// half-written, the server goes on.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The JSON tree on top of a table of rows (key, JSON text). A row holds the value written at
+// its key; no row ever lies below another, so a write either patches the one row above it or
+// replaces its own subtree, and a read either looks into the row above, takes its own row, or
+// assembles the rows below. Backends supply the rows and the transactions.
+class JsonStore {
+  public:
+    using Path = std::vector<std::string>;
+
+    struct StoredRow {
+        std::string key;
+        std::string value;
+    };
+
+    // The install asking to write a nickname's records: a missing secret never claims.
+    struct Writer {
+        std::string nickname;
+        std::optional<std::string> secret;
+        const OwnershipGuard* guard = nullptr;
+    };
+
+    enum class WriteOutcome { Stored, NotOwner };
+
+    virtual ~JsonStore() = default;
+
+    // The JSON text of the value at path, assembled from everything below it; "null" when
+    // nothing is there.
+    std::string Read(const Path& path);
+    // Replaces the value at path, its whole subtree included, with a normalised value (null
+    // deletes). With a writer, the nickname's owner is checked, or claimed for a first write,
+    // in the same transaction.
+    WriteOutcome Replace(const Path& path, const Json& value, const Writer* writer);
+
+    virtual std::optional<OwnerHash> StoredOwner(const std::string& nickname) = 0;
+
+  protected:
+    class Transaction {
+      public:
+        virtual ~Transaction() = default;
+        // Rows at exactly these keys, locked for this transaction where the backend can.
+        virtual std::vector<StoredRow> Rows(const std::vector<std::string>& keys) = 0;
+        // The row at key and every row below it.
+        virtual void RemoveSubtree(const std::string& key) = 0;
+        virtual void Remove(const std::string& key) = 0;
+        virtual void Write(const std::string& key, const std::string& value) = 0;
+        virtual std::optional<OwnerHash> Owner(const std::string& nickname) = 0;
+        // Adds the owner unless the nickname already has one.
+        virtual void AddOwner(const std::string& nickname, const OwnerHash& hash) = 0;
+    };
+
+    // Runs body in one write transaction that excludes every other write overlapping path;
+    // commits when body answers true, rolls back otherwise. Throws StoreError.
+    virtual void InWriteTransaction(const Path& path,
+                                    const std::function<bool(Transaction&)>& body) = 0;
+    // From one snapshot, ordered by key: the rows at keys and every row strictly below
+    // `below` (everything but the root row when below is "").
+    virtual std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
+                                            const std::string& below) = 0;
+
+    // Keys of the ancestors of a path, root first.
+    static std::vector<std::string> AncestorKeys(const Path& path);
+    static std::size_t Depth(const std::string& key);
+};
+
+}  // namespace qv::db

@@ -1,0 +1,279 @@
+#include "PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "PathRules.h"
+
+namespace qv::db {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS qv_nodes (path text COLLATE \"C\" PRIMARY KEY, "
+    "value text NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS qv_owners (nickname text PRIMARY KEY, salt text NOT NULL, "
+    "digest text NOT NULL)";
+
+// Lock number of the schema set-up, so that servers starting together create it once.
+constexpr const char* kSchemaLock = "7461026394117001";
+
+// FNV-1a: a stable 64-bit advisory lock number per key. A collision only makes two writes
+// wait for each other.
+std::int64_t LockNumber(const std::string& key) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : key) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    std::int64_t out;
+    std::memcpy(&out, &h, sizeof out);
+    return out;
+}
+
+bool Retryable(const char* state) {
+    // serialization_failure, deadlock_detected
+    return state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0);
+}
+
+class RetryWrite : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
+}  // namespace
+
+class PostgresStore::Connection {
+  public:
+    explicit Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string why = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw StoreError("cannot connect to PostgreSQL: " + why);
+        }
+        // Notices ("already exists, skipping") are no news.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+    }
+    ~Connection() { PQfinish(conn_); }
+
+    bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+    // Every value travels as a bound parameter; the statement text never holds data.
+    Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) values.push_back(p.c_str());
+        Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                              values.data(), nullptr, nullptr, 0),
+                 &PQclear);
+        const ExecStatusType status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+            std::string why = PQerrorMessage(conn_);
+            if (Retryable(state)) throw RetryWrite(why);
+            throw StoreError("PostgreSQL: " + why);
+        }
+        return r;
+    }
+
+    void ExecScript(const char* sql) {
+        Result r(PQexec(conn_, sql), &PQclear);
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK &&
+            PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    }
+
+    static std::vector<StoredRow> Rows(const Result& r) {
+        std::vector<StoredRow> rows;
+        const int n = PQntuples(r.get());
+        rows.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            rows.push_back({std::string(PQgetvalue(r.get(), i, 0),
+                                        static_cast<std::size_t>(PQgetlength(r.get(), i, 0))),
+                            std::string(PQgetvalue(r.get(), i, 1),
+                                        static_cast<std::size_t>(PQgetlength(r.get(), i, 1)))});
+        return rows;
+    }
+
+  private:
+    PGconn* conn_;
+};
+
+class PostgresStore::Lease {
+  public:
+    explicit Lease(PostgresStore& store) : store_(store), conn_(store.Acquire()) {}
+    ~Lease() { store_.Release(conn_); }
+    Connection* operator->() const { return conn_; }
+    Connection& operator*() const { return *conn_; }
+
+  private:
+    PostgresStore& store_;
+    Connection* conn_;
+};
+
+class PostgresStore::Tx : public JsonStore::Transaction {
+  public:
+    explicit Tx(Connection& c) : c_(c) {}
+
+    std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
+        if (keys.empty()) return {};
+        std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += (i ? ",$" : "$") + std::to_string(i + 1);
+        sql += ") FOR UPDATE";
+        return Connection::Rows(c_.Exec(sql, keys));
+    }
+    void RemoveSubtree(const std::string& key) override {
+        if (key.empty()) {
+            c_.Exec("DELETE FROM qv_nodes");
+            return;
+        }
+        c_.Exec("DELETE FROM qv_nodes WHERE path = $1 OR (path >= $2 AND path < $3)",
+                {key, key + "/", key + "0"});
+    }
+    void Remove(const std::string& key) override {
+        c_.Exec("DELETE FROM qv_nodes WHERE path = $1", {key});
+    }
+    void Write(const std::string& key, const std::string& value) override {
+        c_.Exec(
+            "INSERT INTO qv_nodes (path, value) VALUES ($1, $2) "
+            "ON CONFLICT (path) DO UPDATE SET value = excluded.value",
+            {key, value});
+    }
+    std::optional<OwnerHash> Owner(const std::string& nickname) override {
+        auto r = c_.Exec("SELECT salt, digest FROM qv_owners WHERE nickname = $1", {nickname});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        return OwnerHash{PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+    }
+    void AddOwner(const std::string& nickname, const OwnerHash& hash) override {
+        c_.Exec(
+            "INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
+            "ON CONFLICT (nickname) DO NOTHING",
+            {nickname, hash.salt, hash.digest});
+    }
+
+  private:
+    Connection& c_;
+};
+
+bool PostgresStore::IsUrl(const std::string& text) {
+    return text.rfind("postgres://", 0) == 0 || text.rfind("postgresql://", 0) == 0;
+}
+
+PostgresStore::PostgresStore(std::string conninfo, std::size_t connections)
+    : conninfo_(std::move(conninfo)), maxConnections_(connections ? connections : 1) {
+    Lease c(*this);
+    c->Exec("SELECT pg_advisory_lock($1::bigint)", {kSchemaLock});
+    try {
+        c->ExecScript(kSchema);
+    } catch (...) {
+        c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
+        throw;
+    }
+    c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
+}
+
+PostgresStore::~PostgresStore() {
+    for (Connection* c : idle_) delete c;
+}
+
+PostgresStore::Connection* PostgresStore::Acquire() {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return !idle_.empty() || open_ < maxConnections_; });
+    if (!idle_.empty()) {
+        Connection* c = idle_.back();
+        idle_.pop_back();
+        if (c->Healthy()) return c;
+        delete c;
+        --open_;
+    }
+    ++open_;
+    lock.unlock();
+    try {
+        return new Connection(conninfo_);
+    } catch (...) {
+        lock.lock();
+        --open_;
+        available_.notify_one();
+        throw;
+    }
+}
+
+void PostgresStore::Release(Connection* connection) {
+    {
+        std::lock_guard lock(mutex_);
+        if (connection->Healthy()) {
+            idle_.push_back(connection);
+        } else {
+            delete connection;
+            --open_;
+        }
+    }
+    available_.notify_one();
+}
+
+void PostgresStore::InWriteTransaction(const Path& path,
+                                       const std::function<bool(Transaction&)>& body) {
+    // Shared locks on the ancestors, root first, then the path's own exclusive lock.
+    std::vector<std::string> locks;
+    std::string sql = "SELECT ";
+    for (std::size_t n = 0; n <= path.size(); ++n) {
+        locks.push_back(std::to_string(LockNumber(PathRules::Key(path, n))));
+        if (n) sql += ", ";
+        sql += n < path.size() ? "pg_advisory_xact_lock_shared($" : "pg_advisory_xact_lock($";
+        sql += std::to_string(n + 1) + "::bigint)";
+    }
+    Lease c(*this);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            c->Exec("BEGIN");
+            c->Exec(sql, locks);
+            Tx tx(*c);
+            c->Exec(body(tx) ? "COMMIT" : "ROLLBACK");
+            return;
+        } catch (const RetryWrite&) {
+            if (c->Healthy()) c->ExecScript("ROLLBACK");
+            if (attempt >= 20) throw StoreError("PostgreSQL: a write kept conflicting");
+        } catch (...) {
+            try {
+                if (c->Healthy()) c->ExecScript("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+}
+
+std::vector<JsonStore::StoredRow> PostgresStore::Snapshot(const std::vector<std::string>& keys,
+                                                          const std::string& below) {
+    std::vector<std::string> params = keys;
+    std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+    for (std::size_t i = 0; i < keys.size(); ++i) sql += (i ? ",$" : "$") + std::to_string(i + 1);
+    sql += ")";
+    if (below.empty()) {
+        sql += " OR path <> ''";
+    } else {
+        params.push_back(below + "/");
+        params.push_back(below + "0");
+        sql += " OR (path >= $" + std::to_string(keys.size() + 1) + " AND path < $" +
+               std::to_string(keys.size() + 2) + ")";
+    }
+    sql += " ORDER BY path";
+    Lease c(*this);
+    return Connection::Rows(c->Exec(sql, params));
+}
+
+std::optional<OwnerHash> PostgresStore::StoredOwner(const std::string& nickname) {
+    Lease c(*this);
+    Tx tx(*c);
+    return tx.Owner(nickname);
+}
+
+}  // namespace qv::db

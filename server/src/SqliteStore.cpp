@@ -1,0 +1,231 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace qv::db {
+
+namespace {
+
+// Range bounds of the keys strictly below key: "key/" up to "key0" ("0" follows "/").
+std::pair<std::string, std::string> BelowRange(const std::string& key) {
+    return {key + "/", key + "0"};
+}
+
+std::string Column(sqlite3_stmt* st, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+                : std::string();
+}
+
+}  // namespace
+
+// Binds, steps and resets one prepared statement; the reset happens even when a step throws.
+class SqliteStore::Statement {
+  public:
+    Statement(SqliteStore& store, sqlite3_stmt* st) : store_(store), st_(st) {}
+    ~Statement() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    Statement& Bind(int i, const std::string& text) {
+        if (sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            store_.Fail("bind");
+        return *this;
+    }
+    // True while rows come.
+    bool Step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        store_.Fail("step");
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    sqlite3_stmt* get() const { return st_; }
+
+  private:
+    SqliteStore& store_;
+    sqlite3_stmt* st_;
+};
+
+class SqliteStore::Tx : public JsonStore::Transaction {
+  public:
+    explicit Tx(SqliteStore& store) : store_(store) {}
+    std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
+        return store_.RowsAt(keys);
+    }
+    void RemoveSubtree(const std::string& key) override {
+        Statement(store_, store_.remove_).Bind(1, key).Run();
+        if (key.empty()) {
+            store_.Exec("DELETE FROM nodes");
+            return;
+        }
+        const auto [lo, hi] = BelowRange(key);
+        Statement(store_, store_.removeBelow_).Bind(1, lo).Bind(2, hi).Run();
+    }
+    void Remove(const std::string& key) override {
+        Statement(store_, store_.remove_).Bind(1, key).Run();
+    }
+    void Write(const std::string& key, const std::string& value) override {
+        Statement(store_, store_.write_).Bind(1, key).Bind(2, value).Run();
+    }
+    std::optional<OwnerHash> Owner(const std::string& nickname) override {
+        return store_.OwnerOf(nickname);
+    }
+    void AddOwner(const std::string& nickname, const OwnerHash& hash) override {
+        Statement(store_, store_.addOwner_)
+            .Bind(1, nickname)
+            .Bind(2, hash.salt)
+            .Bind(3, hash.digest)
+            .Run();
+    }
+
+  private:
+    SqliteStore& store_;
+};
+
+SqliteStore::SqliteStore(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open " + file + ": " + why);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec(
+            "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
+            "WITHOUT ROWID");
+        Exec(
+            "CREATE TABLE IF NOT EXISTS owners (nickname TEXT PRIMARY KEY, salt TEXT NOT NULL, "
+            "digest TEXT NOT NULL) WITHOUT ROWID");
+        rowAt_ = Prepare("SELECT path, value FROM nodes WHERE path = ?1");
+        rowsBelow_ =
+            Prepare("SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path");
+        allRows_ = Prepare("SELECT path, value FROM nodes WHERE path <> '' ORDER BY path");
+        write_ = Prepare(
+            "INSERT INTO nodes (path, value) VALUES (?1, ?2) "
+            "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
+        remove_ = Prepare("DELETE FROM nodes WHERE path = ?1");
+        removeBelow_ = Prepare("DELETE FROM nodes WHERE path >= ?1 AND path < ?2");
+        owner_ = Prepare("SELECT salt, digest FROM owners WHERE nickname = ?1");
+        addOwner_ = Prepare(
+            "INSERT INTO owners (nickname, salt, digest) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (nickname) DO NOTHING");
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    Close();
+}
+
+void SqliteStore::Close() {
+    for (sqlite3_stmt** st :
+         {&rowAt_, &rowsBelow_, &allRows_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void SqliteStore::Fail(const char* what) {
+    throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db_));
+}
+
+void SqliteStore::Exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw StoreError("sqlite: " + why);
+    }
+}
+
+sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        Fail("prepare");
+    return st;
+}
+
+std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(const std::vector<std::string>& keys) {
+    std::vector<StoredRow> rows;
+    for (const auto& key : keys) {
+        Statement st(*this, rowAt_);
+        st.Bind(1, key);
+        if (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    }
+    return rows;
+}
+
+std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(const std::string& key) {
+    std::vector<StoredRow> rows;
+    if (key.empty()) {
+        Statement st(*this, allRows_);
+        while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+        return rows;
+    }
+    const auto [lo, hi] = BelowRange(key);
+    Statement st(*this, rowsBelow_);
+    st.Bind(1, lo).Bind(2, hi);
+    while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    return rows;
+}
+
+std::optional<OwnerHash> SqliteStore::OwnerOf(const std::string& nickname) {
+    Statement st(*this, owner_);
+    st.Bind(1, nickname);
+    if (!st.Step()) return std::nullopt;
+    return OwnerHash{Column(st.get(), 0), Column(st.get(), 1)};
+}
+
+void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Transaction&)>& body) {
+    std::lock_guard lock(mutex_);
+    // IMMEDIATE takes the write lock at once, so another process on the same file waits
+    // instead of failing half-way.
+    Exec("BEGIN IMMEDIATE");
+    try {
+        Tx tx(*this);
+        Exec(body(tx) ? "COMMIT" : "ROLLBACK");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::string>& keys,
+                                                        const std::string& below) {
+    std::lock_guard lock(mutex_);
+    Exec("BEGIN");
+    try {
+        std::vector<StoredRow> rows = RowsAt(keys);
+        std::vector<StoredRow> more = RowsBelow(below);
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+        Exec("COMMIT");
+        return rows;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<OwnerHash> SqliteStore::StoredOwner(const std::string& nickname) {
+    std::lock_guard lock(mutex_);
+    return OwnerOf(nickname);
+}
+
+}  // namespace qv::db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "JsonStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::db {
+
+// The embedded store: one SQLite file in write-ahead-log mode. A write is acknowledged only
+// after its commit reached the log file, so killing the server never loses one; power loss
+// may take back the last moments (synchronous=NORMAL), the usual bargain for an embedded
+// database. One connection, one request at a time.
+class SqliteStore : public JsonStore {
+  public:
+    explicit SqliteStore(const std::string& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<OwnerHash> StoredOwner(const std::string& nickname) override;
+
+  protected:
+    void InWriteTransaction(const Path& path,
+                            const std::function<bool(Transaction&)>& body) override;
+    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
+                                    const std::string& below) override;
+
+  private:
+    class Statement;
+    class Tx;
+
+    void Close();
+    void Exec(const char* sql);
+    sqlite3_stmt* Prepare(const char* sql);
+    [[noreturn]] void Fail(const char* what);
+
+    std::vector<StoredRow> RowsAt(const std::vector<std::string>& keys);
+    std::vector<StoredRow> RowsBelow(const std::string& key);
+    std::optional<OwnerHash> OwnerOf(const std::string& nickname);
+
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* rowAt_ = nullptr;
+    sqlite3_stmt* rowsBelow_ = nullptr;
+    sqlite3_stmt* allRows_ = nullptr;
+    sqlite3_stmt* write_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* removeBelow_ = nullptr;
+    sqlite3_stmt* owner_ = nullptr;
+    sqlite3_stmt* addOwner_ = nullptr;
+};
+
+}  // namespace qv::db
