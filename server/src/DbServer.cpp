@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include "BoundedConnection.h"
+
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -19,6 +21,9 @@ namespace {
 // Each connection is served on one pool thread, so the start of the request in hand can be
 // kept per thread for the log line.
 thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+
+// Room for the request line and headers on top of the largest body.
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
 constexpr const char* kAllowedMethods = "GET, PUT";
 constexpr const char* kAllowedHeaders = "Content-Type, X-Quorvane-Install";
@@ -135,8 +140,11 @@ void DbServer::HandlePut(const httplib::Request& req, httplib::Response& res) {
 void DbServer::HandleOptions(const httplib::Request& req, httplib::Response& res) {
     const std::string origin = req.get_header_value(kOriginHeader);
     const std::string method = req.get_header_value("Access-Control-Request-Method");
-    if (!OriginAllowed(origin) || (method != "GET" && method != "PUT"))
-        return Refuse(req, res, 405, "only GET and PUT are served");
+    if (!OriginAllowed(origin) || (method != "GET" && method != "PUT")) {
+        // No CORS headers at all: the browser then keeps the request from being made.
+        res.set_header("Allow", kAllowedMethods);
+        return Answer(res, 405, ErrorJson("only GET and PUT are served"));
+    }
     res.status = 204;
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Access-Control-Allow-Methods", kAllowedMethods);
@@ -155,17 +163,23 @@ bool DbServer::Bind(std::string& error) {
         error = "plain HTTP is only served on a loopback address; give --cert and --key";
         return false;
     }
+    const std::chrono::milliseconds timeout(options_.timeoutSeconds * 1000L);
+    const BoundedConnection::Limits limits{JsonBody::kMaxBytes + kMaxHeaderBytes, 2 * timeout,
+                                           timeout, timeout, 1000};
     if (tls) {
-        auto server = std::make_unique<httplib::SSLServer>(options_.certFile.c_str(),
-                                                           options_.keyFile.c_str());
+        auto server = std::make_unique<BoundedServer<httplib::SSLServer>>(options_.certFile.c_str(),
+                                                                          options_.keyFile.c_str());
         if (!server->is_valid()) {
             error = "cannot load the certificate or key";
             return false;
         }
         SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
+        server->limits = limits;
         http_ = std::move(server);
     } else {
-        http_ = std::make_unique<httplib::Server>();
+        auto server = std::make_unique<BoundedServer<httplib::Server>>();
+        server->limits = limits;
+        http_ = std::move(server);
     }
 
     httplib::Server& http = *http_;
@@ -175,22 +189,24 @@ bool DbServer::Bind(std::string& error) {
     http.set_read_timeout(options_.timeoutSeconds, 0);
     http.set_write_timeout(options_.timeoutSeconds, 0);
     http.set_keep_alive_timeout(options_.timeoutSeconds);
-    http.set_keep_alive_max_count(1000);
+    http.set_keep_alive_max_count(limits.keepAliveRequests);
     http.set_tcp_nodelay(true);
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    http.Get(".*", [this](const auto& req, auto& res) { HandleGet(req, res); });
-    http.Put(".*", [this](const auto& req, auto& res) { HandlePut(req, res); });
-    http.Options(".*", [this](const auto& req, auto& res) { HandleOptions(req, res); });
+    // The library matches decoded paths, which may hold any byte: match them all.
+    const std::string any = "[\\s\\S]*";
+    http.Get(any, [this](const auto& req, auto& res) { HandleGet(req, res); });
+    http.Put(any, [this](const auto& req, auto& res) { HandlePut(req, res); });
+    http.Options(any, [this](const auto& req, auto& res) { HandleOptions(req, res); });
     const auto notServed = [this](const httplib::Request& req, httplib::Response& res) {
         Refuse(req, res, 405, "only GET and PUT are served");
     };
-    http.Post(".*", httplib::Server::Handler(notServed));
-    http.Patch(".*", httplib::Server::Handler(notServed));
-    http.Delete(".*", httplib::Server::Handler(notServed));
+    http.Post(any, httplib::Server::Handler(notServed));
+    http.Patch(any, httplib::Server::Handler(notServed));
+    http.Delete(any, httplib::Server::Handler(notServed));
     // Whatever the library refuses by itself still answers with a JSON reason.
     http.set_error_handler(httplib::Server::HandlerWithResponse(
         [this](const httplib::Request& req, httplib::Response& res) {

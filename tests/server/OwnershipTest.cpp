@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DbTestSupport.h"
+#include "OwnershipGuard.h"
+
+namespace qv::db::test {
+namespace {
+
+template <typename Backend>
+class DbOwnershipTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store = backend.Open();
+        server = std::make_unique<RunningServer>(*store, TestOptions());
+    }
+    int Put(const std::string& path, const Json& body, const std::string& secret) {
+        httplib::Headers headers;
+        if (!secret.empty()) headers.emplace("X-Quorvane-Install", secret);
+        auto res = server->Client().Put(path.c_str(), headers, body.dump(), "application/json");
+        return res ? res->status : -1;
+    }
+    std::string Get(const std::string& path) {
+        auto res = server->Client().Get(path.c_str());
+        return res ? res->body : "no answer";
+    }
+
+    Backend backend;
+    std::unique_ptr<JsonStore> store;
+    std::unique_ptr<RunningServer> server;
+};
+
+using Backends = ::testing::Types<SqliteBackend, PostgresBackend>;
+TYPED_TEST_SUITE(DbOwnershipTest, Backends, BackendNames);
+
+const std::string kMine = "0123456789abcdef0123456789abcdef";
+const std::string kTheirs = "fedcba9876543210fedcba9876543210";
+
+TYPED_TEST(DbOwnershipTest, FirstWriteClaimsTheNicknameForItsInstall) {
+    ASSERT_EQ(this->Put("/Users/Deniz-Data-1.json", UserRecord("Deniz", 1), kMine), 200);
+    const std::string stored = this->Get("/Users/Deniz-Data-1.json");
+
+    // Another install, or none, cannot touch any record of the nickname.
+    EXPECT_EQ(this->Put("/Users/Deniz-Data-1.json", UserRecord("Deniz", 9), kTheirs), 403);
+    EXPECT_EQ(this->Put("/Users/Deniz-Data-1.json", nullptr, kTheirs), 403);
+    EXPECT_EQ(this->Put("/Users/Deniz-Data-2.json", UserRecord("Deniz", 9), kTheirs), 403);
+    EXPECT_EQ(this->Put("/Users/Deniz-Data-1.json", UserRecord("Deniz", 9), ""), 403);
+    EXPECT_EQ(this->Get("/Users/Deniz-Data-1.json"), stored);
+    EXPECT_EQ(this->Get("/Users/Deniz-Data-2.json"), "null");
+
+    // The owner writes later launches, and others still claim their own nicknames.
+    EXPECT_EQ(this->Put("/Users/Deniz-Data-2.json", UserRecord("Deniz", 2), kMine), 200);
+    EXPECT_EQ(this->Put("/Users/Ece-Data-1.json", UserRecord("Ece", 1), kTheirs), 200);
+    EXPECT_EQ(this->Put("/Users/Ece-Data-1.json", UserRecord("Ece", 1), kMine), 403);
+    // Without a secret a record is written but claims nothing; the first install to send one
+    // claims it.
+    EXPECT_EQ(this->Put("/Users/Free-Data-1.json", UserRecord("Free", 1), ""), 200);
+    EXPECT_EQ(this->Put("/Users/Free-Data-1.json", UserRecord("Free", 2), kTheirs), 200);
+    EXPECT_EQ(this->Put("/Users/Free-Data-1.json", UserRecord("Free", 3), kMine), 403);
+}
+
+TYPED_TEST(DbOwnershipTest, OnlyASaltedDigestOfTheSecretIsKept) {
+    ASSERT_EQ(this->Put("/Users/Deniz-Data-1.json", UserRecord("Deniz", 1), kMine), 200);
+    ASSERT_EQ(this->Put("/Users/Ece-Data-1.json", UserRecord("Ece", 1), kMine), 200);
+    const auto deniz = this->store->StoredOwner("Deniz");
+    const auto ece = this->store->StoredOwner("Ece");
+    ASSERT_TRUE(deniz && ece);
+    const OwnershipGuard guard;
+    EXPECT_TRUE(guard.Matches(*deniz, kMine));
+    EXPECT_FALSE(guard.Matches(*deniz, kTheirs));
+    EXPECT_EQ(deniz->digest.size(), 64u);
+    // Salted: the same secret leaves different digests.
+    EXPECT_NE(deniz->salt, ece->salt);
+    EXPECT_NE(deniz->digest, ece->digest);
+    // Nowhere in what the backend holds, including the SQLite log, is the secret.
+    const std::string everything = this->backend.Everything();
+    ASSERT_NE(everything.find("Deniz"), std::string::npos);
+    EXPECT_EQ(everything.find(kMine), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::db::test

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "ChildProcess.h"
+#include "DbTestSupport.h"
+#include "SqliteStore.h"
+
+namespace qv::db::test {
+namespace {
+
+class DbServingTest : public ::testing::Test {
+  protected:
+    void SetUp() override { store = std::make_unique<SqliteStore>(folder.Path() + "/db.sqlite"); }
+    TempFolder folder;
+    std::unique_ptr<JsonStore> store;
+};
+
+TEST_F(DbServingTest, WritesPastTheLimitGet429WithRetryAfter) {
+    DbServerOptions options = TestOptions();
+    options.writeRate = 20;
+    options.writeBurst = 40;
+    RunningServer server(*store, options);
+    auto client = server.Client();
+    int stored = 0;
+    std::optional<httplib::Response> refused;
+    for (int i = 0; i < 60 && !refused; ++i) {
+        auto res = client.Put(("/Misc/n" + std::to_string(i) + ".json").c_str(), std::to_string(i),
+                              "application/json");
+        ASSERT_TRUE(res);
+        if (res->status == 200)
+            ++stored;
+        else
+            refused = *res;
+    }
+    // The burst, and perhaps a token or two refilled while it ran.
+    EXPECT_GE(stored, 40);
+    EXPECT_LE(stored, 45);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_GE(std::stoi(refused->get_header_value("Retry-After")), 1);
+    EXPECT_TRUE(Json::parse(refused->body).contains("error"));
+    EXPECT_EQ(client.Get(("/Misc/n" + std::to_string(stored).append(".json")).c_str())->body,
+              "null");
+    // Reads are not limited.
+    EXPECT_EQ(client.Get("/Misc/n0.json")->status, 200);
+}
+
+TEST_F(DbServingTest, ServesHttpsWithTheGivenCertificate) {
+    const std::string cert = folder.Path() + "/cert.pem";
+    const std::string key = folder.Path() + "/key.pem";
+    std::string error;
+    testing::ChildProcess::Options quiet;
+    quiet.outputFile = folder.Path() + "/openssl.log";
+    ASSERT_EQ(
+        testing::ChildProcess::Run(
+            {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+             "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert, "-days", "1",
+             "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"},
+            quiet, error),
+        0)
+        << error;
+
+    DbServerOptions options = TestOptions();
+    options.certFile = cert;
+    options.keyFile = key;
+    RunningServer server(*store, options);
+
+    httplib::SSLClient client("127.0.0.1", server.Port());
+    client.set_ca_cert_path(cert.c_str());
+    client.enable_server_certificate_verification(true);
+    auto put = client.Put("/Users/tls-Data-1.json", UserRecord("tls").dump(), "application/json");
+    ASSERT_TRUE(put) << httplib::to_string(put.error());
+    EXPECT_EQ(put->status, 200);
+    auto get = client.Get("/Users/tls-Data-1/userName.json");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->body, "\"tls\"");
+
+    // Plain HTTP gets no answer from the HTTPS port.
+    httplib::Client plain("127.0.0.1", server.Port());
+    plain.set_read_timeout(2);
+    auto res = plain.Get("/Users.json");
+    EXPECT_TRUE(!res || res->status != 200);
+
+    // A client that trusts only the system's authorities refuses it.
+    httplib::SSLClient untrusting("127.0.0.1", server.Port());
+    untrusting.enable_server_certificate_verification(true);
+    EXPECT_FALSE(untrusting.Get("/Users.json"));
+}
+
+TEST_F(DbServingTest, PlainHttpOnlyOnLoopback) {
+    for (const char* host : {"0.0.0.0", "::", "192.0.2.1"}) {
+        DbServerOptions options = TestOptions();
+        options.host = host;
+        DbServer server(*store, options);
+        std::string error;
+        EXPECT_FALSE(server.Bind(error)) << host;
+        EXPECT_NE(error.find("loopback"), std::string::npos) << error;
+    }
+    for (const char* host : {"127.0.0.1", "127.0.0.2", "::1", "localhost"})
+        EXPECT_TRUE(DbServer::IsLoopback(host)) << host;
+    for (const char* host : {"0.0.0.0", "128.0.0.1", "::ffff:127.0.0.1x", "example.org"})
+        EXPECT_FALSE(DbServer::IsLoopback(host)) << host;
+}
+
+TEST_F(DbServingTest, CorsOnlyForTheAllowedOrigins) {
+    DbServerOptions options = TestOptions();
+    options.allowOrigins = {"https://play.example", "http://localhost:8080"};
+    RunningServer server(*store, options);
+    auto client = server.Client();
+
+    for (const char* method : {"GET", "PUT"}) {
+        httplib::Request pre;
+        pre.method = "OPTIONS";
+        pre.path = "/Users/a-Data-1.json";
+        pre.headers = {{"Origin", "https://play.example"},
+                       {"Access-Control-Request-Method", method},
+                       {"Access-Control-Request-Headers", "content-type,x-quorvane-install"}};
+        auto res = client.send(pre);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 204);
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, PUT");
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Headers"),
+                  "Content-Type, X-Quorvane-Install");
+    }
+    struct Case {
+        const char* origin;
+        const char* method;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"https://evil.example", "GET", 405}, Case{"https://play.example", "DELETE", 405},
+          Case{"https://play.example.evil", "PUT", 405}}) {
+        httplib::Request pre;
+        pre.method = "OPTIONS";
+        pre.path = "/Users.json";
+        pre.headers = {{"Origin", c.origin}, {"Access-Control-Request-Method", c.method}};
+        auto res = client.send(pre);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.origin << " " << c.method;
+        EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
+    }
+
+    const httplib::Headers allowed = {{"Origin", "http://localhost:8080"}};
+    auto put = client.Put("/Misc/a.json", allowed, "1", "application/json");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8080");
+    // Refusals carry it too, so the page can read why.
+    auto bad = client.Put("/Misc/a.b.json", allowed, "1", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    EXPECT_EQ(bad->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8080");
+    auto other = client.Get("/Misc/a.json", {{"Origin", "https://evil.example"}});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 200);
+    EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST_F(DbServingTest, LogsOneLinePerRequestWithoutBodiesOrSecrets) {
+    const std::string logFile = folder.Path() + "/requests.log";
+    std::FILE* log = std::fopen(logFile.c_str(), "w");
+    ASSERT_NE(log, nullptr);
+    {
+        DbServerOptions options = TestOptions();
+        options.log = log;
+        RunningServer server(*store, options);
+        auto client = server.Client();
+        const std::string secret = "0123456789abcdef0123456789abcdef";
+        client.Put("/Users/logged-Data-1.json?auth=tok3n", {{"X-Quorvane-Install", secret}},
+                   UserRecord("logged").dump(), "application/json");
+        client.Get("/Misc/a%0Ab.json");
+    }
+    std::fclose(log);
+    std::ifstream in(logFile);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find(" PUT /Users/logged-Data-1.json 200 "), std::string::npos) << all;
+    EXPECT_NE(all.find(" GET /Misc/a%0Ab.json 400 "), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
+    for (const char* hidden : {"0123456789abcdef", "tok3n", "Turkey"})
+        EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
+}
+
+}  // namespace
+}  // namespace qv::db::test
