@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "DbTestSupport.h"
+
+namespace qv::db::test {
+namespace {
+
+// quorvane-db as its own process, so that it can be killed.
+class ServerProcess {
+  public:
+    explicit ServerProcess(const std::string& db) {
+        testing::ChildProcess::Options options;
+        options.captureStdout = true;
+        std::string error;
+        const bool started =
+            child_.Start({QV_DB_PATH, "--listen", "127.0.0.1:0", "--db", db, "--quiet",
+                          "--write-rate", "1000000000", "--write-burst", "1000000000"},
+                         options, error);
+        EXPECT_TRUE(started) << error;
+        std::string line;
+        EXPECT_TRUE(child_.ReadLine(line, std::chrono::seconds(20))) << "no start-up line";
+        const auto colon = line.rfind(':');
+        port_ = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        EXPECT_GT(port_, 0) << line;
+    }
+    int Port() const { return port_; }
+    testing::ChildProcess& Child() { return child_; }
+
+  private:
+    testing::ChildProcess child_;
+    int port_ = 0;
+};
+
+std::string WriterName(int t) {
+    std::string name = "w";
+    name += std::to_string(t);
+    return name;
+}
+
+template <typename Backend>
+class DbDurabilityTest : public ::testing::Test {
+  protected:
+    Backend backend;
+};
+
+using Backends = ::testing::Types<SqliteBackend, PostgresBackend>;
+TYPED_TEST_SUITE(DbDurabilityTest, Backends, BackendNames);
+
+TYPED_TEST(DbDurabilityTest, AcknowledgedWritesSurviveKill9UnderLoad) {
+    this->backend.Open().reset();  // a fresh, empty database
+    const std::string db = this->backend.DbArgument();
+    constexpr int kWriters = 4;
+    std::vector<std::vector<int>> acknowledged(kWriters);
+    {
+        ServerProcess server(db);
+        ASSERT_GT(server.Port(), 0);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kWriters; ++t) {
+            writers.emplace_back([&, t] {
+                httplib::Client client("127.0.0.1", server.Port());
+                client.set_read_timeout(5);
+                char secret[33];
+                std::snprintf(secret, sizeof secret, "%032x", t + 1);
+                const std::string name = WriterName(t);
+                for (int i = 1; !stop; ++i) {
+                    const std::string path =
+                        "/Users/" + name + "-Data-" + std::to_string(i) + ".json";
+                    auto res = client.Put(path.c_str(), {{"X-Quorvane-Install", secret}},
+                                          UserRecord(name, i).dump(), "application/json");
+                    if (!res) break;  // the server is gone
+                    if (res->status == 200) acknowledged[static_cast<std::size_t>(t)].push_back(i);
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        server.Child().Signal(SIGKILL);
+        EXPECT_EQ(server.Child().Wait(), 128 + SIGKILL);
+        stop = true;
+        for (auto& w : writers) w.join();
+    }
+
+    ServerProcess again(db);
+    ASSERT_GT(again.Port(), 0);
+    httplib::Client client("127.0.0.1", again.Port());
+    auto res = client.Get("/Users.json");
+    ASSERT_TRUE(res);
+    const Json users = Json::parse(res->body);
+    std::size_t total = 0;
+    for (int t = 0; t < kWriters; ++t) {
+        const std::string name = WriterName(t);
+        for (int i : acknowledged[static_cast<std::size_t>(t)]) {
+            const std::string key = name + "-Data-" + std::to_string(i);
+            ASSERT_TRUE(users.contains(key)) << key << " was acknowledged and is lost";
+            EXPECT_EQ(users[key], UserRecord(name, i));
+            ++total;
+        }
+    }
+    EXPECT_GT(total, 100u) << "too few writes to call it a load";
+    // The claims survived too.
+    auto taken = client.Put("/Users/w0-Data-1.json", {{"X-Quorvane-Install", std::string(32, 'e')}},
+                            UserRecord("w0").dump(), "application/json");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 403);
+    again.Child().Signal(SIGTERM);
+    EXPECT_EQ(again.Child().Wait(), 0);
+}
+
+}  // namespace
+}  // namespace qv::db::test
