@@ -191,6 +191,8 @@ bool DbServer::Bind(std::string& error) {
     http.set_keep_alive_timeout(options_.timeoutSeconds);
     http.set_keep_alive_max_count(limits.keepAliveRequests);
     http.set_tcp_nodelay(true);
+    // Names itself, so that a script can tell this server from another on the same port.
+    http.set_default_headers({{"Server", "quorvane-db"}});
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();

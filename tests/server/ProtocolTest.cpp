@@ -43,6 +43,7 @@ TYPED_TEST(DbProtocolTest, RecordRoundTripKeepsMemberOrder) {
     EXPECT_EQ(res->status, 200) << res->body;
     EXPECT_EQ(res->body, record);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(res->get_header_value("Server"), "quorvane-db");  // how scripts/play knows it
 
     auto got = this->server->Client().Get("/Users/Ay%C5%9Fe-Data-1.json");
     ASSERT_TRUE(got);
