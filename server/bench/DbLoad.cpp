@@ -101,7 +101,10 @@ Phase Drive(int port, const Settings& s, bool put, std::vector<long>& written) {
                                : client.Get(path.c_str());
                 const auto stop = Clock::now();
                 if (!res || res->status != 200) {
-                    ++errors[static_cast<std::size_t>(t)];
+                    if (errors[static_cast<std::size_t>(t)]++ == 0)
+                        std::fprintf(stderr, "first failure on connection %d: %s\n", t,
+                                     res ? std::to_string(res->status).c_str()
+                                         : httplib::to_string(res.error()).c_str());
                 } else {
                     mine.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                 }

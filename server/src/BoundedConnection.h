@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstddef>
@@ -64,6 +65,10 @@ class BoundedServer : public Base {
   public:
     using Base::Base;
     BoundedConnection::Limits limits{};
+
+    // The library listens with a backlog of 5, which drops connections arriving together
+    // (the client then waits a second to try again); listening again widens it.
+    void WidenBacklog(int backlog) { ::listen(this->svr_sock_, backlog); }
 
   private:
     bool process_and_close_socket(int socket) override {

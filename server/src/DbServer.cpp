@@ -25,6 +25,8 @@ thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
 // Room for the request line and headers on top of the largest body.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
+constexpr int kListenBacklog = 1024;
+
 constexpr const char* kAllowedMethods = "GET, PUT";
 constexpr const char* kAllowedHeaders = "Content-Type, X-Quorvane-Install";
 
@@ -252,6 +254,10 @@ bool DbServer::Bind(std::string& error) {
         }
         port_ = options_.port;
     }
+    if (auto* plain = dynamic_cast<BoundedServer<httplib::Server>*>(http_.get()))
+        plain->WidenBacklog(kListenBacklog);
+    if (auto* tlsServer = dynamic_cast<BoundedServer<httplib::SSLServer>*>(http_.get()))
+        tlsServer->WidenBacklog(kListenBacklog);
     return true;
 }
 
