@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <utility>
 
 namespace qv::db {
@@ -102,6 +103,9 @@ SqliteStore::SqliteStore(const std::string& file) {
         sqlite3_busy_timeout(db_, 5000);
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
+        // The log is copied back into the database by a thread of its own, so that no
+        // request waits for it.
+        Exec("PRAGMA wal_autocheckpoint=0");
         Exec(
             "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
             "WITHOUT ROWID");
@@ -121,6 +125,7 @@ SqliteStore::SqliteStore(const std::string& file) {
         addOwner_ = Prepare(
             "INSERT INTO owners (nickname, salt, digest) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (nickname) DO NOTHING");
+        StartCheckpoints(file);
     } catch (...) {
         Close();
         throw;
@@ -131,7 +136,50 @@ SqliteStore::~SqliteStore() {
     Close();
 }
 
+void SqliteStore::StartCheckpoints(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(checkpointDb_);
+        checkpointDb_ = nullptr;
+        Fail("open for checkpoints");
+    }
+    sqlite3_busy_timeout(checkpointDb_, 1000);
+    checkpointer_ = std::thread([this] {
+        std::unique_lock lock(checkpointMutex_);
+        // The statement form opens the file, which the C call below does not do by itself.
+        sqlite3_exec(checkpointDb_, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        while (!stopCheckpoints_) {
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(100));
+            // PASSIVE copies what it can without blocking a writer...
+            int logFrames = 0, copied = 0;
+            for (int pass = 0; pass < 4; ++pass) {
+                sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                          &logFrames, &copied);
+                if (logFrames - copied < 256) break;
+            }
+            // ...but under a steady stream of writes it never catches up, and only a log that
+            // was copied to its end starts over at the beginning. Writes wait for the last few
+            // frames, then the log stops growing.
+            if (logFrames >= 1024) {
+                std::lock_guard writes(mutex_);
+                sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                          &logFrames, &copied);
+            }
+        }
+    });
+}
+
 void SqliteStore::Close() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopCheckpoints_ = true;
+        }
+        checkpointWake_.notify_all();
+        checkpointer_.join();
+    }
+    sqlite3_close(checkpointDb_);
+    checkpointDb_ = nullptr;
     for (sqlite3_stmt** st :
          {&rowAt_, &rowsBelow_, &allRows_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
         sqlite3_finalize(*st);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "JsonStore.h"
 
@@ -34,6 +36,7 @@ class SqliteStore : public JsonStore {
     class Statement;
     class Tx;
 
+    void StartCheckpoints(const std::string& file);
     void Close();
     void Exec(const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
@@ -53,6 +56,12 @@ class SqliteStore : public JsonStore {
     sqlite3_stmt* removeBelow_ = nullptr;
     sqlite3_stmt* owner_ = nullptr;
     sqlite3_stmt* addOwner_ = nullptr;
+
+    sqlite3* checkpointDb_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopCheckpoints_ = false;
 };
 
 }  // namespace qv::db
