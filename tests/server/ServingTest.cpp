@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -27,7 +28,8 @@ TEST_F(DbServingTest, WritesPastTheLimitGet429WithRetryAfter) {
     auto client = server.Client();
     int stored = 0;
     std::optional<httplib::Response> refused;
-    for (int i = 0; i < 60 && !refused; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200 && !refused; ++i) {
         auto res = client.Put(("/Misc/n" + std::to_string(i) + ".json").c_str(), std::to_string(i),
                               "application/json");
         ASSERT_TRUE(res);
@@ -36,9 +38,11 @@ TEST_F(DbServingTest, WritesPastTheLimitGet429WithRetryAfter) {
         else
             refused = *res;
     }
-    // The burst, and perhaps a token or two refilled while it ran.
+    // The burst, and the tokens that came back while it ran.
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(stored, 40);
-    EXPECT_LE(stored, 45);
+    EXPECT_LE(stored, 40 + static_cast<int>(seconds * 20) + 1);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 429);
     EXPECT_GE(std::stoi(refused->get_header_value("Retry-After")), 1);
