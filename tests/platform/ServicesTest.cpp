@@ -252,7 +252,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
     rest.Get("Users/ann-Data-1.json", a.Keep());
     EXPECT_TRUE(a.got.empty());
     EXPECT_EQ(rest.Pending(), 3u);
-    EXPECT_TRUE(rest.documents.empty());  // nothing reaches the server before Poll
+    EXPECT_EQ(rest.Dump(), "{}");  // nothing reaches the server before Poll
 
     rest.Poll();
     ASSERT_EQ(a.got.size(), 3u);
@@ -268,7 +268,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
     rest.Put("Users/ann-Data-1.json", "null");
     rest.Put("Users/ann-Data-1.json", R"({"userName":"bo"})");
     rest.Poll();
-    EXPECT_EQ(rest.documents.at("Users/ann-Data-1.json"), R"({"userName":"bo"})");
+    EXPECT_EQ(rest.Stored("Users/ann-Data-1.json"), R"({"userName":"bo"})");
 
     ASSERT_EQ(rest.requests.size(), 5u);
     EXPECT_EQ(rest.requests[1].method, "PUT");
@@ -279,7 +279,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
 
 TEST(FakeRestClientTest, OfflineRequestsFailAndChangeNothing) {
     FakeRestClient rest;
-    rest.documents["Leaderboard/1.json"] = R"({"userScore":"10"})";
+    ASSERT_TRUE(rest.Seed("Leaderboard/1.json", R"({"userScore":"10"})"));
     Answers a;
     rest.reachable = false;
     rest.Put("Leaderboard/1.json", R"({"userScore":"500"})", a.Keep());
@@ -292,7 +292,7 @@ TEST(FakeRestClientTest, OfflineRequestsFailAndChangeNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.body, "");
     }
-    EXPECT_EQ(rest.documents.at("Leaderboard/1.json"), R"({"userScore":"10"})");
+    EXPECT_EQ(rest.Stored("Leaderboard/1.json"), R"({"userScore":"10"})");
     EXPECT_EQ(rest.requests.size(), 2u);  // failed requests are recorded too
 }
 
@@ -319,7 +319,7 @@ TEST(FakeRestClientTest, ServerRefusalsAreFailuresWithTheirStatus) {
         ASSERT_EQ(a.got.size(), 2u);
         EXPECT_FALSE(a.got[0].ok) << c.path << " " << c.body;
         EXPECT_EQ(a.got[0].status, c.status) << c.path << " " << c.body;
-        EXPECT_TRUE(rest.documents.empty()) << c.path << " " << c.body;
+        EXPECT_EQ(rest.Dump(), "{}") << c.path << " " << c.body;
     }
 }
 
