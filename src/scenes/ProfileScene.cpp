@@ -196,6 +196,10 @@ void RegisterProfileSceneComponents(ComponentRegistry& r) {
         if (const auto* name = std::get_if<std::string>(&a)) p.Pick(*name);
     });
     r.AddField<P>("caption", [](const P& p) { return TextValue(p.caption); });
+    r.AddField<P>("panel", [](const P& p) { return ObjectValue(p.panel); });
+    r.AddField<P>("search", [](const P& p) { return TextValue(p.search); });
+    r.AddField<P>("view", [](const P& p) { return ComponentValue(p.view); });
+    r.AddField<P>("content", [](const P& p) { return ObjectValue(p.content); });
     r.AddField<P>("shown", [](const P& p) { return ListValue(p.Shown()); });
     r.AddField<BusyDots>("lit", [](const BusyDots& b) { return Value(b.lit()); });
 }

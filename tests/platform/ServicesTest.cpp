@@ -385,3 +385,47 @@ TEST(FakeShareSheetTest, SharesOnlyFilesThatExist) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+// The database is one tree: a PUT replaces what is below its path, a GET assembles it, null
+// deletes, and each segment is one key whatever its escapes spell.
+TEST(FakeRestClientTest, OneJsonTreeLikeTheServer) {
+    FakeRestClient rest;
+    Answers a;
+    rest.Put("Users/ann-Data-1.json", R"({"userName":"ann","userLevel":1})");
+    rest.Put("Users/bo-Data-1.json", R"({"userName":"bo"})");
+    rest.Put("Users/a%2Fb%20c-Data-1.json", R"("x")");
+    rest.Put("Users/%2E%2E.json", "1");
+    rest.Get("Users.json", a.Keep());
+    rest.Get("Users/ann-Data-1/userName.json", a.Keep());
+    rest.Get("Nobody.json", a.Keep());
+    rest.Put("Users/a%2.json", "1", a.Keep());  // a broken escape
+    rest.Put("Users//x.json", "1", a.Keep());   // an empty segment
+    rest.Poll();
+    ASSERT_EQ(a.got.size(), 5u);
+    EXPECT_EQ(a.got[0].body,
+              R"({"ann-Data-1":{"userName":"ann","userLevel":1},"bo-Data-1":{"userName":"bo"},)"
+              R"("a/b c-Data-1":"x","..":1})");
+    EXPECT_EQ(a.got[1].body, R"("ann")");
+    EXPECT_EQ(a.got[2].body, "null");
+    EXPECT_EQ(a.got[3].status, 404);
+    EXPECT_EQ(a.got[4].status, 404);
+
+    // PUT replaces the whole subtree; null deletes and takes emptied branches with it.
+    rest.Put("Users.json", R"({"cy-Data-1":{"userName":"cy"}})");
+    rest.Put("Users/cy-Data-1/userName.json", "null");
+    rest.Poll();
+    EXPECT_EQ(rest.Dump(), "{}");
+    EXPECT_TRUE(rest.Seed("Leaderboard/1.json", R"({"userScore":"5"})"));
+    EXPECT_FALSE(rest.Seed("Leaderboard/1", "{}"));
+    EXPECT_FALSE(rest.Seed("Leaderboard/1.json", "{oops"));
+    EXPECT_EQ(rest.Dump(), R"({"Leaderboard":{"1":{"userScore":"5"}}})");
+    rest.Put(".json", "null");
+    rest.Poll();
+    EXPECT_EQ(rest.Dump(), "{}");
+}
+
+}  // namespace
+}  // namespace qv
