@@ -40,9 +40,10 @@ endif()
 # server built, one end-to-end run against it.
 file(GLOB QV_NET_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests_net/*.cpp)
 if(QV_NET_TEST_SOURCES)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   add_executable(quorvane_net_tests ${QV_NET_TEST_SOURCES})
-  target_link_libraries(quorvane_net_tests PRIVATE quorvane_net quorvane_game GTest::gtest
-                                                   GTest::gtest_main Threads::Threads)
+  target_link_libraries(quorvane_net_tests PRIVATE quorvane_net quorvane_game PkgConfig::HTTPLIB
+                                                   GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(quorvane_net_tests PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(quorvane_net_tests DISCOVERY_TIMEOUT 60)
 endif()

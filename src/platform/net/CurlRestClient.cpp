@@ -79,6 +79,7 @@ bool CurlRestClient::AllowedUrl(std::string_view url) {
     if (host.starts_with("[")) {
         const std::size_t close = host.find(']');
         if (close == std::string_view::npos) return false;
+        if (close + 1 < host.size() && host[close + 1] != ':') return false;
         host = host.substr(0, close + 1);
     } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
         host = host.substr(0, colon);
