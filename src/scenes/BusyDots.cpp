@@ -25,7 +25,7 @@ void BusyDots::Draw(DrawList& out) const {
     const Rect r = gameObject().WorldRect();
     const Vec2 c = r.Centre();
     const float radius = std::min(r.w, r.h) * 0.36f;
-    const float dot = std::min(r.w, r.h) * 0.16f;
+    const float dot = std::min(r.w, r.h) * 0.2f;
     for (int i = 0; i < kDots; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kDots;
         // The lit dot is brightest, the ones behind it fade out.

@@ -96,7 +96,7 @@ void BuildCountryPicker(Scene& scene, Screen& s) {
     Panel(*panel, Color{6, 8, 18, 235}, true);
     s.picker->panel = panel;
     GameObject* card = Box(scene, "Card", {50, 110, 980, 1700}, panel);
-    Panel(*card, kPanel, true, kRoundLarge);
+    Panel(*card, Color{16, 20, 36, 255}, true, kRoundLarge);
     Label(*Box(scene, "Title", {0, 24, 980, 90}, card), std::string(Data::kNoCountry), 64.0f);
     GameObject* search = Box(scene, "Search", {40, 130, 900, 130}, card);
     s.picker->search = search->AddComponent<InputField>();
@@ -137,7 +137,7 @@ void BuildControls(Scene& scene, Screen& s, Component& profile) {
     s.status = Box(scene, "Status", {40, 1380, 1000, 150});
     s.statusText = Label(*s.status, "", 50.0f, TextAlign::Centre, kStatus);
     s.status->SetActive(false);
-    s.busy = Box(scene, "Busy", {470, 1560, 140, 140});
+    s.busy = Box(scene, "Busy", {455, 1560, 170, 170});
     s.busy->AddComponent<BusyDots>();
     s.busy->SetActive(false);
 }
