@@ -61,6 +61,22 @@ std::string Data::RecordPath(std::string_view nickname, std::int32_t launch) {
            ".json";
 }
 
+User Data::Record() {
+    User u;
+    u.userName = playerName;
+    u.userCountry = playerCountry;
+    u.userScore = playerScore;
+    u.userFirstLogin = firstDate;
+    u.userLastLogin = lastDate;
+    u.userLevel = playerLevel;
+    u.userMergeLevel = playerMergeLevel;
+    u.userTimerSave = timerSave;
+    u.userTodayTimerSave = todayTimerSave;
+    u.countryRegionSave = countryRegion;
+    u.totalAdsNumber = totalAdsNumber;
+    return u;
+}
+
 std::int32_t Data::NextLaunch(std::int32_t stored) {
     return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
 }
@@ -177,7 +193,7 @@ void Data::NicknameControl() {
 
 void Data::PostToDatabase() {
     RestClient* rest = engine().services().rest;
-    const std::string body = User::FromProfile().ToJson();
+    const std::string body = Record().ToJson();
     const std::string path = RecordPath(playerName, loginNumber);
     if (registering_) {
         // The game begins only once the record is stored: a refused nickname or a lost
@@ -240,7 +256,7 @@ void Data::UpdateScore() {
 void Data::ScorePostToDatabase() {
     RestClient* rest = engine().services().rest;
     if (!rest) return;
-    User record = User::FromProfile();
+    User record = Record();
     record.userScore = "500";
     rest->Put(std::string(kLeaderboardPath), record.ToJson());
 }

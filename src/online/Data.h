@@ -69,6 +69,8 @@ class Data : public Component {
     // The score control's action.
     void OnGetScore();
 
+    // A new record from the profile values as they are now.
+    static User Record();
     // "Users/" + nickname (one percent-encoded segment) + "-Data-" + launch + ".json".
     static std::string RecordPath(std::string_view nickname, std::int32_t launch);
     // The launch after `stored`; the count stops at the 32-bit limit instead of wrapping.

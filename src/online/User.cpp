@@ -4,8 +4,6 @@
 
 #include <limits>
 
-#include "online/Data.h"
-
 namespace qv {
 
 namespace {
@@ -63,22 +61,6 @@ bool ReadInt(const nlohmann::json& j, const char* name, std::int32_t& out) {
 }
 
 }  // namespace
-
-User User::FromProfile() {
-    User u;
-    u.userName = Data::playerName;
-    u.userCountry = Data::playerCountry;
-    u.userScore = Data::playerScore;
-    u.userFirstLogin = Data::firstDate;
-    u.userLastLogin = Data::lastDate;
-    u.userLevel = Data::playerLevel;
-    u.userMergeLevel = Data::playerMergeLevel;
-    u.userTimerSave = Data::timerSave;
-    u.userTodayTimerSave = Data::todayTimerSave;
-    u.countryRegionSave = Data::countryRegion;
-    u.totalAdsNumber = Data::totalAdsNumber;
-    return u;
-}
 
 std::string User::ToJson() const {
     nlohmann::ordered_json j;

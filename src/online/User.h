@@ -31,9 +31,6 @@ class User {
     std::string countryRegionSave;
     std::int32_t totalAdsNumber = 0;
 
-    // A new record from the profile values of this run (Data's class-wide fields).
-    static User FromProfile();
-
     std::string ToJson() const;
 
     // What a GET answered: a record, the literal null (nothing stored), or something that is
