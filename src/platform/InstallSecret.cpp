@@ -1,8 +1,7 @@
 #include "platform/InstallSecret.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "platform/PrefStore.h"
@@ -17,14 +16,9 @@ bool InstallSecret::WellFormed(std::string_view secret) {
 }
 
 std::string InstallSecret::Make() {
+    // getentropy: the kernel's random source here, the browser's in a web build.
     std::uint8_t bytes[16];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {};
-        got += static_cast<std::size_t>(n);
-    }
+    if (::getentropy(bytes, sizeof bytes) != 0) return {};
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     for (std::uint8_t b : bytes) {
