@@ -45,6 +45,11 @@ if(QV_NET_TEST_SOURCES)
   target_link_libraries(quorvane_net_tests PRIVATE quorvane_net quorvane_game PkgConfig::HTTPLIB
                                                    GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(quorvane_net_tests PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The profile server is read after this file; its target is known by generation time.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/server/CMakeLists.txt)
+    target_compile_definitions(quorvane_net_tests PRIVATE QV_DB_PATH="$<TARGET_FILE:quorvane-db>")
+    add_dependencies(quorvane_net_tests quorvane-db)
+  endif()
   gtest_discover_tests(quorvane_net_tests DISCOVERY_TIMEOUT 60)
 endif()
 
