@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "online/User.h"
 #include "platform/InstallSecret.h"
 #include "platform/PrefStore.h"
 #include "platform/net/CurlRestClient.h"
@@ -53,6 +54,10 @@ struct TestServer {
                                                  const std::string chunk(64 * 1024, ' ');
                                                  return sink.write(chunk.data(), chunk.size());
                                              });
+        });
+        server.Get("/db/deep.json", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, '[') + std::string(100000, ']'),
+                            "application/json");
         });
         server.Get("/db/slow.json", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -157,6 +162,14 @@ TEST(CurlRestClient, HugeAndSlowAnswersFailWithinTheLimits) {
         EXPECT_TRUE(a->r.body.empty());
     }
     EXPECT_EQ(client.Open(), 0u);
+    // Deep nesting within the size limit is handed over as it came; the record parser
+    // refuses it (without recursing into it).
+    Answer deep;
+    client.Get("deep.json", deep.Keep());
+    PollUntil(client, {&deep});
+    EXPECT_TRUE(deep.r.ok);
+    EXPECT_EQ(deep.r.body.size(), 200000u);
+    EXPECT_EQ(User::Parse(deep.r.body).answer, User::Answer::Unreadable);
     Answer after;
     client.Get("record.json", after.Keep());
     PollUntil(client, {&after});

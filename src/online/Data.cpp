@@ -90,13 +90,13 @@ std::string Data::ClockText(float t) {
 }
 
 void Data::OnCreate() {
+    userScore = UserScore::FromProfile();
     std::vector<std::string> lines;
     TableReader config(*this, "textFiles/config", lines);
     std::string link;
-    if (!config.Text(kBaseAddressLine, link)) return;
-    firebaseLink = Trimmed(std::move(link));
+    // Without the line the address stays empty, and no request reaches anything.
+    firebaseLink = config.Text(kBaseAddressLine, link) ? Trimmed(std::move(link)) : std::string();
     if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(firebaseLink);
-    userScore = UserScore::FromProfile();
 }
 
 void Data::OnStart() {

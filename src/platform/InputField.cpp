@@ -138,7 +138,7 @@ void InputField::Draw(DrawList& out) const {
     if (characterLimit) {
         count_ = std::to_string(Characters()) + "/" + std::to_string(characterLimit);
         countWidth = fontSize * 2.4f;
-        out.Text({r.x + r.w - pad - countWidth, r.y, countWidth, r.h}, count_, fontSize * 0.62f,
+        out.Text({r.x + r.w - pad - countWidth, r.y, countWidth, r.h}, count_, fontSize * 0.7f,
                  Color{110, 115, 135, 255}, TextAlign::Right);
     }
     const Rect line{r.x + pad, r.y, r.w - 2 * pad - countWidth, r.h};
