@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  --store FILE        the saved game (default "
     "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
     "  --width/--height    window size in pixels (default 540x960)\n"
-    "  --scene NAME        the scene to start (default game)\n"
+    "  --scene NAME        the scene to start: profile (the default: registration or the\n"
+    "                      launch's upload, then the game) or game (the game at once)\n"
     "  --frames N          run N frames of 1/60 s as fast as possible, then quit\n"
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
@@ -40,7 +41,7 @@ struct Args {
     std::string store;
     int width = 540;
     int height = 960;
-    std::string scene = "game";
+    std::string scene = "profile";
     long frames = -1;  // < 0: play until the window is closed
     std::string screenshotDir;
     long screenshotEvery = 0;

@@ -25,6 +25,7 @@ struct DrawCommand {
     std::string_view text;     // Text: UTF-8
     float fontSize = 0.0f;     // Text: canvas pixels
     TextAlign align = TextAlign::Centre;
+    int caret = -1;  // Text: a text cursor before this byte of `text` (-1: none)
 };
 
 class DrawList {
@@ -44,8 +45,8 @@ class DrawList {
     void Picture(Rect r, std::string_view name, Color tint) {
         commands_.push_back({DrawCommand::Kind::Picture, r, tint, {}, name, {}, 0, {}});
     }
-    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align) {
-        commands_.push_back({DrawCommand::Kind::Text, r, c, {}, {}, text, size, align});
+    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align, int caret = -1) {
+        commands_.push_back({DrawCommand::Kind::Text, r, c, {}, {}, text, size, align, caret});
     }
     // Limits what follows to `r` within the clip already in force, until the matching PopClip.
     void PushClip(Rect r) {

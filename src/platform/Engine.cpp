@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/GameObject.h"
+#include "platform/InputField.h"
 #include "platform/Scene.h"
 #include "platform/TriggerZone.h"
 
@@ -64,6 +65,18 @@ void Engine::ClearSceneState() {
     overlaps_.clear();
     pointerQueue_.clear();
     pointer_ = PointerState{};
+    textFocusId_ = 0;
+}
+
+InputField* Engine::textFocus() const {
+    GameObject* o = Alive(textFocusId_);
+    return o && o->activeInHierarchy() ? o->GetComponent<InputField>() : nullptr;
+}
+
+void Engine::SetTextFocus(InputField* field) {
+    InputField* old = textFocus();
+    textFocusId_ = field ? field->gameObject().id() : 0;
+    if (old && old != field) old->EndEdit();
 }
 
 void Engine::SwitchScene() {
@@ -383,6 +396,7 @@ void Engine::DeliverPointer(const RawPointer& e) {
             pointer_.dragging = false;
             GameObject* hit = HitTest(e.p);
             pointer_.hitId = hit ? hit->id() : 0;
+            if (InputField* f = textFocus(); f && (!hit || hit->id() != textFocusId_)) f->EndEdit();
             hoverTo(hit);
             Component* down = Handler(hit, kPointerDown);
             Component* click = Handler(hit, kPointerClick);

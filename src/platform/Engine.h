@@ -18,6 +18,7 @@ namespace qv {
 
 class Component;
 class GameObject;
+class InputField;
 class Scene;
 class TriggerZone;
 
@@ -80,6 +81,11 @@ class Engine {
     bool primaryHeld() const { return pointer_.held; }
     // How many touches have ended, by release or cancel.
     std::uint64_t touchesEnded() const { return touchesEnded_; }
+
+    // The text field that typed text goes to; nullptr when none is being edited. A press
+    // anywhere but on it ends its editing.
+    InputField* textFocus() const;
+    void SetTextFocus(InputField* field);
 
     // The draw list of the last drawn frame.
     const DrawList& drawList() const { return drawList_; }
@@ -173,6 +179,7 @@ class Engine {
     std::vector<RawPointer> pointerQueue_;
     PointerState pointer_;
     std::uint64_t touchesEnded_ = 0;
+    std::uint64_t textFocusId_ = 0;  // the object of the field being edited
     struct LiveZone {
         TriggerZone* zone;
         Rect r;

@@ -4,9 +4,11 @@
 #include "board/BoardFields.h"
 #include "guide/GuideFields.h"
 #include "income/IncomeFields.h"
+#include "online/OnlineFields.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
 #include "scenes/GameScene.h"
+#include "scenes/ProfileScene.h"
 #include "scenes/SandboxScene.h"
 #include "shop/ShopFields.h"
 #include "state/StateFields.h"
@@ -46,10 +48,15 @@ void InstallQuorvane(GameHost& host) {
     RegisterGoogleVideoReklam(r);
     RegisterRewardOffers(r);
     RegisterTutorial(r);
+    RegisterData(r);
+    RegisterLeaderboard(r);
+    RegisterProfileSceneComponents(r);
 
     Engine& engine = host.engine();
+    engine.RegisterScene(0, "profile", BuildProfileScene);
     engine.RegisterScene(1, "game", BuildGameScene);
     engine.RegisterScene(100, "sandbox", BuildSandboxScene);
+    engine.RegisterScene(101, "leaderboard", BuildLeaderboardScene);
 }
 
 }  // namespace qv

@@ -252,7 +252,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
     rest.Get("Users/ann-Data-1.json", a.Keep());
     EXPECT_TRUE(a.got.empty());
     EXPECT_EQ(rest.Pending(), 3u);
-    EXPECT_TRUE(rest.documents.empty());  // nothing reaches the server before Poll
+    EXPECT_EQ(rest.Dump(), "{}");  // nothing reaches the server before Poll
 
     rest.Poll();
     ASSERT_EQ(a.got.size(), 3u);
@@ -268,7 +268,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
     rest.Put("Users/ann-Data-1.json", "null");
     rest.Put("Users/ann-Data-1.json", R"({"userName":"bo"})");
     rest.Poll();
-    EXPECT_EQ(rest.documents.at("Users/ann-Data-1.json"), R"({"userName":"bo"})");
+    EXPECT_EQ(rest.Stored("Users/ann-Data-1.json"), R"({"userName":"bo"})");
 
     ASSERT_EQ(rest.requests.size(), 5u);
     EXPECT_EQ(rest.requests[1].method, "PUT");
@@ -279,7 +279,7 @@ TEST(FakeRestClientTest, PutThenGetCompletesOnlyAtPoll) {
 
 TEST(FakeRestClientTest, OfflineRequestsFailAndChangeNothing) {
     FakeRestClient rest;
-    rest.documents["Leaderboard/1.json"] = R"({"userScore":"10"})";
+    ASSERT_TRUE(rest.Seed("Leaderboard/1.json", R"({"userScore":"10"})"));
     Answers a;
     rest.reachable = false;
     rest.Put("Leaderboard/1.json", R"({"userScore":"500"})", a.Keep());
@@ -292,7 +292,7 @@ TEST(FakeRestClientTest, OfflineRequestsFailAndChangeNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.body, "");
     }
-    EXPECT_EQ(rest.documents.at("Leaderboard/1.json"), R"({"userScore":"10"})");
+    EXPECT_EQ(rest.Stored("Leaderboard/1.json"), R"({"userScore":"10"})");
     EXPECT_EQ(rest.requests.size(), 2u);  // failed requests are recorded too
 }
 
@@ -319,7 +319,7 @@ TEST(FakeRestClientTest, ServerRefusalsAreFailuresWithTheirStatus) {
         ASSERT_EQ(a.got.size(), 2u);
         EXPECT_FALSE(a.got[0].ok) << c.path << " " << c.body;
         EXPECT_EQ(a.got[0].status, c.status) << c.path << " " << c.body;
-        EXPECT_TRUE(rest.documents.empty()) << c.path << " " << c.body;
+        EXPECT_EQ(rest.Dump(), "{}") << c.path << " " << c.body;
     }
 }
 
@@ -381,6 +381,50 @@ TEST(FakeShareSheetTest, SharesOnlyFilesThatExist) {
     EXPECT_EQ(sheet.calls[0].text, "Quorvane https://store/link");
     EXPECT_TRUE(sheet.calls[0].fileExisted);
     EXPECT_FALSE(sheet.calls[1].fileExisted);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The database is one tree: a PUT replaces what is below its path, a GET assembles it, null
+// deletes, and each segment is one key whatever its escapes spell.
+TEST(FakeRestClientTest, OneJsonTreeLikeTheServer) {
+    FakeRestClient rest;
+    Answers a;
+    rest.Put("Users/ann-Data-1.json", R"({"userName":"ann","userLevel":1})");
+    rest.Put("Users/bo-Data-1.json", R"({"userName":"bo"})");
+    rest.Put("Users/a%2Fb%20c-Data-1.json", R"("x")");
+    rest.Put("Users/%2E%2E.json", "1");
+    rest.Get("Users.json", a.Keep());
+    rest.Get("Users/ann-Data-1/userName.json", a.Keep());
+    rest.Get("Nobody.json", a.Keep());
+    rest.Put("Users/a%2.json", "1", a.Keep());  // a broken escape
+    rest.Put("Users//x.json", "1", a.Keep());   // an empty segment
+    rest.Poll();
+    ASSERT_EQ(a.got.size(), 5u);
+    EXPECT_EQ(a.got[0].body,
+              R"({"ann-Data-1":{"userName":"ann","userLevel":1},"bo-Data-1":{"userName":"bo"},)"
+              R"("a/b c-Data-1":"x","..":1})");
+    EXPECT_EQ(a.got[1].body, R"("ann")");
+    EXPECT_EQ(a.got[2].body, "null");
+    EXPECT_EQ(a.got[3].status, 404);
+    EXPECT_EQ(a.got[4].status, 404);
+
+    // PUT replaces the whole subtree; null deletes and takes emptied branches with it.
+    rest.Put("Users.json", R"({"cy-Data-1":{"userName":"cy"}})");
+    rest.Put("Users/cy-Data-1/userName.json", "null");
+    rest.Poll();
+    EXPECT_EQ(rest.Dump(), "{}");
+    EXPECT_TRUE(rest.Seed("Leaderboard/1.json", R"({"userScore":"5"})"));
+    EXPECT_FALSE(rest.Seed("Leaderboard/1", "{}"));
+    EXPECT_FALSE(rest.Seed("Leaderboard/1.json", "{oops"));
+    EXPECT_EQ(rest.Dump(), R"({"Leaderboard":{"1":{"userScore":"5"}}})");
+    rest.Put(".json", "null");
+    rest.Poll();
+    EXPECT_EQ(rest.Dump(), "{}");
 }
 
 }  // namespace

@@ -175,8 +175,20 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "expectLog wants the text a log line contains, got " + DumpLine(a);
     }
     if (name == "dump") {
-        if (a == "store" || a == "scene") return "";
-        return "dump wants \"store\" or \"scene\", got " + DumpLine(a);
+        if (a == "store" || a == "scene" || a == "db" || a == "requests") return "";
+        return "dump wants \"store\", \"scene\", \"db\" or \"requests\", got " + DumpLine(a);
+    }
+    if (name == "db") {
+        if (!a.is_object())
+            return "db wants an object of paths and JSON values, got " + DumpLine(a);
+        for (const auto& [path, v] : a.items())
+            if (!path.ends_with(".json")) return "db: the path " + Quote(path) + " has no .json";
+        return "";
+    }
+    if (name == "type") {
+        std::string e = CheckMembers(a, name, {"at", "text"}, {});
+        if (!e.empty()) return e;
+        return a["text"].is_string() ? "" : "type: \"text\" wants a string";
     }
     return "unknown step " + Quote(name);
 }
@@ -184,7 +196,7 @@ std::string CheckStep(const std::string& name, const Json& a) {
 // Steps that make sense before the app has started.
 bool RunsBeforeScene(const std::string& name) {
     return name == "scene" || name == "clock" || name == "network" || name == "ads" ||
-           name == "width";
+           name == "width" || name == "db";
 }
 
 // Splits the text into steps; the first bad line ends it with a message.
@@ -377,6 +389,8 @@ class Play {
             return ScenarioRunner::kPassed;
         }
         if (s.name == "dump") return Dump(a.get<std::string>());
+        if (s.name == "db") return SeedDb(a);
+        if (s.name == "type") return Type(a);
         if (s.name == "expectLog") return ExpectLog(a.get<std::string>());
         return Bad("unknown step " + Quote(s.name));
     }
@@ -384,6 +398,7 @@ class Play {
     // The host is (re)started, so the registry is new: the widgets' fields go in again.
     void Started() {
         started_ = true;
+        requestsMark_ = backend_->rest.requests.size();
         RegisterWidgetFields(host_->registry());
     }
 
@@ -576,9 +591,42 @@ class Play {
         return ScenarioRunner::kFailed;
     }
 
+    int SeedDb(const Json& paths) {
+        for (const auto& [path, value] : paths.items())
+            if (!backend_->rest.Seed(path, DumpLine(value)))
+                return Bad("db: cannot store at " + Quote(path));
+        return ScenarioRunner::kPassed;
+    }
+
+    // Focus, the characters, end of editing: what a player's tap, typing and Return do.
+    int Type(const Json& a) {
+        Scene* scene = LoadedScene();
+        const std::string path = a["at"].get<std::string>();
+        GameObject* o = scene ? scene->Find(path) : nullptr;
+        InputField* field = o ? o->GetComponent<InputField>() : nullptr;
+        if (!field) return Bad("no input field at " + Quote(path));
+        field->Focus(true);
+        field->Type(a["text"].get<std::string>());
+        field->EndEdit();
+        return ScenarioRunner::kPassed;
+    }
+
     int Dump(const std::string& what) {
         Json line = Json::object();
-        if (what == "store") {
+        if (what == "db") {
+            line["db"] = Json::parse(backend_->rest.Dump());
+        } else if (what == "requests") {
+            Json list = Json::array();
+            const auto& all = backend_->rest.requests;
+            for (std::size_t i = requestsMark_; i < all.size(); ++i) {
+                Json body = all[i].method == "PUT" ? Json::parse(all[i].body, nullptr, false)
+                                                   : Json(nullptr);
+                if (body.is_discarded()) body = nullptr;
+                list.push_back(
+                    {{"method", all[i].method}, {"path", all[i].path}, {"body", std::move(body)}});
+            }
+            line["requests"] = std::move(list);
+        } else if (what == "store") {
             Json store = Json::object();
             for (const auto& [key, v] : host_->prefs().Snapshot()) store[key] = ToJson(v);
             line["store"] = std::move(store);
@@ -603,6 +651,8 @@ class Play {
     std::unique_ptr<HeadlessBackend> backend_;
     std::unique_ptr<GameHost> host_;
     bool started_ = false;
+    // The profile server's requests before this app run (the last start or restart).
+    std::size_t requestsMark_ = 0;
     int line_ = 0;
     // Where the previous expectLog left the log, and its line in the scenario (0: none yet).
     std::uint64_t logMark_ = 0;
@@ -703,7 +753,7 @@ Options:
   -h, --help      show this text
 
 A scenario is JSON Lines: one step object per line; blank lines and lines starting with #
-are skipped. Only scene, clock, network, ads and width may come before the first scene.
+are skipped. Only scene, clock, network, ads, width and db may come before the first scene.
   {"scene": "sandbox"} or a number   load the scene, then run one frame
   {"frames": N}                      run N frames
   {"seconds": S}                     run frames until S seconds of game time have passed
@@ -719,11 +769,20 @@ are skipped. Only scene, clock, network, ads and width may come before the first
                                      ("at" optional: the first TYPE in the scene; objects
                                      match on the members given, numbers within 1e-4)
   {"clock": "2026-12-23T10:00:00"}   set the local time; it then advances with game time
-  {"network": false}                 device and profile server reachability
+  {"network": false}                 device and profile server reachability: every request
+                                     then fails with no answer
+  {"db": {PATH: JSON, ...}}          store values in the stand-in profile database (PATH
+                                     below the base address, "Users/ann-Data-1.json")
+  {"type": {"at": PATH, "text": T}}  type T into the input field at PATH as a player would:
+                                     focus, the characters, end of editing
   {"ads": "reward"|"close"|"nofill"} how the next advert shows answer
   {"width": PX}                      device screen width
   {"restart": SCENE}                 quit (saving the store), start again at SCENE, one frame
   {"dump": "store"|"scene"}          print the store or the object tree as one JSON line
+  {"dump": "db"}                     print {"db": TREE}, the stand-in database's whole tree
+  {"dump": "requests"}               print {"requests": [{"method", "path", "body"}, ...]}:
+                                     this app run's requests (since the last start or
+                                     restart), in order, paths as sent, bodies as JSON
   {"expectLog": TEXT}                check that a log line containing TEXT was written since
                                      the previous expectLog (or the start of the scenario)
 Fields are read by the names the components give them. A field holding a text label or an

@@ -28,6 +28,12 @@ void RegisterWidgetFields(ComponentRegistry& r) {
 
     r.AddField<InputField>("text", [](const InputField& f) { return Value(f.text); });
     r.AddField<InputField>("focused", [](const InputField& f) { return Value(f.focused()); });
+    r.AddField<InputField>(
+        "caret", [](const InputField& f) { return Value(static_cast<std::int64_t>(f.caret())); });
+    // Replaces the whole text, as selecting all and typing over it would.
+    r.AddMethod<InputField>("SetText", [](InputField& f, const Arg& a) {
+        if (const auto* t = std::get_if<std::string>(&a)) f.SetText(*t);
+    });
 
     r.AddField<Button>("interactable", [](const Button& b) { return Value(b.interactable); });
 

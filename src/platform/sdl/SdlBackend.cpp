@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/RgbImage.h"
 #include "platform/sdl/ArtBook.h"
@@ -65,6 +66,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     b->RefreshOutputSize();
     b->share.tell = [raw = b.get()](const std::string& text) { raw->ShowMessage(text); };
     b->ads.SetNoFill(options.noAds);
+    SDL_StopTextInput();  // on until a field asks for it
     return b;
 }
 
@@ -82,6 +84,7 @@ BackendServices SdlBackend::services() {
 
 void SdlBackend::Attach(GameHost& host) {
     host_ = &host;
+    rest.SetPrefs(&host.prefs());
     share.log = &host.log();
     renderer_->SetLog(&host.log());
     if (!fontsOpen_) {
@@ -236,6 +239,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
             Move(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             Release();
             break;
+        case SDL_TEXTINPUT:
+        case SDL_KEYDOWN:
+            Key(e);
+            break;
         case SDL_FINGERDOWN: {
             if (finger_ != Finger::None || paused_) break;
             const Letterbox& box = renderer_->letterbox();
@@ -266,7 +273,66 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void SdlBackend::Key(const SDL_Event& e) {
+    InputField* field = host_ ? host_->engine().textFocus() : nullptr;
+    if (!field) return;
+    if (e.type == SDL_TEXTINPUT) {
+        field->Type(e.text.text);
+        return;
+    }
+    const bool ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            field->Backspace();
+            break;
+        case SDLK_DELETE:
+            field->Delete();
+            break;
+        case SDLK_LEFT:
+            field->CaretLeft();
+            break;
+        case SDLK_RIGHT:
+            field->CaretRight();
+            break;
+        case SDLK_HOME:
+            field->CaretHome();
+            break;
+        case SDLK_END:
+            field->CaretEnd();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE:
+            field->EndEdit();
+            break;
+        case SDLK_INSERT:
+        case SDLK_v: {
+            const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            const bool paste = e.key.keysym.sym == SDLK_v ? ctrl : shift;
+            if (!paste) break;
+            if (char* clip = SDL_GetClipboardText()) {
+                field->Paste(clip);
+                SDL_free(clip);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::FollowTextFocus() {
+    const bool want = host_ && host_->engine().textFocus();
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 bool SdlBackend::PumpEvents() {
+    FollowTextFocus();
     pressedThisPump_ = false;
     // An advert that came up under a held touch takes it from the game.
     if (finger_ != Finger::None && !onAdvert_ && ads.Overlay().visible()) Cancel();

@@ -8,7 +8,7 @@
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
-#include "platform/headless/FakeRestClient.h"
+#include "platform/net/CurlRestClient.h"
 #include "platform/sdl/DesktopAdService.h"
 #include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -31,8 +31,8 @@ namespace qv {
 //
 // Adverts are simulated (DesktopAdService): a shown advert covers the game, which keeps
 // running below it, and takes every touch until it is closed; a touch the game held when it
-// came up is cancelled. There is no hosted database on the desktop yet: the REST client is the
-// headless fake.
+// came up is cancelled. The profile database is reached over the network (CurlRestClient),
+// its install secret kept in the host's store.
 class SdlBackend final : public ScreenCapture {
   public:
     struct Options {
@@ -82,7 +82,7 @@ class SdlBackend final : public ScreenCapture {
     std::function<bool(std::int64_t device)> touchDeviceListed = TouchDeviceListed;
 
     DesktopAdService ads;
-    FakeRestClient rest;
+    CurlRestClient rest;
     DesktopShareSheet share;
 
   private:
@@ -96,6 +96,10 @@ class SdlBackend final : public ScreenCapture {
     void Release();
     // Ends the touch without an up, click or end of drag: it was interrupted, not let go.
     void Cancel();
+    // Typed text, editing keys and paste go to the field being edited; SDL's text input (and
+    // with it an on-screen keyboard where there is one) is on only while there is such a field.
+    void Key(const SDL_Event& e);
+    void FollowTextFocus();
     static bool TouchDeviceListed(std::int64_t device);
 
     SDL_Window* window_ = nullptr;
@@ -119,6 +123,7 @@ class SdlBackend final : public ScreenCapture {
     std::int64_t touchId_ = 0;
     std::int64_t touchDevice_ = 0;
     bool touchDeviceWasListed_ = false;
+    bool textInput_ = false;
     std::string message_;
     std::uint64_t messageUntil_ = 0;  // SDL ticks
 };

@@ -153,7 +153,7 @@ void SdlRenderer::Paint(const DrawList& list) {
                 DrawGradient(cmd.rect, cmd.color, cmd.color2);
                 break;
             case DrawCommand::Kind::Text:
-                DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
+                DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align, cmd.caret);
                 break;
             case DrawCommand::Kind::Clip:
                 break;
@@ -444,18 +444,39 @@ void SdlRenderer::DrawGradient(Rect r, Color top, Color bottom) {
     CopyTinted(t, p.x, p.y, p.w, p.h, {255, 255, 255, 255}, cached->opaque);
 }
 
-void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align) {
-    if (text.empty() || size <= 0.0f || c.a == 0) return;
+void SdlRenderer::DrawCaret(const Rect& s, float x, float lineHeight, Color c) {
+    const float w = std::max(2.0f, std::round(lineHeight * 0.07f));
+    const SDL_FRect bar{std::round(x), s.y + (s.h - lineHeight) * 0.5f, w, lineHeight};
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &bar);
+}
+
+void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align,
+                           int caret) {
+    if ((text.empty() && caret < 0) || size <= 0.0f || c.a == 0) return;
     const Rect s = box_.ToScreen(r);
     int px = static_cast<int>(std::lround(size * box_.scale));
     if (!text_.HasFont()) {
-        DrawBitmapText(s, text, px, c, align);
+        DrawBitmapText(s, text, px, c, align, caret);
+        return;
+    }
+    const auto caretAt = [&](float x, int size) {
+        const std::size_t at = std::min(static_cast<std::size_t>(caret), text.size());
+        const float before = at > 0 ? static_cast<float>(text_.Width(text.substr(0, at), size)) : 0;
+        DrawCaret(s, x + before, size * 1.15f, c);
+    };
+    if (text.empty()) {
+        float x = s.x;
+        if (align == TextAlign::Centre) x = s.x + s.w * 0.5f;
+        if (align == TextAlign::Right) x = s.x + s.w;
+        caretAt(x, px);
         return;
     }
     TextCache::Texture t = text_.Get(text, px);
     if (!t.texture) return;
     // Too wide for its rectangle but room for more lines: wrapped at spaces.
-    if (s.w >= 1.0f && t.width > s.w + 1.0f && s.h >= 2.0f * px * kLineSpacing) {
+    if (caret < 0 && s.w >= 1.0f && t.width > s.w + 1.0f && s.h >= 2.0f * px * kLineSpacing) {
         if (const auto& lines = Wrapped(s, text, px); !lines.empty()) {
             const float lineHeight = px * kLineSpacing;
             float y = s.y + (s.h - lineHeight * static_cast<float>(lines.size())) * 0.5f;
@@ -486,6 +507,7 @@ void SdlRenderer::DrawText(Rect r, std::string_view text, float size, Color c, T
     const float y = s.y + (s.h - t.height) * 0.5f;
     CopyTinted(t.texture, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
                t.width, t.height, c);
+    if (caret >= 0) caretAt(x, px);
 }
 
 const std::vector<std::string>& SdlRenderer::Wrapped(const Rect& screen, std::string_view text,
@@ -503,7 +525,7 @@ const std::vector<std::string>& SdlRenderer::Wrapped(const Rect& screen, std::st
 }
 
 void SdlRenderer::DrawBitmapText(Rect s, std::string_view text, int pixelSize, Color c,
-                                 TextAlign align) {
+                                 TextAlign align, int caret) {
     float cell = std::max(1.0f, std::floor(pixelSize / 9.0f));
     float width = BitmapFont::Width(text, cell);
     if (s.w >= 1.0f && width > s.w) {
@@ -522,6 +544,11 @@ void SdlRenderer::DrawBitmapText(Rect s, std::string_view text, int pixelSize, C
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectsF(renderer_, cells.data(), static_cast<int>(cells.size()));
+    if (caret >= 0) {
+        const std::size_t at = std::min(static_cast<std::size_t>(caret), text.size());
+        DrawCaret(s, x + BitmapFont::Width(text.substr(0, at), cell),
+                  BitmapFont::kGlyphHeight * cell * 1.2f, c);
+    }
 }
 
 SDL_Surface* SdlRenderer::EmojiSurface(const std::string& glyph) {

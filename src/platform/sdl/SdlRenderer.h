@@ -112,8 +112,12 @@ class SdlRenderer {
     // True when the resources hold pixels for `name` (drawn, or not when they cannot upload).
     bool DrawPixels(Rect r, std::string_view name, Color tint);
     void DrawGradient(Rect r, Color top, Color bottom);
-    void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align);
-    void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align);
+    void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align,
+                  int caret = -1);
+    void DrawBitmapText(Rect r, std::string_view text, int pixelSize, Color c, TextAlign align,
+                        int caret = -1);
+    // A text cursor at `x` (screen pixels) on a line of `lineHeight` centred in `s`.
+    void DrawCaret(const Rect& s, float x, float lineHeight, Color c);
     // The lines of a text too wide for one line of its rectangle, wrapped at `px` pixels;
     // empty when they would not fit its height either. Kept between frames.
     const std::vector<std::string>& Wrapped(const Rect& screen, std::string_view text, int px);
