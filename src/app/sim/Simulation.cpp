@@ -143,7 +143,7 @@ Simulation::Result Simulation::Run() {
     bool lastIdle = false;
     double deadSince = -1.0;
     bool deadReported = false;
-    double earnedWindow = 0.0;
+    double earnedWindow = 0.0, earnedTotal = 0.0;
     // The first frame writes a fresh game's level 1.
     host.Frame(options_.dt);
     ++r.frames;
@@ -171,6 +171,7 @@ Simulation::Result Simulation::Run() {
             s.incomeShown = board->run->total * mult;
             s.runners = board->run->slotRunNumber;
         }
+        s.earnedTotal = earnedTotal;
         s.earned = t > lastSampleT ? earnedWindow / (t - lastSampleT) : 0.0;
         earnedWindow = 0.0;
         lastSampleT = t;
@@ -217,7 +218,10 @@ Simulation::Result Simulation::Run() {
         p.GetStringInto("Money", moneyText);
         std::int64_t m = 0;
         if (ParseInt64(moneyText, m)) {
-            if (m > money) earnedWindow += static_cast<double>(m - money);
+            if (m > money) {
+                earnedWindow += static_cast<double>(m - money);
+                earnedTotal += static_cast<double>(m - money);
+            }
             money = m;
         }
         if (const int l = p.GetInt("level"); l != level) {

@@ -29,6 +29,7 @@ class Simulation {
         std::int64_t money = 0;
         double incomeShown = 0.0;  // what the lane shows, per second, multipliers included
         double earned = 0.0;       // money paid out per second since the last sample
+        double earnedTotal = 0.0;  // money paid out since the start
         int level = 0;
         int bestKind = 0;  // the highest kind ever on the board
         int runners = 0;
