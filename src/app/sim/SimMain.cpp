@@ -62,7 +62,14 @@ void Summary(const qv::BalanceReport::Run& run) {
               << ", best kind " << r.samples.back().bestKind << ", money " << r.samples.back().money
               << "; first level-up " << qv::BalanceReport::Clock(r.firstLevelUp)
               << "; nothing to do for " << qv::BalanceReport::Clock(r.idle) << "\n";
+    std::cout << "  carried on to " << r.options.headroomHours
+              << " hours at the most the lane can pay (" << r.headroom.maxIncome
+              << " a second): money at most " << r.headroom.money << ", prices at most "
+              << r.headroom.worstPrice << " (" << r.headroom.worstPriceKind
+              << "), purchase counts at most " << r.headroom.worstCount << "\n";
     for (const std::string& p : r.problems) std::cout << "  problem: " << p << "\n";
+    for (const std::string& p : r.headroom.problems)
+        std::cout << "  problem by " << r.options.headroomHours << " hours: " << p << "\n";
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -147,7 +154,8 @@ int Main(const std::vector<std::string>& args) {
         std::cout << "report written to " << out << "/README.md\n";
     }
     bool held = true;
-    for (const auto& r : runs) held = held && r.result.problems.empty();
+    for (const auto& r : runs)
+        held = held && r.result.problems.empty() && r.result.headroom.problems.empty();
     return held ? 0 : 1;
 }
 

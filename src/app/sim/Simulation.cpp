@@ -141,6 +141,7 @@ Simulation::Result Simulation::Run() {
     double t = 0.0;
     double nextThink = 0.5, lastThink = 0.0, nextSample = 0.0, lastSampleT = 0.0;
     bool lastIdle = false;
+    double idleSince = 0.0;  // the start of the current run of idle looks
     double deadSince = -1.0;
     bool deadReported = false;
     double earnedWindow = 0.0, earnedTotal = 0.0;
@@ -183,9 +184,10 @@ Simulation::Result Simulation::Run() {
         if (!finger.Busy() && t >= nextThink) {
             if (lastIdle) {
                 r.idle += t - lastThink;
-                r.longestIdle = std::max(r.longestIdle, t - lastThink);
+                r.longestIdle = std::max(r.longestIdle, t - idleSince);
             }
             const Bot::Decision d = bot.Think(t);
+            if (d.act == Bot::Act::Idle && !lastIdle) idleSince = t;
             lastIdle = d.act == Bot::Act::Idle;
             lastThink = t;
             ++acts[Bot::ActName(d.act)];
@@ -256,6 +258,7 @@ Simulation::Result Simulation::Run() {
     }
     if (lastIdle) r.idle += t - lastThink;
     sample();
+    r.headroom = Headroom::From(host, std::max(0.0, options_.headroomHours * 3600.0 - t));
     r.seconds = t;
     for (const auto& [name, n] : acts) r.acts.emplace_back(name, n);
     r.wallSeconds =

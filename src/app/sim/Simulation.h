@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/Headroom.h"
+
 namespace qv {
 
 // One simulated player's run of the game, headless, from a fresh install: the bot plays through
@@ -21,6 +23,8 @@ class Simulation {
         bool stopAtFirstLevelUp = false;
         // Money and merges impossible for this long (game seconds) counts as a dead end.
         double deadEndSeconds = 60.0;
+        // The played run is carried on to this many hours by the tables' bounds (Headroom).
+        double headroomHours = 100.0;
         // Each decision of the bot, as a line with its game time; none when null.
         std::ostream* trace = nullptr;
     };
@@ -56,6 +60,8 @@ class Simulation {
         double wallSeconds = 0.0;
         // What broke: dead ends, amounts outside 64 bits. Empty when the run held.
         std::vector<std::string> problems;
+        // From the end of the run to `headroomHours`, at the most the lane can pay.
+        Headroom::Bound headroom;
         // Actions by name, with counts.
         std::vector<std::pair<std::string, int>> acts;
     };

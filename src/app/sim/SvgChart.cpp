@@ -81,6 +81,7 @@ SvgChart::Range SvgChart::YRange() const {
     } else {
         r.lo = std::min(r.lo, 0.0);
         if (r.hi <= r.lo) r.hi = r.lo + 1.0;
+        r.hi += (r.hi - r.lo) * 0.05;  // the top line clear of the frame
     }
     return r;
 }
