@@ -133,11 +133,12 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts(
 
 std::string BalanceReport::Markdown(const std::vector<Run>& runs,
                                     const std::vector<StepCheck::Row>& steps,
+                                    const std::vector<Simulation::Result>& stepRuns,
                                     const std::string& command) {
     std::ostringstream o;
     o << "# Balance: simulated play\n\n";
-    o << "Written by `" << command << "`; rerun it after changing the tables, do not edit by "
-      << "hand.\n\n";
+    o << "Written by `" << command << "` (`scripts/balance` runs the standard set); rerun it "
+      << "after changing the tables rather than editing this file.\n\n";
     if (!runs.empty()) {
         const auto& opt = runs.front().result.options;
         o << "A bot plays a fresh game of the real build, headless, through taps and drags: it "
@@ -284,17 +285,61 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
                 o << steps[j].laps << " | ";
             o << "\n";
         }
-        o << "\nThe runs above use 1/60 s, a phone's frame rate; 1/120 s adds at most a lap or "
-          << "two in 600 s for the fastest kinds. Coarser steps lose laps of the fast kinds "
-          << "(and at 1/10 s with double speed a runner can step over the whole pay zone), so "
-          << "they would change the outcome of the later game and are not used.\n";
+        // How far the finer and the coarser steps stray from the one the runs use.
+        double finer = 0.0, coarser = 0.0;
+        const std::size_t used = static_cast<std::size_t>(
+            std::find_if(dts.begin(), dts.end(),
+                         [&](float d) { return d == runs.front().result.options.dt; }) -
+            dts.begin());
+        for (std::size_t i = 0; used < dts.size() && i + dts.size() <= steps.size();
+             i += dts.size()) {
+            const double base = static_cast<double>(steps[i + used].laps);
+            if (base <= 0.0) continue;
+            for (std::size_t j = 0; j < dts.size(); ++j) {
+                const double d = (static_cast<double>(steps[i + j].laps) - base) / base * 100.0;
+                if (j < used) finer = std::max(finer, std::fabs(d));
+                if (j == used + 1) coarser = std::max(coarser, -d);
+            }
+        }
+        o << "\nThe runs above use 1/" << Fixed(1.0 / runs.front().result.options.dt, 0)
+          << " s, a phone's frame rate. A finer step changes the laps by at most "
+          << Fixed(finer, 1) << " %; the next coarser one loses up to " << Fixed(coarser, 1)
+          << " % of the laps of the fast kinds, and a step that carries a runner past the whole "
+          << "pay zone loses its pay altogether, so coarser steps would change the later game "
+          << "and are not used.\n";
+    }
+    if (!stepRuns.empty()) {
+        o << "\nThe whole bot at other steps over its first "
+          << Fixed(stepRuns.front().options.hours, 0)
+          << " hour(s) without adverts (its gestures last a number of frames too, so a coarse "
+             "step also slows its hand):\n\n| Level | ";
+        for (const auto& r : stepRuns) o << "1/" << Fixed(1.0 / r.options.dt, 0) << " s | ";
+        o << "\n|---:|";
+        for (std::size_t i = 0; i < stepRuns.size(); ++i) o << "---:|";
+        o << "\n";
+        int top = 1;
+        std::vector<std::map<std::string, double>> times;
+        for (const auto& r : stepRuns) {
+            times.push_back(FirstTimes(r, "level"));
+            top = std::max(top, r.samples.back().level);
+        }
+        for (int l = 2; l <= top; ++l) {
+            o << "| " << l << " | ";
+            for (const auto& t : times) o << Cell(t, std::to_string(l)) << " | ";
+            o << "\n";
+        }
+        o << "| money at the end | ";
+        for (const auto& r : stepRuns)
+            o << Amount(static_cast<double>(r.samples.back().money)) << " | ";
+        o << "\n";
     }
     return o.str();
 }
 
 bool BalanceReport::Write(const std::string& dir, const std::vector<Run>& runs,
-                          const std::vector<StepCheck::Row>& steps, const std::string& command,
-                          std::string& error) {
+                          const std::vector<StepCheck::Row>& steps,
+                          const std::vector<Simulation::Result>& stepRuns,
+                          const std::string& command, std::string& error) {
     auto put = [&](const std::string& name, const std::string& text) {
         std::ofstream f(dir + "/" + name, std::ios::binary | std::ios::trunc);
         f << text;
@@ -308,7 +353,7 @@ bool BalanceReport::Write(const std::string& dir, const std::vector<Run>& runs,
             return false;
     for (const auto& [name, svg] : Charts(runs))
         if (!put(name, svg)) return false;
-    return put("README.md", Markdown(runs, steps, command));
+    return put("README.md", Markdown(runs, steps, stepRuns, command));
 }
 
 }  // namespace qv

@@ -24,13 +24,16 @@ class BalanceReport {
     static std::string EventsCsv(const Simulation::Result& r);
     // Chart file name and SVG text, for money, levels, income and kinds.
     static std::vector<std::pair<std::string, std::string>> Charts(const std::vector<Run>& runs);
+    // `stepRuns`: the same bot for a short stretch at other frame steps, to compare with.
     static std::string Markdown(const std::vector<Run>& runs,
                                 const std::vector<StepCheck::Row>& steps,
+                                const std::vector<Simulation::Result>& stepRuns,
                                 const std::string& command);
     // Writes every file into `dir` (which must exist): CSVs, charts and README.md. False
     // with `error` set when a file cannot be written.
     static bool Write(const std::string& dir, const std::vector<Run>& runs,
-                      const std::vector<StepCheck::Row>& steps, const std::string& command,
+                      const std::vector<StepCheck::Row>& steps,
+                      const std::vector<Simulation::Result>& stepRuns, const std::string& command,
                       std::string& error);
 
     // "1:02:03" for game seconds.

@@ -1,4 +1,5 @@
 // quorvane-sim: a bot plays the game headless and reports on its pacing. See --help.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -141,13 +142,24 @@ int Main(const std::vector<std::string>& args) {
         Summary(runs.back());
     }
     std::vector<qv::StepCheck::Row> steps;
-    if (standard) steps = qv::StepCheck::Table();
+    std::vector<qv::Simulation::Result> stepRuns;
+    if (standard) {
+        steps = qv::StepCheck::Table();
+        for (float dt : {1.0f / 120.0f, o.dt, 1.0f / 30.0f}) {
+            qv::Simulation::Options s = o;
+            s.ads = false;
+            s.hours = std::min(o.hours, 1.0);
+            s.dt = dt;
+            s.trace = nullptr;
+            stepRuns.push_back(qv::Simulation(s).Run());
+        }
+    }
 
     if (!out.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(out, ec);
         std::string error;
-        if (ec || !qv::BalanceReport::Write(out, runs, steps, command, error)) {
+        if (ec || !qv::BalanceReport::Write(out, runs, steps, stepRuns, command, error)) {
             std::cerr << "quorvane-sim: " << (ec ? "cannot make " + out : error) << "\n";
             return 2;
         }
