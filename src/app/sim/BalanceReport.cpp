@@ -104,6 +104,8 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts(
     income.SetLogY(true);
     SvgChart kinds("Best kind on the board", "hours played", "kind");
     kinds.SetSteps(true);
+    SvgChart idle("Time with nothing useful to do, per 10 minutes", "hours played",
+                  "% of the time");
     for (const Run& run : runs) {
         SvgChart::Series m{run.name, run.colour, {}, false}, l = m, paid = m, k = m;
         SvgChart::Series total{run.name + ": earned in all", run.colour, {}, true};
@@ -124,11 +126,25 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts(
         income.Add(paid);
         income.Add(shown);
         kinds.Add(k);
+        // The share of each ten minutes the bot spent idle, from the running total.
+        SvgChart::Series share{run.name, run.colour, {}, false};
+        const auto& samples = run.result.samples;
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            const double span = samples[i].t - samples[from].t;
+            if (span < 600.0 - 1e-6 && i + 1 < samples.size()) continue;
+            if (span > 0.0)
+                share.points.emplace_back(samples[i].t / 3600.0,
+                                          100.0 * (samples[i].idle - samples[from].idle) / span);
+            from = i;
+        }
+        idle.Add(share);
     }
     return {{"money.svg", money.Svg()},
             {"levels.svg", levels.Svg()},
             {"income.svg", income.Svg()},
-            {"kinds.svg", kinds.Svg()}};
+            {"kinds.svg", kinds.Svg()},
+            {"idle.svg", idle.Svg()}};
 }
 
 std::string BalanceReport::Markdown(const std::vector<Run>& runs,
@@ -197,6 +213,8 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
     o << "![Income per second: paid out over each 30 s, and what the lane's label shows "
          "(dashed)](income.svg)\n\n";
     o << "![Best kind on the board against time](kinds.svg)\n\n";
+    o << "![Share of each ten minutes with nothing useful to do: the bot looked and found "
+         "nothing to merge, send, call back or buy](idle.svg)\n\n";
 
     o << "## Time to each level\n\n| Level | ";
     for (const Run& r : runs) o << r.name << " | ";

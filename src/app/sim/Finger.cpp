@@ -1,5 +1,8 @@
 #include "app/sim/Finger.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Engine.h"
 
 namespace qv {
@@ -31,7 +34,7 @@ void Finger::Carry(Vec2 from, Vec2 to, int restFrames) {
     steps_.push_back({Kind::Release, to, 3});
 }
 
-void Finger::BeforeFrame(Engine& engine) {
+void Finger::BeforeFrame(Engine& engine, float dt) {
     if (wait_ > 0) {
         --wait_;
         return;
@@ -52,8 +55,11 @@ void Finger::BeforeFrame(Engine& engine) {
         case Kind::Wait:
             break;
     }
-    // The frame about to run is the first of the step's frames.
-    wait_ = s.frames - 1;
+    // The frame about to run is the first of the step's frames; at another frame step the
+    // step lasts as long in seconds, and at least that one frame.
+    constexpr double kPace = 1.0 / 60.0;
+    const int frames = std::max(1, static_cast<int>(std::ceil(s.frames * kPace / dt - 1e-6)));
+    wait_ = frames - 1;
 }
 
 }  // namespace qv

@@ -8,9 +8,10 @@ namespace qv {
 
 class Engine;
 
-// One finger on the touch screen: plays a gesture as queued pointer events spread over frames,
-// the way a hand would, so every handler sees what a real touch gives it. Call BeforeFrame()
-// before each engine frame.
+// One finger on the touch screen: plays a gesture as queued pointer events spread over time,
+// the way a hand would, so every handler sees what a real touch gives it. Its pace is set in
+// frames of 1/60 s (what the scenario runner uses) and kept in seconds at any frame step.
+// Call BeforeFrame() before each engine frame.
 class Finger {
   public:
     // Press, one frame, release, one frame.
@@ -25,14 +26,15 @@ class Finger {
     void Wait(int frames);
 
     bool Busy() const { return !steps_.empty() || wait_ > 0; }
-    void BeforeFrame(Engine& engine);
+    // `dt`: the frame step the engine is about to run.
+    void BeforeFrame(Engine& engine, float dt);
 
   private:
     enum class Kind { Press, Move, Release, Wait };
     struct Step {
         Kind kind;
         Vec2 p;
-        int frames;  // frames to run after this step, at least 1
+        int frames;  // frames of 1/60 s to run after this step, at least 1
     };
     void Carry(Vec2 from, Vec2 to, int restFrames);
 

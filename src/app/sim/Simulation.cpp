@@ -15,6 +15,7 @@
 #include "platform/GameHost.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -122,7 +123,10 @@ Simulation::Result Simulation::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
 
     HeadlessBackend backend;
-    GameHost host({}, backend.services(), InstallQuorvane);
+    GameHost host({}, backend.services(), [&](GameHost& h) {
+        InstallQuorvane(h);
+        if (options_.content) options_.content(h.resources());
+    });
     backend.Attach(host);
     host.log().SetEcho(false);
     if (!host.Start("game")) {
@@ -210,7 +214,7 @@ Simulation::Result Simulation::Run() {
             }
             nextThink = t + bot.NextPause();
         }
-        finger.BeforeFrame(host.engine());
+        finger.BeforeFrame(host.engine(), dt);
         const int x2Before = p.GetInt("x2Speed"), airBefore = p.GetInt("airGift");
         host.Frame(options_.dt);
         ++r.frames;

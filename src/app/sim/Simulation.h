@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "app/sim/Headroom.h"
 
 namespace qv {
+
+class Resources;
 
 // One simulated player's run of the game, headless, from a fresh install: the bot plays through
 // real pointer events while the run records the series and events a designer reads and checks
@@ -25,6 +28,9 @@ class Simulation {
         double deadEndSeconds = 60.0;
         // The played run is carried on to this many hours by the tables' bounds (Headroom).
         double headroomHours = 100.0;
+        // Changes the game's built-in content after it is installed: tests break a table on
+        // purpose to see the checks catch it.
+        std::function<void(Resources&)> content;
         // Each decision of the bot, as a line with its game time; none when null.
         std::ostream* trace = nullptr;
     };

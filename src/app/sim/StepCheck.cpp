@@ -47,7 +47,7 @@ StepCheck::Row StepCheck::Laps(int kind, bool doubleSpeed, float dt, double seco
     Finger finger;
     finger.Drag(from->WorldRect().Centre(), lane->WorldRect().Centre());
     while (finger.Busy()) {
-        finger.BeforeFrame(host.engine());
+        finger.BeforeFrame(host.engine(), dt);
         host.Frame(dt);
     }
     if (board->run->slotRunNumber != 1) return row;
