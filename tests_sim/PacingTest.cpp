@@ -4,7 +4,10 @@
 // on to 100 hours.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include "platform/Resources.h"
 
 #include "app/sim/Simulation.h"
 
@@ -82,6 +85,48 @@ TEST(Pacing, SameSeedSameRun) {
     }
     EXPECT_EQ(a.samples.back().money, b.samples.back().money);
     EXPECT_EQ(a.gestures, b.gestures);
+}
+
+// The checks fail when the content breaks: a game where nothing earns and the starting money
+// buys nothing is a dead end; an earning that a few laps carry past the 64-bit limit is
+// caught as played (the game holds money at the limit rather than wrapping).
+TEST(Pacing, ChecksCatchBrokenContent) {
+    struct Case {
+        const char* name;
+        std::function<void(Resources&)> content;
+        const char* expected;
+    };
+    auto table = [](Resources& res, const char* path, int line, const std::string& value) {
+        std::string text(*res.Text(path));
+        std::size_t at = 0;
+        for (int i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+        text.replace(at, text.find('\n', at) - at, value);
+        res.AddText(path, text);
+    };
+    const Case cases[] = {
+        {"nothing earns, no starting money",
+         [&](Resources& res) {
+             table(res, "textFiles/config", 5, "0");
+             for (int k = 1; k <= 50; ++k) table(res, "textFiles/itemEarning", k, "0");
+         },
+         "dead end"},
+        {"every lap pays 4e18",
+         [&](Resources& res) {
+             for (int k = 1; k <= 50; ++k)
+                 table(res, "textFiles/itemEarning", k, "4000000000000000000");
+         },
+         "money left 64 bits"},
+    };
+    for (const Case& c : cases) {
+        Simulation::Options o;
+        o.hours = 0.1;
+        o.seed = 1;
+        o.content = c.content;
+        const Simulation::Result r = Simulation(o).Run();
+        bool caught = false;
+        for (const std::string& p : r.problems) caught = caught || p.find(c.expected) != p.npos;
+        EXPECT_TRUE(caught) << c.name << ": no \"" << c.expected << "\" among" << Problems(r);
+    }
 }
 
 }  // namespace
