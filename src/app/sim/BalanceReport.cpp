@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/sim/Bot.h"
 #include "app/sim/SvgChart.h"
 
 namespace qv {
@@ -208,6 +209,30 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
                                   : std::to_string(r.problems.size()) + " problems (below)";
     });
 
+    o << "\n";
+    for (const Run& run : runs) {
+        const auto& r = run.result;
+        const auto kinds = FirstTimes(r, "kind");
+        o << "- " << run.name << ": the first level-up came at " << Clock(r.firstLevelUp)
+          << " (the suite asks for five minutes at most)";
+        if (auto top = kinds.find("50"); top != kinds.end())
+            o << "; the whole chain (kind 50) was made at " << Clock(top->second)
+              << ", after which nothing new was left to reach";
+        // The share of the last half of the run with nothing to do.
+        const auto& samples = r.samples;
+        const auto half = std::find_if(samples.begin(), samples.end(),
+                                       [&](const auto& s) { return s.t >= r.seconds / 2.0; });
+        if (half != samples.end() && r.seconds > half->t)
+            o << "; in the second half of the run it had nothing useful to do "
+              << Fixed(100.0 * (samples.back().idle - half->idle) / (r.seconds - half->t), 0)
+              << " % of the time, waiting for money";
+        for (const auto& e : r.events)
+            if (e.what == "upgrade" && e.detail.find(Bot::kNoEffect) != std::string::npos)
+                o << "; at " << Clock(e.t) << " it paid for `"
+                  << e.detail.substr(0, e.detail.size() - Bot::kNoEffect.size())
+                  << "` and nothing changed on screen (so it never bought it again)";
+        o << ".\n";
+    }
     o << "\n![Money against time, log scale](money.svg)\n\n";
     o << "![Level against time](levels.svg)\n\n";
     o << "![Income per second: paid out over each 30 s, and what the lane's label shows "

@@ -208,8 +208,10 @@ void Bot::Watch() {
         }
         if (seen)
             doneUpgrades_.push_back(name);
-        else if (!levelled && Money() <= pending.moneyBefore - pending.price)
+        else if (!levelled && Money() <= pending.moneyBefore - pending.price) {
             useless_.insert(name);
+            doneUpgrades_.push_back(name + std::string(kNoEffect));
+        }
     }
     pendingUpgrades_.clear();
     watched_ = now;

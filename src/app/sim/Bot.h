@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
@@ -59,8 +60,10 @@ class Bot {
     // From the last look: whether money or a merge was possible (a runner earning, an earning
     // item that could go onto the lane, or two items that merge).
     bool Alive() const { return alive_; }
-    // Upgrades seen taking effect since the last call, by name.
+    // Upgrades bought since the last call, by name; one that took the money and changed
+    // nothing a player could see carries kNoEffect after its name, and is not bought again.
     std::vector<std::string> TakeUpgrades();
+    static constexpr std::string_view kNoEffect = " (no effect)";
     bool skipsTutorial() const { return skipTutorial_; }
 
     static const char* ActName(Act a);
