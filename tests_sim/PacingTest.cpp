@@ -119,7 +119,7 @@ TEST(Pacing, ChecksCatchBrokenContent) {
     };
     for (const Case& c : cases) {
         Simulation::Options o;
-        o.hours = 0.1;
+        o.hours = 0.05;  // three minutes: the dead end shows after one, the overflow in laps
         o.seed = 1;
         o.content = c.content;
         const Simulation::Result r = Simulation(o).Run();
