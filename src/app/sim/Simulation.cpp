@@ -1,0 +1,274 @@
+#include "app/sim/Simulation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "app/sim/Bot.h"
+#include "app/sim/Finger.h"
+#include "board/Inventory.h"
+#include "income/Run.h"
+#include "platform/GameHost.h"
+#include "platform/NumberText.h"
+#include "platform/PrefStore.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/Install.h"
+#include "shop/BuyFastItem.h"
+#include "shop/ShopSlot.h"
+#include "state/ItemDataBase.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kLargePrice = 100'000'000;
+
+std::string Clock(double seconds) {
+    const auto s = static_cast<std::int64_t>(seconds);
+    return FormatInt(s / 3600) + "h" + FormatInt(s / 60 % 60) + "m" + FormatInt(s % 60) + "s";
+}
+
+// Every amount the game keeps or shows as a 64-bit number, and the 32-bit keys behind the
+// prices, checked against their limits. A saturated amount (the 64-bit maximum) counts as out.
+class AmountCheck {
+  public:
+    void Run(GameHost& host, double t, std::vector<std::string>& problems) {
+        t_ = t;
+        problems_ = &problems;
+        PrefStore& p = host.prefs();
+        Scene* scene = host.engine().scene();
+        if (!scene) return;
+
+        std::int64_t money = 0;
+        if (!ParseInt64(p.GetString("Money"), money))
+            Report("money is not a 64-bit number");
+        else if (money < 0 || money == kMax)
+            Report("money left 64 bits: " + FormatInt(money));
+
+        const auto* board = scene->FindComponent<Inventory>();
+        if (board && board->run) {
+            const double total = board->run->total;
+            // Taking a runner off subtracts what adding it added, so rounding may leave a
+            // hair below zero on an empty lane.
+            if (!std::isfinite(total) || total < -1e-6 || total * 4.0 >= 9.2e18)
+                Report("the lane's income is out of range: " + std::to_string(total));
+        }
+
+        // Prices as the tiles work them out from the store, for every product kind.
+        const auto* db = scene->FindComponent<ItemDataBase>();
+        if (db)
+            for (std::size_t k = 1; k < db->items.size(); ++k) {
+                const Item& item = db->items[k];
+                if (item.empty()) continue;
+                const std::int64_t s = p.GetInt(*item.itemName);
+                const std::int64_t n = p.GetInt(*item.itemName + "BuyNumber");
+                if (s < 0) Report("the stored price of " + *item.itemName + " left 32 bits");
+                if (n < 0) Report("the purchase count of " + *item.itemName + " left 32 bits");
+                const std::int64_t c = item.itemExp;
+                if (s >= 1 && c >= kLargePrice && n >= 1) {
+                    std::int64_t step = 0, price = 0;
+                    if (__builtin_mul_overflow(c / 100, 20 * n - 20, &step) ||
+                        __builtin_add_overflow(c, step, &price) || price == kMax)
+                        Report("the price of " + *item.itemName + " left 64 bits");
+                }
+            }
+        // And as the labels show them: whatever a tile or quick buy shows is a whole number.
+        for (Component* c : scene->components()) {
+            const auto* tile = dynamic_cast<const ShopSlot*>(c);
+            if (!tile || !tile->itemExp || tile->itemExp->text.empty()) continue;
+            std::int64_t shown = 0;
+            if (!ParseInt64(tile->itemExp->text, shown) || shown < 0 || shown == kMax)
+                Report("a shop tile shows " + tile->itemExp->text);
+        }
+        if (const auto* quick = scene->FindComponent<BuyFastItem>();
+            quick && quick->buyFastItemText) {
+            std::int64_t shown = 0;
+            if (!ParseInt64(quick->buyFastItemText->text, shown) || shown < 0 || shown == kMax)
+                Report("quick buy shows " + quick->buyFastItemText->text);
+        }
+    }
+
+  private:
+    void Report(const std::string& what) {
+        if (seen_.insert(what).second) problems_->push_back(Clock(t_) + ": " + what);
+    }
+    double t_ = 0.0;
+    std::vector<std::string>* problems_ = nullptr;
+    std::set<std::string> seen_;
+};
+
+int BestChainKind(const Inventory& board) {
+    int best = 0;
+    for (const Item& item : board.items)
+        if (!item.empty() && (board.Merges(item.itemId) || board.TopOfChain(item.itemId)))
+            best = std::max(best, item.itemId);
+    return best;
+}
+
+}  // namespace
+
+Simulation::Simulation(Options options) : options_(options) {}
+
+Simulation::Result Simulation::Run() {
+    Result r;
+    r.options = options_;
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    HeadlessBackend backend;
+    GameHost host({}, backend.services(), [&](GameHost& h) {
+        InstallQuorvane(h);
+        if (options_.content) options_.content(h.resources());
+    });
+    backend.Attach(host);
+    host.log().SetEcho(false);
+    if (!host.Start("game")) {
+        r.problems.push_back("the game scene does not start");
+        return r;
+    }
+    Finger finger;
+    Bot bot(host, finger, {options_.ads, options_.seed});
+    r.skippedTutorial = bot.skipsTutorial();
+    PrefStore& p = host.prefs();
+    AmountCheck amounts;
+    std::map<std::string, int> acts;
+
+    const double horizon = options_.hours * 3600.0;
+    const double dt = options_.dt;
+    double t = 0.0;
+    double nextThink = 0.5, lastThink = 0.0, nextSample = 0.0, lastSampleT = 0.0;
+    bool lastIdle = false;
+    double idleSince = 0.0;  // the start of the current run of idle looks
+    double deadSince = -1.0;
+    bool deadReported = false;
+    double earnedWindow = 0.0, earnedTotal = 0.0;
+    // The first frame writes a fresh game's level 1.
+    host.Frame(options_.dt);
+    ++r.frames;
+    t = dt;
+    int level = p.GetInt("level"), kind = 1, ads = 0, upgradesBought = 0;
+    std::string moneyText;
+    std::int64_t money = 0;
+    ParseInt64(p.GetString("Money"), money);
+    r.events.push_back({0.0, "kind", "1"});
+
+    auto sample = [&] {
+        Sample s;
+        s.t = t;
+        s.money = money;
+        s.level = level;
+        s.bestKind = kind;
+        s.idle = r.idle + (lastIdle ? t - lastThink : 0.0);
+        s.capacity = p.GetInt("SlotNumber");
+        s.slots = p.GetInt("activeSlot") + 1;
+        Scene* scene = host.engine().scene();
+        const auto* board = scene ? scene->FindComponent<Inventory>() : nullptr;
+        if (board && board->run) {
+            const int mult =
+                (p.GetInt("x2Speed") == 1 ? 2 : 1) * (p.GetInt("airGift") == 2 ? 2 : 1);
+            s.incomeShown = board->run->total * mult;
+            s.runners = board->run->slotRunNumber;
+        }
+        s.earnedTotal = earnedTotal;
+        s.earned = t > lastSampleT ? earnedWindow / (t - lastSampleT) : 0.0;
+        earnedWindow = 0.0;
+        lastSampleT = t;
+        r.samples.push_back(s);
+        amounts.Run(host, t, r.problems);
+    };
+
+    while (t < horizon) {
+        if (!finger.Busy() && t >= nextThink) {
+            if (lastIdle) {
+                r.idle += t - lastThink;
+                r.longestIdle = std::max(r.longestIdle, t - idleSince);
+            }
+            const Bot::Decision d = bot.Think(t);
+            if (d.act == Bot::Act::Idle && !lastIdle) idleSince = t;
+            lastIdle = d.act == Bot::Act::Idle;
+            lastThink = t;
+            ++acts[Bot::ActName(d.act)];
+            if (options_.trace)
+                *options_.trace << Clock(t) << " " << Bot::ActName(d.act) << " " << d.detail
+                                << "\n";
+            if (finger.Busy()) ++r.gestures;
+            for (const std::string& u : bot.TakeUpgrades()) {
+                ++upgradesBought;
+                r.events.push_back({t, "upgrade", u});
+            }
+            if (bot.Alive()) {
+                deadSince = -1.0;
+            } else if (deadSince < 0.0) {
+                deadSince = t;
+            } else if (!deadReported && t - deadSince > options_.deadEndSeconds) {
+                deadReported = true;
+                r.problems.push_back(Clock(deadSince) +
+                                     ": dead end: no money and no merge possible");
+            }
+            nextThink = t + bot.NextPause();
+        }
+        finger.BeforeFrame(host.engine(), dt);
+        const int x2Before = p.GetInt("x2Speed"), airBefore = p.GetInt("airGift");
+        host.Frame(options_.dt);
+        ++r.frames;
+        t = static_cast<double>(r.frames) * dt;
+
+        // What a player would notice frame by frame: money, levels, new kinds, rewards.
+        p.GetStringInto("Money", moneyText);
+        std::int64_t m = 0;
+        if (ParseInt64(moneyText, m)) {
+            if (m > money) {
+                earnedWindow += static_cast<double>(m - money);
+                earnedTotal += static_cast<double>(m - money);
+            }
+            money = m;
+        }
+        if (const int l = p.GetInt("level"); l != level) {
+            level = l;
+            r.events.push_back({t, "level", FormatInt(l)});
+            if (r.firstLevelUp < 0.0) r.firstLevelUp = t;
+        }
+        if (const int k = p.GetInt("ItemLevel") + 1; k > kind && k > 1) {
+            // A merge of kind k - 1 made kind k, and maybe more kinds in between showed before.
+            for (int n = kind + 1; n <= k; ++n) r.events.push_back({t, "kind", FormatInt(n)});
+            kind = k;
+        }
+        if (const int a = p.GetInt("TotalAdsNumber"); a != ads) {
+            ads = a;
+            const char* what = p.GetInt("x2Speed") == 1 && x2Before != 1    ? "double speed"
+                               : p.GetInt("airGift") == 2 && airBefore != 2 ? "double earnings"
+                                                                            : "free item";
+            r.events.push_back({t, "advert", what});
+        }
+        if (t >= nextSample) {
+            if (Scene* scene = host.engine().scene())
+                if (const auto* board = scene->FindComponent<Inventory>()) {
+                    const int b = BestChainKind(*board);
+                    for (int n = kind + 1; n <= b; ++n)
+                        r.events.push_back({t, "kind", FormatInt(n)});
+                    kind = std::max(kind, b);
+                }
+            sample();
+            nextSample += options_.sampleSeconds;
+        }
+        if (options_.stopAtFirstLevelUp && r.firstLevelUp >= 0.0) break;
+    }
+    if (lastIdle) r.idle += t - lastThink;
+    sample();
+    r.headroom = Headroom::From(host, std::max(0.0, options_.headroomHours * 3600.0 - t));
+    r.seconds = t;
+    for (const auto& [name, n] : acts) r.acts.emplace_back(name, n);
+    r.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    (void)upgradesBought;
+    return r;
+}
+
+}  // namespace qv
