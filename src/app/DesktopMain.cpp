@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/FramePacer.h"
 #include "platform/GameHost.h"
 #include "platform/Log.h"
 #include "platform/PngWriter.h"
@@ -244,20 +246,28 @@ int main(int argc, char** argv) {
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    qv::FramePacer pacer;
+    std::uint64_t eventsSeen = 0;
     while (backend->PumpEvents()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) counts as a short frame.
         const float dt = static_cast<float>(std::min((now - last) / frequency, 0.1));
         last = now;
         host.Frame(dt);
-        backend->Present();
-        // Frames are paced by sleeping when presenting did not wait for the screen (no vsync,
-        // a virtual display, a hidden window). With vsync the target sits just under a 60 Hz
-        // frame, so a real wait for the screen is never followed by a sleep.
-        double target = backend->vsync() ? 1.0 / 75.0 : 1.0 / 60.0;
+        const bool shown = backend->Present();
+        const std::uint64_t events = backend->eventsHandled();
+        pacer.FrameDone(shown, events != eventsSeen);
+        eventsSeen = events;
+        // Frames are paced by waiting when presenting did not wait for the screen (no vsync,
+        // a virtual display, a hidden window, a frame with nothing new to show). With vsync
+        // the target sits just under a 60 Hz frame, so a real wait for the screen is never
+        // followed by another. Input ends the wait at once.
+        const qv::Engine& engine = host.engine();
+        double target = pacer.Interval(engine.NextScheduledTime() - engine.time());
+        if (shown && backend->vsync()) target = 1.0 / 75.0;
         if (backend->drawingPaused()) target = 1.0 / 20.0;
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        if (spent < target) backend->WaitForEvent(target - spent);
     }
     // Closing the window is a real exit: the store is written at once.
     host.Quit();
