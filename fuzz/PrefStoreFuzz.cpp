@@ -19,14 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("qv-fuzz-prefs-" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
+// A private folder for the files, removed at exit.
+fs::path gFolder;
 
 void WriteFile(const fs::path& p, std::string_view data) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -42,14 +36,24 @@ bool SameValue(const qv::PrefStore::Value& a, const qv::PrefStore::Value& b) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gFolder = fs::temp_directory_path() / ("qv-fuzz-prefs-" + std::to_string(::getpid()));
+    fs::create_directories(gFolder);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(gFolder, ec);
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     const std::size_t nul = input.find('\0');
-    const fs::path main = Folder() / "store.prefs";
-    const fs::path backup = Folder() / "store.prefs.bak";
+    const fs::path main = gFolder / "store.prefs";
+    const fs::path backup = gFolder / "store.prefs.bak";
     std::error_code ec;
     fs::remove(backup, ec);
-    fs::remove(Folder() / "store.prefs.tmp", ec);
+    fs::remove(gFolder / "store.prefs.tmp", ec);
     WriteFile(main, input.substr(0, nul));
     if (nul != std::string_view::npos) WriteFile(backup, input.substr(nul + 1));
 

@@ -193,7 +193,8 @@ class StateLog {
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
         const std::string line = std::to_string(ms) + " " + when + " " + state_ + "\n";
-        if (::write(fd_, line.data(), line.size()) < 0) return;
+        // A line lost to a full disk shows in the soak as a state it cannot find.
+        [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
     }
 
   private:
