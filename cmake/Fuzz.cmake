@@ -24,3 +24,5 @@ function(qv_add_fuzzer name)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
   file(MAKE_DIRECTORY ${scratch})
 endfunction()
+
+include(${CMAKE_SOURCE_DIR}/cmake/FuzzTargets.cmake)

@@ -690,6 +690,7 @@ TEST(SdlRenderer, MessageToastSitsAboveTheBottomBarInLargeWrappedText) {
             size.w, size.h);
         ASSERT_TRUE(rig.host);
         rig.Frame();
+        rig.backend->RequestPaint();  // the same frame again, painted for the toast to go over
         rig.backend->PumpEvents();
         rig.host->Frame(1.0f / 60.0f);
         rig.backend->renderer().PaintMessage(message);

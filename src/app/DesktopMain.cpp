@@ -3,19 +3,26 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "platform/FramePacer.h"
 #include "platform/GameHost.h"
 #include "platform/Log.h"
 #include "platform/PngWriter.h"
+#include "platform/PrefStore.h"
 #include "platform/RgbImage.h"
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/Install.h"
@@ -25,7 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvane [--store FILE] [--width PX] [--height PX] [--scene NAME]\n"
     "                [--frames N] [--screenshot-dir DIR] [--screenshot-every N] [--software]\n"
-    "                [--no-ads]\n"
+    "                [--no-ads] [--state-log FILE]\n"
     "  --store FILE        the saved game (default "
     "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
     "  --width/--height    window size in pixels (default 540x960)\n"
@@ -35,7 +42,9 @@ constexpr const char* kUsage =
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
     "  --software          use SDL's software renderer, shown without OpenGL\n"
-    "  --no-ads            no advert ever loads (as with no fill); the game plays on\n";
+    "  --no-ads            no advert ever loads (as with no fill); the game plays on\n"
+    "  --state-log FILE    append the saved board and money to FILE at start and whenever\n"
+    "                      they change (for the kill soak)\n";
 
 struct Args {
     std::string store;
@@ -47,6 +56,7 @@ struct Args {
     long screenshotEvery = 0;
     bool software = false;
     bool noAds = false;
+    std::string stateLog;
 };
 
 bool ParseLong(std::string_view s, long lo, long hi, long& out) {
@@ -85,6 +95,9 @@ bool ParseArgs(int argc, char** argv, Args& a) {
             ok = !value.empty();
         } else if (opt == "--scene") {
             a.scene = value;
+            ok = !value.empty();
+        } else if (opt == "--state-log") {
+            a.stateLog = value;
             ok = !value.empty();
         } else if (opt == "--screenshot-dir") {
             a.screenshotDir = value;
@@ -152,6 +165,43 @@ int NoDisplay(const std::string& detail = {}) {
                  detail.empty() ? "" : (" (" + detail + ")").c_str());
     return 1;
 }
+
+// The store's board counts (the keys that are kind numbers) and money, one line each time they
+// change: "<unix ms> <when> Money=<text> <kind>=<count>...", kinds in the store's key order.
+// Each line is one write, so a kill never leaves half of one.
+class StateLog {
+  public:
+    bool Open(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        return fd_ >= 0;
+    }
+    ~StateLog() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void Write(const qv::PrefStore& prefs, const char* when) {
+        if (fd_ < 0) return;
+        state_ = "Money=" + prefs.GetString("Money");
+        for (const auto& [key, value] : prefs.Snapshot()) {
+            const bool kind = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            });
+            if (const auto* count = std::get_if<std::int32_t>(&value); kind && count)
+                state_ += " " + key + "=" + std::to_string(*count);
+        }
+        if (state_ == last_) return;
+        last_ = state_;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        const std::string line = std::to_string(ms) + " " + when + " " + state_ + "\n";
+        // A line lost to a full disk shows in the soak as a state it cannot find.
+        [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
+    }
+
+  private:
+    int fd_ = -1;
+    std::string state_, last_;
+};
 
 bool SaveShot(qv::SdlBackend& backend, const std::string& dir, long frame, qv::Log& log) {
     qv::RgbImage image;
@@ -222,6 +272,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     backend->Attach(host);
+    StateLog stateLog;
+    if (!args.stateLog.empty() && !stateLog.Open(args.stateLog)) {
+        std::fprintf(stderr, "quorvane: cannot open %s\n", args.stateLog.c_str());
+        return 2;
+    }
+    stateLog.Write(host.prefs(), "load");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(backend->sdlRenderer(), &info) == 0)
         host.log().Write(std::string("Painting with SDL's ") + info.name + " renderer on the " +
@@ -233,6 +289,7 @@ int main(int argc, char** argv) {
         bool shotsOk = true;
         for (long f = 1; f <= args.frames && backend->PumpEvents(); ++f) {
             host.Frame(dt);
+            stateLog.Write(host.prefs(), "frame");
             const bool last = f == args.frames;
             if (!args.screenshotDir.empty() &&
                 (last || (args.screenshotEvery > 0 && f % args.screenshotEvery == 0)))
@@ -245,20 +302,29 @@ int main(int argc, char** argv) {
 
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    qv::FramePacer pacer;
+    std::uint64_t eventsSeen = 0;
     while (backend->PumpEvents()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) counts as a short frame.
         const float dt = static_cast<float>(std::min((now - last) / frequency, 0.1));
         last = now;
         host.Frame(dt);
-        backend->Present();
-        // Frames are paced by sleeping when presenting did not wait for the screen (no vsync,
-        // a virtual display, a hidden window). With vsync the target sits just under a 60 Hz
-        // frame, so a real wait for the screen is never followed by a sleep.
-        double target = backend->vsync() ? 1.0 / 75.0 : 1.0 / 60.0;
+        stateLog.Write(host.prefs(), "frame");
+        const bool shown = backend->Present();
+        const std::uint64_t events = backend->eventsHandled();
+        pacer.FrameDone(shown, events != eventsSeen);
+        eventsSeen = events;
+        // Frames are paced by waiting when presenting did not wait for the screen (no vsync,
+        // a virtual display, a hidden window, a frame with nothing new to show). With vsync
+        // the target sits just under a 60 Hz frame, so a real wait for the screen is never
+        // followed by another. Input ends the wait at once.
+        const qv::Engine& engine = host.engine();
+        double target = pacer.Interval(engine.NextScheduledTime() - engine.time());
+        if (shown && backend->vsync()) target = 1.0 / 75.0;
         if (backend->drawingPaused()) target = 1.0 / 20.0;
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        if (spent < target) backend->WaitForEvent(target - spent);
     }
     // Closing the window is a real exit: the store is written at once.
     host.Quit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
@@ -174,6 +175,14 @@ void Engine::ResumeSequence(Sequence s) {
     s.endOfFrame = p.wait == Task::Wait::EndOfFrame;
     s.wake = time_ + p.seconds;
     sequences_.push_back(s);
+}
+
+double Engine::NextScheduledTime() const {
+    if (pending_ || !pointerQueue_.empty()) return time_;
+    double next = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_) next = std::min(next, t.due);
+    for (const Sequence& s : sequences_) next = std::min(next, s.endOfFrame ? time_ : s.wake);
+    return std::max(next, time_);
 }
 
 void Engine::RunTimers() {

@@ -67,6 +67,10 @@ class Engine {
     double time() const { return time_; }
     float deltaTime() const { return deltaTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
+    // The engine time at which the next timer or timed sequence is due: time() when one waits
+    // for the end of the frame or input or a scene switch is pending, infinity when nothing is
+    // scheduled. Components that count down in their own frames are not seen here.
+    double NextScheduledTime() const;
 
     // Pointer input in canvas pixels, queued and delivered in the next frame. A drag goes to
     // the first handler up from the object pressed; when that handler claims its drags (a

@@ -711,6 +711,11 @@ int ScenarioRunner::RunText(std::string_view text, const std::string& name, std:
     return kBad;
 }
 
+int ScenarioRunner::Check(std::string_view text, const std::string& name, std::ostream& err) const {
+    std::vector<Step> steps;
+    return ParseScenario(text, name, steps, err) ? kPassed : kBad;
+}
+
 int ScenarioRunner::Run(const std::string& file, std::ostream& out, std::ostream& err) const {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {

@@ -32,6 +32,9 @@ class ScenarioRunner {
     // Plays scenario text; `name` stands for the file in messages.
     int RunText(std::string_view text, const std::string& name, std::ostream& out,
                 std::ostream& err) const;
+    // Reads scenario text and checks every step without playing it: kPassed, or kBad with the
+    // first bad line's message.
+    int Check(std::string_view text, const std::string& name, std::ostream& err) const;
     // Each file in turn; the worst exit code.
     int RunAll(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) const;
 

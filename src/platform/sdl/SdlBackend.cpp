@@ -95,14 +95,33 @@ void SdlBackend::Attach(GameHost& host) {
     renderer_->SetPictures(&host.resources());
     RefreshOutputSize();
     host.engine().SetDrawingPaused(paused_);
-    host.engine().SetPresenter([this](const DrawList& list) {
-        renderer_->Paint(list);
-        painted_ = true;
-        overlaysPainted_ = false;
-    });
+    // A new engine's first frame is always painted.
+    shown_.Clear();
+    redraw_ = true;
+    host.engine().SetPresenter([this](const DrawList& list) { OnDrawList(list); });
+}
+
+bool SdlBackend::OverlaysShowing() const {
+    return !message_.empty() || ads.Overlay().visible();
+}
+
+void SdlBackend::OnDrawList(const DrawList& list) {
+    // The overlays change on their own clocks, so a frame under them is always painted, and
+    // so is the first one after they went.
+    if (!redraw_ && !overlaysShown_ && !OverlaysShowing() && shown_.SameAs(list)) {
+        skippedThisFrame_ = true;
+        ++skipped_;
+        return;
+    }
+    renderer_->Paint(list);
+    shown_.Assign(list);
+    redraw_ = false;
+    painted_ = true;
+    overlaysPainted_ = false;
 }
 
 void SdlBackend::RefreshOutputSize() {
+    redraw_ = true;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
     renderer_->SetOutputSize(w, h);
@@ -115,6 +134,7 @@ void SdlBackend::RefreshOutputSize() {
 void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    redraw_ = true;
     if (paused) Cancel();
     if (!host_) return;
     host_->engine().SetDrawingPaused(paused);
@@ -186,7 +206,12 @@ bool SdlBackend::TouchDeviceListed(std::int64_t device) {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
+    ++events_;
     switch (e.type) {
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            redraw_ = true;
+            break;
         case SDL_QUIT:
             quit_ = true;
             break;
@@ -211,7 +236,12 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    // What the window showed may be gone: paint the next frame whatever it is.
+                    redraw_ = true;
                     SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A button let go in another window never comes back to us, and a touch
@@ -362,15 +392,31 @@ void SdlBackend::PaintOverlays() {
     renderer_->PaintAdvert(ads.Overlay());
 }
 
-void SdlBackend::Present() {
-    if (!painted_ || paused_) return;
+bool SdlBackend::Present() {
+    skippedThisFrame_ = false;
+    if (!painted_ || paused_) return false;
     PaintOverlays();
+    overlaysShown_ = OverlaysShowing();
     SDL_RenderPresent(sdl_);
     painted_ = false;
     overlaysPainted_ = false;
+    ++presented_;
+    return true;
+}
+
+void SdlBackend::WaitForEvent(double seconds) {
+    if (seconds <= 0.0) return;
+    const int ms = static_cast<int>(seconds * 1000.0 + 0.5);
+    SDL_WaitEventTimeout(nullptr, ms > 0 ? ms : 1);
 }
 
 bool SdlBackend::Capture(RgbImage& out) {
+    // A frame skipped as unchanged is painted after all for its picture.
+    if (!painted_ && skippedThisFrame_ && host_) {
+        renderer_->Paint(host_->engine().drawList());
+        painted_ = true;
+        overlaysPainted_ = false;
+    }
     if (!painted_) return false;  // nothing drawn in this frame, or already shown
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) return false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/DrawListCopy.h"
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
@@ -25,9 +26,12 @@ namespace qv {
 // interrupted by the system (focus lost, hidden, sent to the background, its device gone)
 // is cancelled, never released where the finger last was.
 //
-// Per frame: PumpEvents(), host.Frame(dt), then Present(). Capture() reads the frame painted
-// in the current host.Frame, so it works from end-of-frame sequences and between Frame and
-// Present. Attach again after every host Start or Restart (each makes a new engine).
+// Per frame: PumpEvents(), host.Frame(dt), then Present(). A frame whose draw list is the one
+// shown last is neither painted nor presented, unless the window asked for it (shown,
+// exposed, resized, restored, focused) or a message or advert is over the game. Capture()
+// reads the frame of the current host.Frame (painting a skipped one then), so it works from
+// end-of-frame sequences and between Frame and Present. Attach again after every host Start
+// or Restart (each makes a new engine).
 //
 // Adverts are simulated (DesktopAdService): a shown advert covers the game, which keeps
 // running below it, and takes every touch until it is closed; a touch the game held when it
@@ -63,7 +67,12 @@ class SdlBackend final : public ScreenCapture {
     // once per frame; Present does it too. Capture afterwards to see them.
     void PaintOverlays();
     // Shows the frame painted since the last Present (with any message and advert over it).
-    void Present();
+    // False when there was nothing new to show.
+    bool Present();
+    // The next frame is painted whatever its draw list (the window's picture was lost).
+    void RequestPaint() { redraw_ = true; }
+    // Waits up to `seconds` for the next window or input event, leaving it queued.
+    void WaitForEvent(double seconds);
     bool Capture(RgbImage& out) override;
 
     // A toast over the game, just above its bottom bar, for a few seconds.
@@ -72,6 +81,11 @@ class SdlBackend final : public ScreenCapture {
     bool quitRequested() const { return quit_; }
     bool drawingPaused() const { return paused_; }
     bool vsync() const { return vsync_; }
+    // Counts, for tests and the idle pacing: frames presented, frames whose painting was
+    // skipped as unchanged, events handled.
+    std::uint64_t presentedFrames() const { return presented_; }
+    std::uint64_t skippedFrames() const { return skipped_; }
+    std::uint64_t eventsHandled() const { return events_; }
     SdlRenderer& renderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* sdlRenderer() const { return sdl_; }
@@ -90,6 +104,8 @@ class SdlBackend final : public ScreenCapture {
 
     SdlBackend() = default;
     void RefreshOutputSize();
+    void OnDrawList(const DrawList& list);
+    bool OverlaysShowing() const;
     void SetPaused(bool paused);
     bool Press(Vec2 canvas);
     void Move(Vec2 canvas);
@@ -113,6 +129,13 @@ class SdlBackend final : public ScreenCapture {
     bool paused_ = false;
     bool painted_ = false;
     bool overlaysPainted_ = false;
+    DrawListCopy shown_;          // the draw list last painted
+    bool redraw_ = true;          // the window needs a paint whatever the list
+    bool overlaysShown_ = false;  // the last presented frame had a message or advert on it
+    bool skippedThisFrame_ = false;
+    std::uint64_t presented_ = 0;
+    std::uint64_t skipped_ = 0;
+    std::uint64_t events_ = 0;
     Finger finger_ = Finger::None;
     // The finger went down on the advert screen: its moves and release are the advert's.
     bool onAdvert_ = false;
