@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/CharConv.h"
 #include "platform/Log.h"
 
 namespace qv {
@@ -131,25 +131,22 @@ bool Unescape(std::string_view s, std::string& out) {
 void AppendFloat(std::string& out, float v) {
     if (std::isnan(v)) {
         out += "nan";
-        AppendHex32(out, std::bit_cast<uint32_t>(v));
+        AppendHex32(out, BitCast<uint32_t>(v));
         return;
     }
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc() ? end : buf);
+    out += FloatToShortest(v);
 }
 
 std::optional<float> ParseFloat(std::string_view s) {
     if (s.starts_with("nan")) {
         auto bits = ParseHex32(s.substr(3));
         if (!bits) return std::nullopt;
-        float v = std::bit_cast<float>(*bits);
+        float v = BitCast<float>(*bits);
         if (!std::isnan(v)) return std::nullopt;
         return v;
     }
     float v = 0.0f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (!FloatFromChars(s, v)) return std::nullopt;
     return v;
 }
 
@@ -512,7 +509,7 @@ void PrefStore::SetFloat(std::string_view key, float v) {
         values_.emplace(std::string(key), v);
     } else if (auto* cur = std::get_if<float>(&it->second)) {
         // Bitwise, so -0.0 replaces 0.0 and a NaN is not rewritten forever.
-        if (std::bit_cast<uint32_t>(*cur) == std::bit_cast<uint32_t>(v)) return;
+        if (BitCast<uint32_t>(*cur) == BitCast<uint32_t>(v)) return;
         *cur = v;
     } else {
         it->second.emplace<float>(v);
