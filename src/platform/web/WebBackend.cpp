@@ -2,11 +2,18 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <utility>
 
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/PrefStore.h"
 #include "platform/RgbImage.h"
+#include "platform/Scene.h"
+#include "platform/Value.h"
 #include "platform/sdl/ArtBook.h"
 
 extern "C" {
@@ -250,6 +257,78 @@ bool WebBackend::Capture(RgbImage& out) {
     return true;
 }
 
+std::string WebBackend::ProbeObject(std::string_view path) const {
+    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    GameObject* o = scene ? scene->Find(path) : nullptr;
+    if (!o) return "null";
+    const Rect r = painter_.letterbox().ToScreen(o->WorldRect());
+    return "{\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) +
+           ",\"w\":" + std::to_string(r.w) + ",\"h\":" + std::to_string(r.h) +
+           ",\"active\":" + (o->activeInHierarchy() ? "true" : "false") + "}";
+}
+
+namespace {
+void AppendJson(std::string& out, const Value& value) {
+    if (std::holds_alternative<std::nullptr_t>(value.v)) {
+        out += "null";
+    } else if (const bool* b = std::get_if<bool>(&value.v)) {
+        out += *b ? "true" : "false";
+    } else if (const auto* i = std::get_if<std::int64_t>(&value.v)) {
+        out += std::to_string(*i);
+    } else if (const double* d = std::get_if<double>(&value.v)) {
+        out += std::isfinite(*d) ? std::to_string(*d) : "null";
+    } else if (const auto* text = std::get_if<std::string>(&value.v)) {
+        out += '"';
+        for (const char c : *text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        out += '"';
+    } else if (const auto* list = std::get_if<Value::List>(&value.v)) {
+        out += '[';
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            if (k) out += ',';
+            AppendJson(out, (*list)[k]);
+        }
+        out += ']';
+    } else if (const auto* object = std::get_if<Value::Object>(&value.v)) {
+        out += '{';
+        for (std::size_t k = 0; k < object->size(); ++k) {
+            if (k) out += ',';
+            AppendJson(out, Value((*object)[k].first));
+            out += ':';
+            AppendJson(out, (*object)[k].second);
+        }
+        out += '}';
+    }
+}
+}  // namespace
+
+std::string WebBackend::ProbeField(std::string_view component, std::string_view field) const {
+    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    Component* c = scene ? scene->FindComponentByType(component) : nullptr;
+    Value value;
+    if (!c || !host_->registry().Read(*c, field, value)) return "null";
+    std::string out;
+    AppendJson(out, value);
+    return out;
+}
+
+std::string WebBackend::ProbeKey(std::string_view key) const {
+    if (!host_) return {};
+    const auto v = host_->prefs().Get(key);
+    if (!v) return {};
+    if (const auto* i = std::get_if<std::int32_t>(&*v)) return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&*v)) return std::to_string(*f);
+    return std::get<std::string>(*v);
+}
+
 }  // namespace qv
 
 // The page's events.
@@ -264,5 +343,36 @@ EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
     if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);
+}
+// Read-only looks for the browser tests and the console: where an object is on the canvas
+// (device pixels) and what a store key holds. The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_object(const char* path) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeObject(path) : "null";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_key(const char* key) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeKey(key) : "";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const char* field) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeField(component, field) : "null";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
+    if (!qv::g_backend) return -1;
+    const qv::CanvasPainter::Stats s = qv::g_backend->painter().stats();
+    switch (which) {
+        case 0:
+            return static_cast<int>(s.framesPainted);
+        case 1:
+            return static_cast<int>(s.framesSkipped);
+        case 2:
+            return static_cast<int>(s.bitmapsMade);
+        default:
+            return static_cast<int>(s.bitmapsKept);
+    }
 }
 }

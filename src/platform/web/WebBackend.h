@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -42,6 +43,13 @@ class WebBackend final : public ScreenCapture {
     enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
     void OnLifecycle(Lifecycle event);
     void OnResize(int width, int height);
+
+    // For tests: an object's rectangle on the canvas in device pixels as JSON ("null" when
+    // there is none), and a store key's value as text.
+    std::string ProbeObject(std::string_view path) const;
+    std::string ProbeKey(std::string_view key) const;
+    // A component's readable field (the first component of that type) as JSON.
+    std::string ProbeField(std::string_view component, std::string_view field) const;
 
     CanvasPainter& painter() { return painter_; }
     WebAdService ads;
