@@ -102,3 +102,27 @@ export async function until(what, check, timeout = 20000, every = 100) {
     await new Promise((r) => setTimeout(r, every));
   }
 }
+
+// A save in the store's own format (what PrefStore writes), for a page to start from.
+// entries: { key: number (an int) | string }.
+export function saveText(entries) {
+  const table = [];
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  const crc32 = (bytes) => {
+    let c = 0xffffffff;
+    for (const x of bytes) c = table[(c ^ x) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const keys = Object.keys(entries).sort((a, b) => (Buffer.from(a) < Buffer.from(b) ? -1 : 1));
+  let body = 'QVPREFS\t1\n';
+  for (const k of keys) {
+    const v = entries[k];
+    body += `${typeof v === 'number' ? 'i' : 's'}\t${k}\t${v}\n`;
+  }
+  const crc = crc32(Buffer.from(body, 'utf8')).toString(16).padStart(8, '0');
+  return Buffer.from(body + `end\t${keys.length}\t${crc}\n`, 'utf8').toString('latin1');
+}

@@ -153,10 +153,49 @@ try {
   await t2.tap(b.centre(await b.rect(page, 'QuickBuy')));
   await b.until('a purchase offline', async () => ((await counts())[1] || 0) === ones + 1);
   assert.ok(BigInt(await b.key(page, 'Money')) < moneyOffline, 'the purchase was paid');
+  // At once, before the store's own second is up: the page saves as it goes.
+  await page.reload();
+  await b.waitFirstFrame(page);
+  assert.equal((await counts())[1] || 0, ones + 1, 'the purchase saved as the page went');
   await page.waitForTimeout(2000);  // the loading cover fades
   img = await shot('07-offline');
   assert.ok(share(img, top, bars, 4) < 0.05, 'painted offline');
-  say('offline reload played: one item bought');
+  say('offline reload played: one item bought, saved as the page went');
+
+  // --- a damaged save: the backup is loaded
+  step = 'damaged save';
+  // Away from the game (its last save made as it went), the main copy is cut short.
+  await page.goto(s.url + 'icon-192.png');
+  const backup = await page.evaluate(() => {
+    const main = localStorage.getItem('quorvane.prefs');
+    localStorage.setItem('quorvane.prefs', main.slice(0, main.length - 12));
+    return localStorage.getItem('quorvane.prefs.bak');
+  });
+  await page.goto(s.url);
+  await b.waitFirstFrame(page);
+  const fromBackup = {};
+  for (const line of backup.split('\n')) {
+    const [type, k, v] = line.split('\t');
+    if (type === 'i' && /^[0-9]+$/.test(k) && Number(k) < kGiftBox && Number(v)) fromBackup[k] = Number(v);
+  }
+  assert.deepEqual(await counts(), fromBackup, 'the board from the backup');
+  assert.ok(s.log.some((l) => l.includes('is damaged') && l.includes('loaded the backup')),
+            'the damage is logged');
+  say(`damaged save: the backup was loaded (${JSON.stringify(fromBackup)})`);
+
+  // --- an unchanged screen is not painted again (the air gift flies by now and then)
+  step = 'still frames';
+  const stat = (i) => page.evaluate((k) => Module.ccall('qv_web_probe_stats', 'number', ['number'], [k]), i);
+  const skipped0 = await stat(1);
+  await b.until('unchanged frames', async () => (await stat(1)) > skipped0 + 30, 40000, 200);
+  const painted1 = await stat(0);
+  const still1 = await shot('08-still-a');
+  await page.waitForTimeout(300);
+  const still2 = await shot('08-still-b');
+  if ((await stat(0)) === painted1)
+    assert.ok(difference(still1, still2, { x: 0, y: 0, w: 1170, h: 2532 }) < 0.01,
+              'unpainted frames leave the screen as it was');
+  say(`unchanged frames skipped: ${(await stat(1)) - skipped0}, painted ${await stat(0)} in all`);
 
   // --- share: the screenshot handed over (a download where the browser shares no files)
   step = 'share';

@@ -23,9 +23,15 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const key = request.mode === 'navigate' ? 'index.html' : request;
-    const hit = await cache.match(key, { ignoreSearch: true });
+    const hit = await cache.match(request, { ignoreSearch: true });
     if (hit) return hit;
-    return fetch(request);
+    try {
+      return await fetch(request);
+    } catch (e) {
+      // Offline, a page of the site that is not kept opens the game.
+      const page = request.mode === 'navigate' && await cache.match('index.html');
+      if (page) return page;
+      throw e;
+    }
   })());
 });

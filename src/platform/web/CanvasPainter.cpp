@@ -206,7 +206,8 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
                  static_cast<std::uint8_t>(base.b * tint.b / 255), tint.a});
         return;
     }
-    // A picture whose colour keeps changing stops being made in each colour after a few.
+    // A picture whose colour keeps changing stops being made in each colour after a few;
+    // interface shapes are always made in theirs (every panel has its own).
     Color bake{tint.r, tint.g, tint.b, 255};
     key_.assign("A");
     key_.append(name);
@@ -219,7 +220,8 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
     };
     withTint(bake);
     Bitmap* b = Find(key_);
-    if (!b && tints >= kMaxTintsPerPicture && bake != Color{255, 255, 255, 255}) {
+    if (!b && tints >= kMaxTintsPerPicture && bake != Color{255, 255, 255, 255} &&
+        !ArtBook::IsShapeName(name)) {
         bake = {255, 255, 255, 255};
         withTint(bake);
         b = Find(key_);
