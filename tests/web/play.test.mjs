@@ -38,6 +38,22 @@ const counts = async () => {
   return c;
 };
 const counted = (ids) => ids.filter((id) => id > 0 && id !== kGiftBox).sort((x, y) => x - y);
+// An item tile's light fill: its tier's colour mixed with white, as the art book paints it.
+const tiers = [[88, 170, 96], [64, 132, 214], [150, 84, 206], [232, 140, 40], [214, 58, 76],
+               [40, 176, 176]];
+const tileFill = (kind) => tiers[Math.floor((kind - 1) / 10) % 6].map((c) => Math.round(c + (255 - c) * 0.68));
+const showsItems = async (img) => {
+  const ids = await items();
+  let seen = 0;
+  for (let i = 0; i < ids.length; ++i) {
+    // Gift boxes and the dimmed tiles of running items look otherwise.
+    if (ids[i] <= 0 || ids[i] === kGiftBox || (await b.key(page, `Locker${i}`)) === '1') continue;
+    const inSlot = share(img, pagePx(await slot(i)), tileFill(ids[i]), 12);
+    assert.ok(inSlot > 0.1, `slot ${i} shows a tile of kind ${ids[i]} (${inSlot.toFixed(2)})`);
+    ++seen;
+  }
+  assert.ok(seen > 0, 'some item on the board to look at');
+};
 const slot = (i) => b.rect(page, `#Inventory/Slot ${i}`);
 const pagePx = (r) => ({ x: r.x * 3, y: r.y * 3, w: r.w * 3, h: r.h * 3 });
 
@@ -70,9 +86,9 @@ try {
     const i = (await items()).indexOf(kGiftBox);
     return i >= 0 ? i + 1 : 0;
   }, 25000) - 1;
-  img = await shot('02-gift');
-  assert.ok(share(img, pagePx(await slot(giftAt)), giftRed, 20) > 0.15,
-            'the gift box tile shows in its slot');
+  // It drops in: the tile shows in its slot a moment later.
+  await b.until('the gift box tile in its slot', async () =>
+    share(await shot('02-gift'), pagePx(await slot(giftAt)), giftRed, 20) > 0.15, 5000, 250);
   await t.tap(b.centre(await slot(giftAt)));
   await b.until('the gift to open', async () => (await items())[giftAt] !== kGiftBox);
   say(`gift box in slot ${giftAt} opened into kind ${(await items())[giftAt]}`);
@@ -136,8 +152,9 @@ try {
   const lap = money1 - money0;
   assert.ok(moneyAfter >= moneyBefore && moneyAfter <= moneyBefore + 3n * lap,
             `money as it was (${moneyBefore} before, ${moneyAfter} after)`);
+  await page.waitForTimeout(2000);  // the loading cover fades
   img = await shot('06-reload');
-  assert.ok(share(img, top, bars, 4) < 0.05, 'painted after the reload');
+  await showsItems(img);
   say(`reloaded: board ${JSON.stringify(boardBefore)}, money ${moneyAfter}`);
 
   // --- offline: the service worker starts the game, and it plays
@@ -159,7 +176,7 @@ try {
   assert.equal((await counts())[1] || 0, ones + 1, 'the purchase saved as the page went');
   await page.waitForTimeout(2000);  // the loading cover fades
   img = await shot('07-offline');
-  assert.ok(share(img, top, bars, 4) < 0.05, 'painted offline');
+  await showsItems(img);
   say('offline reload played: one item bought, saved as the page went');
 
   // --- a damaged save: the backup is loaded
