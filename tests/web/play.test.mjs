@@ -132,6 +132,8 @@ try {
   await b.until('money to rise', async () => BigInt(await b.key(page, 'Money')) > money0, 40000);
   const money1 = BigInt(await b.key(page, 'Money'));
   img = await shot('05-money');
+  // The same screen at one pixel a point, the size a page shows it (docs/web-screenshot.png).
+  await page.screenshot({ path: `${out}/phone.png`, scale: 'css' });
   assert.ok(difference(beforeRun, img, moneyLabel) > 2, 'the money label shows the new amount');
   say(`money rose from ${money0} to ${money1}`);
 
@@ -213,6 +215,29 @@ try {
     assert.ok(difference(still1, still2, { x: 0, y: 0, w: 1170, h: 2532 }) < 0.01,
               'unpainted frames leave the screen as it was');
   say(`unchanged frames skipped: ${(await stat(1)) - skipped0}, painted ${await stat(0)} in all`);
+
+  // --- a rewarded video: the simulated advert covers the game, counts down, closes with X
+  step = 'advert';
+  const ads0 = Number(await b.key(page, 'TotalAdsNumber') || 0);
+  const speed0 = await b.key(page, 'x2Speed');
+  await t2.tap(b.centre(await b.rect(page, 'DoubleSpeed')));
+  const advertBg = [14, 16, 26];
+  const canvasArea = { x: 0, y: 300, w: 1170, h: 1900 };
+  await b.until('the advert', async () => share(await shot('09-advert'), canvasArea, advertBg, 3) > 0.5,
+                5000, 250);
+  await page.waitForTimeout(5500);  // the countdown
+  const close = await page.evaluate(() => {
+    // The close control's canvas rectangle, through the canvas's letterbox, in CSS pixels.
+    const c = Module.canvas, k = c.clientWidth / c.width;
+    const scale = Math.min(c.width / 1080, c.height / 1920);
+    const ox = Math.floor((c.width - 1080 * scale) / 2), oy = Math.floor((c.height - 1920 * scale) / 2);
+    return { x: (ox + (876 + 80) * scale) * k, y: (oy + (72 + 80) * scale) * k };
+  });
+  await t2.tap(close);
+  await b.until('the reward', async () =>
+    Number(await b.key(page, 'TotalAdsNumber') || 0) === ads0 + 1 && (await b.key(page, 'x2Speed')) !== speed0);
+  assert.ok(share(await shot('10-after-advert'), canvasArea, advertBg, 3) < 0.2, 'the advert closed');
+  say(`advert watched: x2Speed ${speed0} -> ${await b.key(page, 'x2Speed')}`);
 
   // --- share: the screenshot handed over (a download where the browser shares no files)
   step = 'share';
