@@ -1,8 +1,22 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// The browser build's standard library still keeps coroutines under std::experimental.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace qv::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace qv::coro
+#else
+#include <experimental/coroutine>
+namespace qv::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace qv::coro
+#endif
 
 namespace qv {
 
@@ -26,24 +40,24 @@ class Task {
         double seconds = 0.0;  // requested wait; the engine turns it into a wake-up time
 
         Task get_return_object() {
-            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
 
-        std::suspend_always await_transform(Seconds s) noexcept {
+        coro::suspend_always await_transform(Seconds s) noexcept {
             wait = Wait::Until;
             seconds = s.seconds;
             return {};
         }
-        std::suspend_always await_transform(EndOfFrame) noexcept {
+        coro::suspend_always await_transform(EndOfFrame) noexcept {
             wait = Wait::EndOfFrame;
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     explicit Task(Handle h) : handle_(h) {}

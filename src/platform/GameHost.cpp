@@ -5,7 +5,9 @@
 namespace qv {
 
 GameHost::GameHost(Options options, BackendServices backend, Install install)
-    : options_(std::move(options)), backend_(backend), install_(std::move(install)),
+    : options_(std::move(options)),
+      backend_(backend),
+      install_(std::move(install)),
       device_(options_.clock) {
     device_.screenWidth = options_.screenWidth;
     device_.screenHeight = options_.screenHeight;
@@ -22,9 +24,11 @@ void GameHost::Boot() {
     registry_ = ComponentRegistry{};
     // A restart reads the store back from its file, as a new process would; a store kept only
     // in memory simply carries on.
-    if (!prefs_ || !options_.storePath.empty()) {
-        prefs_ = std::make_unique<PrefStore>(options_.storePath, &log_);
-        if (!options_.storePath.empty()) prefs_->Load();
+    const bool saved = options_.storeMedium || !options_.storePath.empty();
+    if (!prefs_ || saved) {
+        prefs_ = options_.storeMedium ? std::make_unique<PrefStore>(options_.storeMedium(), &log_)
+                                      : std::make_unique<PrefStore>(options_.storePath, &log_);
+        if (saved) prefs_->Load();
     }
     Services s;
     s.prefs = prefs_.get();

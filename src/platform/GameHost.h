@@ -29,11 +29,14 @@ struct BackendServices {
 // Owns one run of the app: the services, the saved store and the engine. A backend drives it
 // frame by frame; the game is installed into it by a function (the engine never sees game code).
 class GameHost {
-public:
+  public:
     using Install = std::function<void(GameHost&)>;
 
     struct Options {
         std::string storePath;  // empty: a store in memory only
+        // When set, the store is saved on the medium it makes (the browser's storage) and
+        // storePath is not used; called again at every restart.
+        std::function<std::unique_ptr<PrefMedium>()> storeMedium;
         int screenWidth = 1080;
         int screenHeight = 1920;
         Device::ClockMode clock = Device::ClockMode::Game;
@@ -62,7 +65,7 @@ public:
     ComponentRegistry& registry() { return registry_; }
     const BackendServices& backend() const { return backend_; }
 
-private:
+  private:
     void Boot();
 
     Options options_;

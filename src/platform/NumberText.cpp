@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/CharConv.h"
+
 namespace qv {
 namespace {
 
@@ -75,12 +77,7 @@ bool ParseFloat(std::string_view text, float& out) {
     // Only a digit or a point may follow the sign: this keeps out "inf", "nan" and "+-1".
     std::string_view body = (!plus && !s.empty() && s.front() == '-') ? s.substr(1) : s;
     if (body.empty() || !(IsDigit(body.front()) || body.front() == '.')) return false;
-    float value = 0.0f;
-    auto [ptr, ec] =
-        std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec != std::errc{} || ptr != s.data() + s.size()) return false;
-    out = value;
-    return true;
+    return FloatFromChars(s, out);
 }
 
 std::string FormatInt(std::int64_t v) {
@@ -123,10 +120,7 @@ std::string FormatFixed(double v, int decimals) {
         exactDecimals = std::clamp(53 - exponent, 0, 1074);
     }
     const int precision = std::max(exactDecimals, decimals);
-    std::string text(static_cast<std::size_t>(precision) + 330, '\0');
-    auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), magnitude,
-                                   std::chars_format::fixed, precision);
-    text.resize(static_cast<std::size_t>(end - text.data()));
+    std::string text = DoubleToFixed(magnitude, precision);
 
     if (precision > decimals) {
         const std::size_t point = text.find('.');
@@ -146,10 +140,8 @@ std::string FormatGeneral(float v) {
 
     // A float's exact decimal expansion has at most 112 significant digits; 120 after the
     // point in scientific form is therefore exact and leaves the rounding to us.
-    char buf[160];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)),
-                                   std::chars_format::scientific, 120);
-    std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+    const std::string text = DoubleToScientific(std::fabs(static_cast<double>(v)), 120);
+    const std::string_view sci = text;
     const std::size_t e = sci.find('e');
     int exponent = 0;
     std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/CharConv.h"
 #include "platform/Log.h"
 
 namespace qv {
@@ -131,25 +131,22 @@ bool Unescape(std::string_view s, std::string& out) {
 void AppendFloat(std::string& out, float v) {
     if (std::isnan(v)) {
         out += "nan";
-        AppendHex32(out, std::bit_cast<uint32_t>(v));
+        AppendHex32(out, BitCast<uint32_t>(v));
         return;
     }
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, ec == std::errc() ? end : buf);
+    out += FloatToShortest(v);
 }
 
 std::optional<float> ParseFloat(std::string_view s) {
     if (s.starts_with("nan")) {
         auto bits = ParseHex32(s.substr(3));
         if (!bits) return std::nullopt;
-        float v = std::bit_cast<float>(*bits);
+        float v = BitCast<float>(*bits);
         if (!std::isnan(v)) return std::nullopt;
         return v;
     }
     float v = 0.0f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (!FloatFromChars(s, v)) return std::nullopt;
     return v;
 }
 
@@ -338,14 +335,14 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, std::string&
 enum class FileState { Good, Missing, Bad };
 
 template <typename MapT>
-FileState LoadFile(const std::string& path, MapT& out, std::string& why) {
+FileState LoadCopy(PrefMedium& medium, PrefMedium::Copy copy, MapT& out, std::string& why) {
     std::string data;
-    switch (ReadWholeFile(path, data, why)) {
-        case ReadResult::Missing:
+    switch (medium.ReadCopy(copy, data, why)) {
+        case PrefMedium::Read::Missing:
             return FileState::Missing;
-        case ReadResult::Failed:
+        case PrefMedium::Read::Failed:
             return FileState::Bad;
-        case ReadResult::Ok:
+        case PrefMedium::Read::Ok:
             break;
     }
     if (Parse(data, out, why)) return FileState::Good;
@@ -408,29 +405,90 @@ bool SyncDirectoryOf(const std::string& path, std::string& why) {
     return ok;
 }
 
+// The desktop's medium: path, path+".bak", and path+".tmp" while a save is written.
+class FileMedium final : public PrefMedium {
+  public:
+    explicit FileMedium(std::string path) : path_(std::move(path)) {}
+
+    std::string Name(Copy copy) const override {
+        return copy == Copy::Main ? path_ : path_ + ".bak";
+    }
+
+    Read ReadCopy(Copy copy, std::string& out, std::string& why) override {
+        switch (ReadWholeFile(Name(copy), out, why)) {
+            case ReadResult::Ok:
+                return Read::Ok;
+            case ReadResult::Missing:
+                return Read::Missing;
+            case ReadResult::Failed:
+                break;
+        }
+        return Read::Failed;
+    }
+
+    Replaced Replace(std::string_view data, bool keepBackup, std::string& why,
+                     std::string& note) override {
+        const std::string tmp = path_ + ".tmp";
+        const std::string backup = path_ + ".bak";
+        if (!WriteDurably(tmp, data, why)) {
+            ::unlink(tmp.c_str());
+            return Replaced::Failed;
+        }
+        bool moved = false;
+        if (keepBackup) {
+            if (::rename(path_.c_str(), backup.c_str()) == 0) {
+                moved = true;  // nothing is at path until the next rename
+            } else if (const int err = errno; err != ENOENT) {
+                // The older backup is still good; saving matters more than a fresh backup.
+                note = ErrnoText("cannot keep " + path_ + " as backup", err);
+            }
+        }
+        if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+            const int err = errno;
+            why = ErrnoText("cannot rename " + tmp + " to " + path_, err);
+            ::unlink(tmp.c_str());
+            return moved ? Replaced::FailedMainMoved : Replaced::Failed;
+        }
+        return SyncDirectoryOf(path_, why) ? Replaced::Done : Replaced::Unconfirmed;
+    }
+
+  private:
+    const std::string path_;
+};
+
 }  // namespace
 
-PrefStore::PrefStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {}
+PrefStore::PrefStore(std::string path, Log* log)
+    : path_(std::move(path)),
+      log_(log),
+      medium_(path_.empty() ? nullptr : std::make_unique<FileMedium>(path_)) {}
+
+PrefStore::PrefStore(std::unique_ptr<PrefMedium> medium, Log* log)
+    : path_(medium ? medium->Name(PrefMedium::Copy::Main) : std::string()),
+      log_(log),
+      medium_(std::move(medium)) {}
+
+PrefStore::~PrefStore() = default;
 
 void PrefStore::Report(const std::string& line) const {
     if (log_) log_->Write(line);
 }
 
 bool PrefStore::Load() {
-    if (path_.empty()) return false;
+    if (!medium_) return false;
     std::lock_guard saveLock(saveMutex_);
 
-    const std::string backup = path_ + ".bak";
+    const std::string backup = medium_->Name(PrefMedium::Copy::Backup);
     Map loaded;
     std::string why;
-    const FileState main = LoadFile(path_, loaded, why);
+    const FileState main = LoadCopy(*medium_, PrefMedium::Copy::Main, loaded, why);
     mainFile_ = main == FileState::Good ? MainFile::Good : MainFile::NotGood;
 
     bool read = main == FileState::Good;
     bool fromBackup = false;
     if (!read) {
         std::string backupWhy;
-        const FileState bak = LoadFile(backup, loaded, backupWhy);
+        const FileState bak = LoadCopy(*medium_, PrefMedium::Copy::Backup, loaded, backupWhy);
         const std::string head =
             "PrefStore: " + path_ +
             (main == FileState::Missing ? " is missing" : " is damaged (" + why + ")");
@@ -512,7 +570,7 @@ void PrefStore::SetFloat(std::string_view key, float v) {
         values_.emplace(std::string(key), v);
     } else if (auto* cur = std::get_if<float>(&it->second)) {
         // Bitwise, so -0.0 replaces 0.0 and a NaN is not rewritten forever.
-        if (std::bit_cast<uint32_t>(*cur) == std::bit_cast<uint32_t>(v)) return;
+        if (BitCast<uint32_t>(*cur) == BitCast<uint32_t>(v)) return;
         *cur = v;
     } else {
         it->second.emplace<float>(v);
@@ -566,13 +624,13 @@ bool PrefStore::Dirty() const {
 }
 
 bool PrefStore::SaveNow() {
-    if (path_.empty()) return false;
+    if (!medium_) return false;
     std::lock_guard saveLock(saveMutex_);
     return SaveLocked();
 }
 
 void PrefStore::Tick(double nowSeconds) {
-    if (path_.empty() || !Dirty()) return;
+    if (!medium_ || !Dirty()) return;
     std::lock_guard saveLock(saveMutex_);
     constexpr double kSaveInterval = 1.0;
     // A clock that went backwards counts as time passed.
@@ -597,42 +655,32 @@ bool PrefStore::SaveLocked() {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string data = Serialize(entries);
 
-    const std::string tmp = path_ + ".tmp";
-    const std::string backup = path_ + ".bak";
-    std::string why;
-    if (!WriteDurably(tmp, data, why)) {
-        ::unlink(tmp.c_str());
-        Report("PrefStore: save failed, " + why);
-        return SaveFailed(why);
-    }
-
-    // Only a file known to be good may become the backup; a damaged one is simply replaced.
+    // Only a copy known to be good may become the backup; a damaged one is simply replaced.
     if (mainFile_ == MainFile::Unchecked) {
         Map probe;
         std::string ignored;
-        mainFile_ =
-            LoadFile(path_, probe, ignored) == FileState::Good ? MainFile::Good : MainFile::NotGood;
+        mainFile_ = LoadCopy(*medium_, PrefMedium::Copy::Main, probe, ignored) == FileState::Good
+                        ? MainFile::Good
+                        : MainFile::NotGood;
     }
-    if (mainFile_ == MainFile::Good) {
-        if (::rename(path_.c_str(), backup.c_str()) == 0) {
-            mainFile_ = MainFile::NotGood;  // nothing is at path until the next rename
-        } else if (const int err = errno; err != ENOENT) {
-            // The older backup is still good; saving matters more than a fresh backup.
-            Report("PrefStore: " + ErrnoText("cannot keep " + path_ + " as backup", err));
-        }
-    }
-
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        const int err = errno;
-        why = ErrnoText("cannot rename " + tmp + " to " + path_, err);
-        Report("PrefStore: save failed, " + why);
-        ::unlink(tmp.c_str());
-        return SaveFailed(why);
-    }
-    mainFile_ = MainFile::Good;
-    if (!SyncDirectoryOf(path_, why)) {
-        Report("PrefStore: save not confirmed, " + why);
-        return SaveFailed(why);
+    std::string why, note;
+    const PrefMedium::Replaced replaced =
+        medium_->Replace(data, mainFile_ == MainFile::Good, why, note);
+    if (!note.empty()) Report("PrefStore: " + note);
+    switch (replaced) {
+        case PrefMedium::Replaced::FailedMainMoved:
+            mainFile_ = MainFile::NotGood;
+            [[fallthrough]];
+        case PrefMedium::Replaced::Failed:
+            Report("PrefStore: save failed, " + why);
+            return SaveFailed(why);
+        case PrefMedium::Replaced::Unconfirmed:
+            mainFile_ = MainFile::Good;
+            Report("PrefStore: save not confirmed, " + why);
+            return SaveFailed(why);
+        case PrefMedium::Replaced::Done:
+            mainFile_ = MainFile::Good;
+            break;
     }
 
     std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/PrefMedium.h"
 
 namespace qv {
 
@@ -29,6 +32,10 @@ class PrefStore {
 
     // An empty path keeps the store in memory only; it is never loaded or saved.
     explicit PrefStore(std::string path = {}, Log* log = nullptr);
+    // Saved on another medium (the browser's storage) with the same format and the same
+    // replace-with-backup rules; path() is then the medium's name for its main copy.
+    explicit PrefStore(std::unique_ptr<PrefMedium> medium, Log* log = nullptr);
+    ~PrefStore();
 
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -87,6 +94,7 @@ class PrefStore {
 
     const std::string path_;
     Log* const log_;
+    const std::unique_ptr<PrefMedium> medium_;  // null: memory only
 
     mutable std::mutex mutex_;  // guards values_, version_, savedVersion_
     Map values_;

@@ -1,0 +1,103 @@
+// quorvane.js: the game in the browser. The page (index.html) gives the canvas and the
+// settings; the game is saved in the browser's storage and painted on animation frames.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/GameHost.h"
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebStorageMedium.h"
+#include "scenes/Install.h"
+
+extern "C" void qv_web_language(char* buffer, int size);
+
+namespace {
+
+// A setting of the page: the address's query first, then Module.settings in index.html;
+// malloc'd, null when not given.
+// clang-format off
+EM_JS(char*, qv_web_setting, (const char* name), {
+    var key = UTF8ToString(name);
+    var v = new URLSearchParams(location.search).get(key);
+    if (v === null && Module['settings'] && Module['settings'][key] !== undefined)
+        v = String(Module['settings'][key]);
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+// clang-format on
+
+std::string Setting(const char* name) {
+    char* value = qv_web_setting(name);
+    if (!value) return {};
+    std::string s(value);
+    std::free(value);
+    return s;
+}
+
+struct App {
+    qv::WebBackend backend;
+    std::unique_ptr<qv::GameHost> host;
+    double last = 0.0;
+    // The script time of the latest frames in milliseconds, for the frame benchmark.
+    static constexpr std::size_t kKeptFrames = 4096;
+    std::vector<float> frameMs = std::vector<float>(kKeptFrames, 0.0f);
+    std::size_t frames = 0;
+};
+
+App* g_app = nullptr;
+
+void Tick() {
+    App& app = *g_app;
+    const double now = emscripten_get_now() / 1000.0;
+    // A page that was hidden (no animation frames) counts as one short frame.
+    const float dt = static_cast<float>(std::clamp(now - app.last, 0.0, 0.1));
+    app.last = now;
+    app.backend.Frame(dt);
+    app.frameMs[app.frames++ % App::kKeptFrames] =
+        static_cast<float>(emscripten_get_now() - now * 1000.0);
+}
+
+}  // namespace
+
+// The frame benchmark reads these: how many frames ran, and one of the latest frames' time.
+extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_frame_count() {
+    return g_app ? static_cast<int>(g_app->frames) : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE float qv_web_frame_ms(int back) {
+    if (!g_app || back < 0 || static_cast<std::size_t>(back) >= g_app->frames ||
+        static_cast<std::size_t>(back) >= App::kKeptFrames)
+        return -1.0f;
+    return g_app->frameMs[(g_app->frames - 1 - static_cast<std::size_t>(back)) % App::kKeptFrames];
+}
+
+int main() {
+    g_app = new App();  // lives as long as the page
+    App& app = *g_app;
+    const std::string storeKey = Setting("store").empty() ? "quorvane.prefs" : Setting("store");
+    qv::GameHost::Options options;
+    options.storeMedium = [storeKey] { return std::make_unique<qv::WebStorageMedium>(storeKey); };
+    options.clock = qv::Device::ClockMode::System;
+    if (const std::string server = Setting("server"); !server.empty())
+        app.backend.rest.SetBaseAddress(server);
+    if (Setting("ads") == "off") app.backend.ads.SetNoFill(true);
+    app.host = std::make_unique<qv::GameHost>(options, app.backend.services(), qv::InstallQuorvane);
+    char locale[64] = {};
+    qv_web_language(locale, sizeof locale);
+    app.host->device().SetLanguage(qv::Device::LanguageFromLocale(locale));
+    const std::string scene = Setting("scene").empty() ? "game" : Setting("scene");
+    if (!app.host->Start(scene) && !app.host->Start("game")) return 1;
+    app.backend.Attach(*app.host);
+    app.last = emscripten_get_now() / 1000.0;
+    // On the browser's animation frames; main returns and the page keeps the program alive.
+    emscripten_set_main_loop(Tick, 0, false);
+    return 0;
+}

@@ -1,0 +1,391 @@
+#include "platform/web/CanvasPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/headless/HeadlessBackend.h"
+
+// The page's side (quorvane_web.js). Colours are 0xRRGGBB; a bitmap's tint is baked in, its
+// alpha applied as it is copied.
+extern "C" {
+void qv_canvas_paint(const float* ops, int count, int bars);
+void qv_canvas_make_tile(int id, int w, int h, int style, int number, int edge, int fill, int band,
+                         const char* glyph, int tint);
+void qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint);
+void qv_canvas_make_shape(int id, int w, int h, float radius, int tint);
+void qv_canvas_make_glyph(int id, int w, int h, const char* glyph, int tint);
+void qv_canvas_make_gradient(int id, int w, int h, int top, int topAlpha, int bottom,
+                             int bottomAlpha);
+void qv_canvas_make_pixels(int id, const std::uint8_t* rgba, int w, int h);
+double qv_canvas_make_text(int id, const char* text, int px, int rgb);
+double qv_canvas_measure(const char* text, int px);
+void qv_canvas_drop(int id);
+}
+
+namespace qv {
+namespace {
+
+constexpr Color kBars{14, 14, 20, 255};
+constexpr std::uint64_t kKeepFrames = 600;  // a bitmap not drawn for this long is let go
+constexpr int kMaxTintsPerPicture = 8;
+constexpr float kLineSpacing = 1.25f;
+constexpr int kMinPixelSize = 6;
+enum Op { kFill = 0, kCopy = 1, kClip = 2 };
+enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3 };
+
+int Rgb(Color c) {
+    return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+Color Mix(Color a, Color b, float t) {
+    auto m = [t](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
+    };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+struct IRect {
+    int x, y, w, h;
+};
+
+IRect Snap(Rect r) {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w));
+    const int y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void CanvasPainter::SetArt(ArtBook art) {
+    art_ = std::move(art);
+    for (auto& [key, b] : bitmaps_) qv_canvas_drop(b.id);
+    bitmaps_.clear();
+    lastOps_.clear();
+}
+
+void CanvasPainter::SetOutputSize(int width, int height) {
+    const Letterbox box = Letterbox::Fit(width, height);
+    if (box.outputWidth == box_.outputWidth && box.outputHeight == box_.outputHeight) return;
+    box_ = box;
+    sizeChanged_ = true;
+}
+
+CanvasPainter::Stats CanvasPainter::stats() const {
+    Stats s = stats_;
+    s.bitmapsKept = bitmaps_.size();
+    return s;
+}
+
+void CanvasPainter::Begin() {
+    ops_.clear();
+    ++frame_;
+    ClipTo(DrawList::kEverywhere);
+}
+
+void CanvasPainter::Add(const DrawList& list) {
+    bool clippedAway = false;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.kind == DrawCommand::Kind::Clip) {
+            ClipTo(cmd.rect);
+            clippedAway = ops_.back() <= 0.0f;  // the clip's height
+            continue;
+        }
+        if (clippedAway) continue;
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Fill:
+                Fill(cmd.rect, cmd.color);
+                break;
+            case DrawCommand::Kind::Picture:
+                Picture(cmd.rect, cmd.picture, cmd.color);
+                break;
+            case DrawCommand::Kind::Gradient:
+                Gradient(cmd.rect, cmd.color, cmd.color2);
+                break;
+            case DrawCommand::Kind::Text:
+                Text(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
+                break;
+            case DrawCommand::Kind::Clip:
+                break;
+        }
+    }
+    ClipTo(DrawList::kEverywhere);  // the next list starts unclipped
+}
+
+void CanvasPainter::End() {
+    if (!sizeChanged_ && ops_ == lastOps_) {
+        ++stats_.framesSkipped;
+    } else {
+        qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars));
+        ++stats_.framesPainted;
+        lastOps_.swap(ops_);
+        sizeChanged_ = false;
+    }
+    if (frame_ % 60 == 0) Evict();
+}
+
+void CanvasPainter::ClipTo(Rect r) {
+    // Within the canvas, whatever the command asks; edges snap as pictures' do.
+    const float left = std::max(r.x, 0.0f), top = std::max(r.y, 0.0f);
+    const float right = std::min(r.x + r.w, Engine::kCanvasWidth);
+    const float bottom = std::min(r.y + r.h, Engine::kCanvasHeight);
+    IRect s{0, 0, 0, 0};
+    if (right > left && bottom > top)
+        s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
+    ops_.insert(ops_.end(),
+                {static_cast<float>(kClip), static_cast<float>(s.x), static_cast<float>(s.y),
+                 static_cast<float>(std::max(s.w, 0)), static_cast<float>(std::max(s.h, 0))});
+}
+
+void CanvasPainter::Fill(Rect r, Color c) {
+    if (c.a == 0) return;
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    ops_.insert(ops_.end(), {static_cast<float>(kFill), static_cast<float>(p.x),
+                             static_cast<float>(p.y), static_cast<float>(p.w),
+                             static_cast<float>(p.h), static_cast<float>(Rgb(c)), c.a / 255.0f});
+}
+
+void CanvasPainter::CopyBitmap(int id, float x, float y, float w, float h, float alpha) {
+    ops_.insert(ops_.end(), {static_cast<float>(kCopy), static_cast<float>(id), x, y, w, h, alpha});
+}
+
+CanvasPainter::Bitmap* CanvasPainter::Find(const std::string& key) {
+    auto it = bitmaps_.find(key);
+    if (it == bitmaps_.end()) return nullptr;
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+CanvasPainter::Bitmap& CanvasPainter::Keep(const std::string& key, float width) {
+    ++stats_.bitmapsMade;
+    Bitmap& b = bitmaps_[key];
+    b = {nextId_++, width, frame_, 0};
+    return b;
+}
+
+void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
+    if (tint.a == 0) return;
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    const float alpha = tint.a / 255.0f;
+    const auto fx = static_cast<float>(p.x), fy = static_cast<float>(p.y);
+    const auto fw = static_cast<float>(p.w), fh = static_cast<float>(p.h);
+
+    // Pictures the game drew itself: its pixels, once per revision, scaled as they are copied.
+    if (const Resources::Picture* own = resources_ ? resources_->FindPicture(name) : nullptr;
+        own && own->pixels) {
+        key_.assign("P");
+        key_.append(name);
+        Bitmap* b = Find(key_);
+        if (b && b->revision != own->revision) {
+            qv_canvas_drop(b->id);
+            b = nullptr;
+        }
+        if (!b) {
+            b = &Keep(key_, 0.0f);
+            b->revision = own->revision;
+            qv_canvas_make_pixels(b->id, own->pixels->rgba.data(), own->pixels->width,
+                                  own->pixels->height);
+        }
+        CopyBitmap(b->id, fx, fy, fw, fh, alpha);
+        return;
+    }
+
+    const PictureArt art = art_.Resolve(name);
+    if (art.style == PictureArt::Style::None) {
+        // No art of its own: a stable colour per name, as the headless picture shows it.
+        const std::uint32_t rgb = HeadlessBackend::PictureColour(name);
+        const Color base{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                         static_cast<std::uint8_t>(rgb), 255};
+        Fill(r, {static_cast<std::uint8_t>(base.r * tint.r / 255),
+                 static_cast<std::uint8_t>(base.g * tint.g / 255),
+                 static_cast<std::uint8_t>(base.b * tint.b / 255), tint.a});
+        return;
+    }
+    // A picture whose colour keeps changing stops being made in each colour after a few;
+    // interface shapes are always made in theirs (every panel has its own).
+    Color bake{tint.r, tint.g, tint.b, 255};
+    key_.assign("A");
+    key_.append(name);
+    key_ += '\0';
+    const std::size_t nameEnd = key_.size();
+    int& tints = tintCounts_[std::string(name)];
+    auto withTint = [&](Color c) {
+        key_.resize(nameEnd);
+        key_ += std::to_string(p.w) + "x" + std::to_string(p.h) + "/" + std::to_string(Rgb(c));
+    };
+    withTint(bake);
+    Bitmap* b = Find(key_);
+    if (!b && tints >= kMaxTintsPerPicture && bake != Color{255, 255, 255, 255} &&
+        !ArtBook::IsShapeName(name)) {
+        bake = {255, 255, 255, 255};
+        withTint(bake);
+        b = Find(key_);
+    }
+    if (!b) {
+        if (bake != Color{255, 255, 255, 255}) ++tints;
+        b = &Keep(key_, 0.0f);
+        const int t = Rgb(bake);
+        switch (art.style) {
+            case PictureArt::Style::Era: {
+                std::string glyphs;
+                for (const std::string& g : art.decorations) glyphs += g + "\n";
+                qv_canvas_make_era(b->id, p.w, p.h, Rgb(art.top), Rgb(art.bottom), glyphs.c_str(),
+                                   t);
+                break;
+            }
+            case PictureArt::Style::Shape: {
+                const float radius = art.pill ? std::min(p.w, p.h) * 0.5f : art.corner * box_.scale;
+                qv_canvas_make_shape(b->id, p.w, p.h, radius, t);
+                break;
+            }
+            case PictureArt::Style::Glyph:
+                qv_canvas_make_glyph(b->id, p.w, p.h, art.glyph.c_str(), t);
+                break;
+            default: {
+                const Color white{255, 255, 255, 255};
+                Color edge, fill, band;
+                int style = kItem;
+                std::string glyph = art.glyph;
+                if (art.style == PictureArt::Style::GiftBox) {
+                    style = kGiftBox;
+                    edge = {140, 24, 40, 255};
+                    fill = {232, 72, 84, 255};
+                    band = {255, 204, 64, 255};
+                    if (glyph.empty()) glyph = "🎁";
+                } else if (art.style == PictureArt::Style::Portrait) {
+                    style = kPortrait;
+                    edge = {120, 70, 30, 255};
+                    fill = {255, 236, 196, 255};
+                    band = {232, 150, 70, 255};
+                } else if (art.style == PictureArt::Style::VideoGift) {
+                    style = kVideoGift;
+                    edge = {26, 16, 60, 255};
+                    fill = {72, 44, 136, 255};
+                    band = {72, 226, 238, 255};
+                    if (glyph.empty()) glyph = "📺";
+                } else {
+                    const Color tier = ArtBook::TierColour(art.tier);
+                    edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
+                    fill = Mix(tier, white, 0.68f);
+                    band = tier;
+                }
+                qv_canvas_make_tile(b->id, p.w, p.h, style, art.number, Rgb(edge), Rgb(fill),
+                                    Rgb(band), glyph.c_str(), t);
+                break;
+            }
+        }
+    }
+    CopyBitmap(b->id, fx, fy, fw, fh, alpha);
+}
+
+void CanvasPainter::Gradient(Rect r, Color top, Color bottom) {
+    const IRect p = Snap(box_.ToScreen(r));
+    if (p.w <= 0 || p.h <= 0) return;
+    key_ = "G" + std::to_string(p.w) + "x" + std::to_string(p.h) + "/" + std::to_string(Rgb(top)) +
+           "." + std::to_string(top.a) + "/" + std::to_string(Rgb(bottom)) + "." +
+           std::to_string(bottom.a);
+    Bitmap* b = Find(key_);
+    if (!b) {
+        b = &Keep(key_, 0.0f);
+        qv_canvas_make_gradient(b->id, p.w, p.h, Rgb(top), top.a, Rgb(bottom), bottom.a);
+    }
+    CopyBitmap(b->id, static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w),
+               static_cast<float>(p.h), 1.0f);
+}
+
+const CanvasPainter::Bitmap& CanvasPainter::TextBitmap(std::string_view text, int px, Color c) {
+    key_ = "T" + std::to_string(px) + "/" + std::to_string(Rgb(c)) + "/";
+    key_.append(text);
+    if (Bitmap* b = Find(key_)) return *b;
+    // The key is about to be reused; keep a copy for the map.
+    const std::string key = key_;
+    Bitmap& b = Keep(key, 0.0f);
+    b.width = static_cast<float>(qv_canvas_make_text(b.id, std::string(text).c_str(), px, Rgb(c)));
+    return b;
+}
+
+float CanvasPainter::Measure(std::string_view text, int px) {
+    return static_cast<float>(qv_canvas_measure(std::string(text).c_str(), px));
+}
+
+std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width, int px) {
+    // Greedy at spaces; a word wider than the line stands on its own.
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(at, end - at);
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && Measure(candidate, px) > width) {
+            lines.push_back(line);
+            line.assign(word);
+        } else {
+            line = std::move(candidate);
+        }
+        at = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, TextAlign align) {
+    if (text.empty() || size <= 0.0f || c.a == 0) return;
+    const Rect s = box_.ToScreen(r);
+    int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));
+    const float alpha = c.a / 255.0f;
+    // A text's bitmap is its measured width plus a pixel each side, and 1.3 sizes high.
+    auto place = [&](const Bitmap& b, int size, float y, float h) {
+        const float height = std::ceil(size * 1.3f);
+        float x = s.x + (s.w - b.width) * 0.5f;
+        if (align == TextAlign::Left) x = s.x;
+        if (align == TextAlign::Right) x = s.x + s.w - b.width;
+        CopyBitmap(b.id, std::round(x) - 1.0f, std::round(y + (h - height) * 0.5f),
+                   std::ceil(b.width) + 2.0f, height, alpha);
+    };
+    const Bitmap* b = &TextBitmap(text, px, c);
+    // Too wide for its rectangle but room for more lines: wrapped at spaces.
+    if (s.w >= 1.0f && b->width > s.w + 1.0f && s.h >= 2.0f * px * kLineSpacing) {
+        std::string wrapKey = std::to_string(px) + "/" + std::to_string(static_cast<int>(s.w)) +
+                              "/" + std::to_string(static_cast<int>(s.h)) + "/";
+        wrapKey.append(text);
+        auto it = wrapped_.find(wrapKey);
+        if (it == wrapped_.end()) {
+            if (wrapped_.size() >= 64) wrapped_.clear();
+            std::vector<std::string> lines = Wrap(text, s.w, px);
+            if (static_cast<float>(lines.size()) * px * kLineSpacing > s.h + 1.0f) lines.clear();
+            it = wrapped_.emplace(std::move(wrapKey), std::move(lines)).first;
+        }
+        if (!it->second.empty()) {
+            const float step = px * kLineSpacing;
+            float y = s.y + (s.h - step * static_cast<float>(it->second.size())) * 0.5f;
+            for (const std::string& line : it->second) {
+                place(TextBitmap(line, px, c), px, y, step);
+                y += step;
+            }
+            return;
+        }
+    }
+    // Too wide for its rectangle: a smaller size, drawn crisp rather than squeezed.
+    if (s.w >= 1.0f && b->width > s.w + 1.0f) {
+        px = std::max(kMinPixelSize, static_cast<int>(px * s.w / b->width));
+        b = &TextBitmap(text, px, c);
+    }
+    place(*b, px, s.y, s.h);
+}
+
+void CanvasPainter::Evict() {
+    std::erase_if(bitmaps_, [this](const auto& entry) {
+        if (frame_ - entry.second.lastUsed <= kKeepFrames) return false;
+        qv_canvas_drop(entry.second.id);
+        return true;
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/Math.h"
+#include "platform/sdl/ArtBook.h"
+#include "platform/sdl/Letterbox.h"
+
+namespace qv {
+
+class Resources;
+
+// Paints the engine's draw list on the page's canvas with Canvas2D. Every picture, gradient
+// and text is made once per size and colour as a bitmap in the page (the item tiles with the
+// browser's own emoji, the same look as the desktop's) and then only copied. A frame becomes
+// one list of numbers handed to the page in one call; a list equal to the last painted one on
+// a canvas of the same size is not painted at all, since the canvas already shows it.
+class CanvasPainter {
+  public:
+    struct Stats {
+        std::uint64_t bitmapsMade = 0;    // since start
+        std::uint64_t framesPainted = 0;  // handed to the canvas
+        std::uint64_t framesSkipped = 0;  // equal to the last one painted
+        std::size_t bitmapsKept = 0;
+    };
+
+    void SetArt(ArtBook art);
+    void SetPictures(const Resources* resources) { resources_ = resources; }
+    // The canvas's backing size in device pixels.
+    void SetOutputSize(int width, int height);
+    const Letterbox& letterbox() const { return box_; }
+
+    // One frame: Begin, one or more lists (the game, then overlays), End paints.
+    void Begin();
+    void Add(const DrawList& list);
+    void End();
+
+    Stats stats() const;
+
+  private:
+    struct Bitmap {
+        int id;
+        float width;  // texts: measured width in pixels
+        std::uint64_t lastUsed;
+        std::uint64_t revision;  // pictures with pixels: the resource revision it holds
+    };
+
+    void ClipTo(Rect r);
+    void Fill(Rect r, Color c);
+    void Picture(Rect r, std::string_view name, Color tint);
+    void Gradient(Rect r, Color top, Color bottom);
+    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align);
+    void CopyBitmap(int id, float x, float y, float w, float h, float alpha);
+    // The text's bitmap at `px`, made when first asked.
+    const Bitmap& TextBitmap(std::string_view text, int px, Color c);
+    float Measure(std::string_view text, int px);
+    std::vector<std::string> Wrap(std::string_view text, float width, int px);
+    Bitmap* Find(const std::string& key);
+    Bitmap& Keep(const std::string& key, float width);
+    void Evict();
+
+    ArtBook art_;
+    const Resources* resources_ = nullptr;
+    Letterbox box_ = Letterbox::Fit(1080, 1920);
+    std::vector<float> ops_;
+    std::vector<float> lastOps_;
+    bool sizeChanged_ = true;
+    std::unordered_map<std::string, Bitmap> bitmaps_;
+    std::unordered_map<std::string, std::vector<std::string>> wrapped_;
+    std::string key_;                                  // reused
+    std::unordered_map<std::string, int> tintCounts_;  // colours made so far, by picture
+    int nextId_ = 1;
+    std::uint64_t frame_ = 0;
+    Stats stats_;
+};
+
+}  // namespace qv

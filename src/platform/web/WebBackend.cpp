@@ -1,0 +1,378 @@
+#include "platform/web/WebBackend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <utility>
+
+#include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/RgbImage.h"
+#include "platform/Scene.h"
+#include "platform/Value.h"
+#include "platform/sdl/ArtBook.h"
+
+extern "C" {
+void qv_web_start();
+void qv_web_first_frame();
+int qv_web_online();
+void qv_canvas_size(int* width, int* height);
+int qv_canvas_read_rgb(std::uint8_t* out, int width, int height);
+}
+
+namespace qv {
+namespace {
+
+// The page's events reach the one backend of the page.
+WebBackend* g_backend = nullptr;
+
+double NowSeconds() {
+    return emscripten_get_now() / 1000.0;
+}
+
+}  // namespace
+
+WebBackend::WebBackend() {
+    g_backend = this;
+    share.log = nullptr;
+    qv_web_start();
+}
+
+WebBackend::~WebBackend() {
+    if (g_backend == this) g_backend = nullptr;
+}
+
+BackendServices WebBackend::services() {
+    return {&ads, &rest, &share, this};
+}
+
+void WebBackend::Attach(GameHost& host) {
+    host_ = &host;
+    share.log = &host.log();
+    painter_.SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    painter_.SetPictures(&host.resources());
+    const Letterbox& box = painter_.letterbox();
+    host.device().screenWidth = box.outputWidth;
+    host.device().screenHeight = box.outputHeight;
+    host.device().networkReachable = qv_web_online() != 0;
+    host.engine().SetDrawingPaused(hidden_);
+    host.engine().SetPresenter([this](const DrawList& list) { Paint(list); });
+}
+
+void WebBackend::OnResize(int width, int height) {
+    painter_.SetOutputSize(width, height);
+    if (host_) {
+        host_->device().screenWidth = width;
+        host_->device().screenHeight = height;
+    }
+}
+
+void WebBackend::OnLifecycle(Lifecycle event) {
+    switch (event) {
+        case Lifecycle::Hidden:
+        case Lifecycle::PageHide:
+            // The tab may never come back: the system has taken the touch, and the game is saved.
+            hidden_ = true;
+            Cancel();
+            if (host_) {
+                host_->engine().SetDrawingPaused(true);
+                host_->prefs().SaveNow();
+            }
+            break;
+        case Lifecycle::Visible:
+            hidden_ = false;
+            if (host_) host_->engine().SetDrawingPaused(false);
+            break;
+        case Lifecycle::Online:
+        case Lifecycle::Offline:
+            if (host_) host_->device().networkReachable = event == Lifecycle::Online;
+            break;
+    }
+}
+
+void WebBackend::OnPointer(PointerKind kind, float x, float y) {
+    queue_.push_back({kind, {x, y}});
+}
+
+bool WebBackend::Press(Vec2 canvas) {
+    // A press on the bars beside the canvas touches nothing, and its moves are not sent.
+    if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
+    if (ads.Overlay().visible()) {
+        onAdvert_ = true;
+        advertFinger_ = canvas;
+        advertPressOnClose_ = WebAdService::kCloseRect.Contains(canvas);
+        return true;
+    }
+    host_->engine().PointerPress(canvas);
+    pressedThisPump_ = true;
+    return true;
+}
+
+void WebBackend::Release() {
+    if (onAdvert_) {
+        onAdvert_ = false;
+        fingerDown_ = false;
+        if (advertPressOnClose_) ads.TapOverlay(advertFinger_);
+        return;
+    }
+    // A quick tap can press and let go between two frames: its release waits for the next
+    // frame, so the game sees the touch held once, as it does for a slower tap.
+    if (pressedThisPump_) {
+        releasePending_ = true;
+        return;
+    }
+    fingerDown_ = false;
+    if (host_) host_->engine().PointerRelease();
+}
+
+void WebBackend::Cancel() {
+    releasePending_ = false;
+    if (!fingerDown_) return;
+    fingerDown_ = false;
+    if (std::exchange(onAdvert_, false)) return;
+    if (host_) host_->engine().PointerCancel();
+}
+
+void WebBackend::Pump() {
+    pressedThisPump_ = false;
+    // An advert that came up under a held touch takes it from the game.
+    if (fingerDown_ && !onAdvert_ && ads.Overlay().visible()) Cancel();
+    if (std::exchange(releasePending_, false)) Release();
+    std::size_t i = 0;
+    for (; i < queue_.size() && !releasePending_; ++i) {
+        const PointerEvent& e = queue_[i];
+        const Vec2 canvas = painter_.letterbox().ToCanvas(e.screen);
+        switch (e.kind) {
+            case PointerKind::Down:
+                if (!fingerDown_ && !hidden_ && Press(canvas)) fingerDown_ = true;
+                break;
+            case PointerKind::Move:
+                if (!fingerDown_) break;
+                if (onAdvert_)
+                    advertFinger_ = canvas;
+                else if (host_)
+                    host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+                break;
+            case PointerKind::Up:
+                if (!fingerDown_) break;
+                if (onAdvert_)
+                    advertFinger_ = canvas;
+                else if (host_)
+                    host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+                Release();
+                break;
+            case PointerKind::Cancel:
+                Cancel();
+                break;
+        }
+    }
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void WebBackend::Frame(float dt) {
+    if (!host_) return;
+    ads.Tick(NowSeconds());
+    Pump();
+    host_->Frame(dt);
+}
+
+void WebBackend::ShowMessage(std::string text, double seconds) {
+    message_ = std::move(text);
+    messageUntil_ = NowSeconds() + seconds;
+}
+
+void WebBackend::Paint(const DrawList& list) {
+    painter_.Begin();
+    painter_.Add(list);
+    overlay_.Clear();
+    AddOverlays(overlay_);
+    if (!overlay_.commands().empty()) painter_.Add(overlay_);
+    painter_.End();
+    if (std::exchange(firstFrame_, false)) qv_web_first_frame();
+}
+
+void WebBackend::AddOverlays(DrawList& d) {
+    const float W = Engine::kCanvasWidth;
+    if (!message_.empty() && NowSeconds() >= messageUntil_) message_.clear();
+    if (!message_.empty()) {
+        // A toast just above the bottom bar, wrapped to two lines at most.
+        const Rect panel{60, 1540, W - 120, 160};
+        d.Picture(panel, "ui-round-28", {18, 18, 28, 235});
+        d.Text({panel.x + 36, panel.y + 16, panel.w - 72, panel.h - 32}, message_, 44.0f,
+               {255, 255, 255, 255}, TextAlign::Centre);
+    }
+    const AdOverlay advert = ads.Overlay();
+    if (!advert.visible()) return;
+    const bool rewarded = advert.kind == AdOverlay::Kind::Rewarded;
+    const bool counting = advert.secondsLeft > 0;
+    const Color white{255, 255, 255, 255};
+    const Color dim{170, 176, 196, 255};
+    const Color gold{250, 198, 64, 255};
+    // The advert covers the game, which runs on below it.
+    d.Fill({0, 0, W, Engine::kCanvasHeight}, {14, 16, 26, 255});
+    d.Text({90, 260, 900, 140}, "Advert", 110.0f, dim, TextAlign::Centre);
+    const Rect screen{90, 480, 900, 700};
+    d.Picture(screen, "ui-round-40", {40, 46, 72, 255});
+    countdown_ = std::to_string(advert.secondsLeft);
+    if (counting)
+        d.Text(screen, countdown_, 360.0f, gold, TextAlign::Centre);
+    else
+        d.Text(screen, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
+               TextAlign::Centre);
+    if (rewarded)
+        caption_ = counting ? "Reward in " + countdown_ : "Reward earned";
+    else
+        caption_ = counting ? "Close in " + countdown_ : "Advert over";
+    d.Text({40, 1240, 1000, 160}, caption_, 120.0f, rewarded && !counting ? gold : white,
+           TextAlign::Centre);
+    const Rect bar{140, 1440, 800, 36};
+    d.Picture(bar, "ui-pill", {60, 66, 92, 255});
+    if (advert.progress > 0.0f)
+        d.Picture({bar.x, bar.y, std::max(bar.h, bar.w * advert.progress), bar.h}, "ui-pill", gold);
+    const char* hint = rewarded && counting ? "Closing now earns nothing"
+                       : advert.closable    ? "Tap X to go back to the game"
+                                            : "";
+    d.Text({40, 1560, 1000, 100}, hint, 64.0f, dim, TextAlign::Centre);
+    if (advert.closable) {
+        const Rect x = WebAdService::kCloseRect;
+        d.Picture(x, "ui-pill", {240, 242, 250, 255});
+        d.Text(x, "X", 100.0f, {20, 22, 34, 255}, TextAlign::Centre);
+    }
+}
+
+bool WebBackend::Capture(RgbImage& out) {
+    int w = 0, h = 0;
+    qv_canvas_size(&w, &h);
+    const std::size_t bytes = RgbImage::ByteSize(w, h);
+    if (bytes == 0) return false;
+    std::vector<std::uint8_t> pixels(bytes);
+    if (!qv_canvas_read_rgb(pixels.data(), w, h)) return false;
+    out.width = w;
+    out.height = h;
+    out.rgb = std::move(pixels);
+    return true;
+}
+
+std::string WebBackend::ProbeObject(std::string_view path) const {
+    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    GameObject* o = scene ? scene->Find(path) : nullptr;
+    if (!o) return "null";
+    const Rect r = painter_.letterbox().ToScreen(o->WorldRect());
+    return "{\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) +
+           ",\"w\":" + std::to_string(r.w) + ",\"h\":" + std::to_string(r.h) +
+           ",\"active\":" + (o->activeInHierarchy() ? "true" : "false") + "}";
+}
+
+namespace {
+void AppendJson(std::string& out, const Value& value) {
+    if (std::holds_alternative<std::nullptr_t>(value.v)) {
+        out += "null";
+    } else if (const bool* b = std::get_if<bool>(&value.v)) {
+        out += *b ? "true" : "false";
+    } else if (const auto* i = std::get_if<std::int64_t>(&value.v)) {
+        out += std::to_string(*i);
+    } else if (const double* d = std::get_if<double>(&value.v)) {
+        out += std::isfinite(*d) ? std::to_string(*d) : "null";
+    } else if (const auto* text = std::get_if<std::string>(&value.v)) {
+        out += '"';
+        for (const char c : *text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                out += ' ';
+            } else {
+                out += c;
+            }
+        }
+        out += '"';
+    } else if (const auto* list = std::get_if<Value::List>(&value.v)) {
+        out += '[';
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            if (k) out += ',';
+            AppendJson(out, (*list)[k]);
+        }
+        out += ']';
+    } else if (const auto* object = std::get_if<Value::Object>(&value.v)) {
+        out += '{';
+        for (std::size_t k = 0; k < object->size(); ++k) {
+            if (k) out += ',';
+            AppendJson(out, Value((*object)[k].first));
+            out += ':';
+            AppendJson(out, (*object)[k].second);
+        }
+        out += '}';
+    }
+}
+}  // namespace
+
+std::string WebBackend::ProbeField(std::string_view component, std::string_view field) const {
+    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    Component* c = scene ? scene->FindComponentByType(component) : nullptr;
+    Value value;
+    if (!c || !host_->registry().Read(*c, field, value)) return "null";
+    std::string out;
+    AppendJson(out, value);
+    return out;
+}
+
+std::string WebBackend::ProbeKey(std::string_view key) const {
+    if (!host_) return {};
+    const auto v = host_->prefs().Get(key);
+    if (!v) return {};
+    if (const auto* i = std::get_if<std::int32_t>(&*v)) return std::to_string(*i);
+    if (const auto* f = std::get_if<float>(&*v)) return std::to_string(*f);
+    return std::get<std::string>(*v);
+}
+
+}  // namespace qv
+
+// The page's events.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void qv_web_pointer(int kind, float x, float y) {
+    if (qv::g_backend && kind >= 0 && kind <= 3)
+        qv::g_backend->OnPointer(static_cast<qv::WebBackend::PointerKind>(kind), x, y);
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
+    if (qv::g_backend && event >= 0 && event <= 4)
+        qv::g_backend->OnLifecycle(static_cast<qv::WebBackend::Lifecycle>(event));
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
+    if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);
+}
+// Read-only looks for the browser tests and the console: where an object is on the canvas
+// (device pixels) and what a store key holds. The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_object(const char* path) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeObject(path) : "null";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_key(const char* key) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeKey(key) : "";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const char* field) {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->ProbeField(component, field) : "null";
+    return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
+    if (!qv::g_backend) return -1;
+    const qv::CanvasPainter::Stats s = qv::g_backend->painter().stats();
+    switch (which) {
+        case 0:
+            return static_cast<int>(s.framesPainted);
+        case 1:
+            return static_cast<int>(s.framesSkipped);
+        case 2:
+            return static_cast<int>(s.bitmapsMade);
+        default:
+            return static_cast<int>(s.bitmapsKept);
+    }
+}
+}

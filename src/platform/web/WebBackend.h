@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/GameHost.h"
+#include "platform/Math.h"
+#include "platform/ScreenCapture.h"
+#include "platform/web/CanvasPainter.h"
+#include "platform/web/WebAdService.h"
+#include "platform/web/WebRestClient.h"
+#include "platform/web/WebShareSheet.h"
+
+namespace qv {
+
+// The browser backend: one canvas filling the page, painted with Canvas2D on the browser's
+// animation frames. Pointer events (touch-action: none) follow one finger; the mouse is a
+// finger too. A hidden or closed page saves at once, since a phone may end a background tab
+// without warning; a touch the system took (pointercancel, page hidden) is cancelled.
+//
+// Per frame: Frame(dt) pumps the input gathered since the last frame, runs the host frame and
+// paints (the game, then the message toast and the advert over it).
+class WebBackend final : public ScreenCapture {
+  public:
+    WebBackend();
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    BackendServices services();
+    // Binds the host's engine; again after every Start or Restart.
+    void Attach(GameHost& host);
+    void Frame(float dt);
+    bool Capture(RgbImage& out) override;
+    void ShowMessage(std::string text, double seconds = 4.0);
+
+    // From the page.
+    enum class PointerKind { Down = 0, Move = 1, Up = 2, Cancel = 3 };
+    void OnPointer(PointerKind kind, float x, float y);
+    enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
+    void OnLifecycle(Lifecycle event);
+    void OnResize(int width, int height);
+
+    // For tests: an object's rectangle on the canvas in device pixels as JSON ("null" when
+    // there is none), and a store key's value as text.
+    std::string ProbeObject(std::string_view path) const;
+    std::string ProbeKey(std::string_view key) const;
+    // A component's readable field (the first component of that type) as JSON.
+    std::string ProbeField(std::string_view component, std::string_view field) const;
+
+    CanvasPainter& painter() { return painter_; }
+    WebAdService ads;
+    WebRestClient rest;
+    WebShareSheet share;
+
+  private:
+    struct PointerEvent {
+        PointerKind kind;
+        Vec2 screen;
+    };
+    void Pump();
+    bool Press(Vec2 canvas);
+    void Release();
+    void Cancel();
+    void Paint(const DrawList& list);
+    void AddOverlays(DrawList& out);
+
+    GameHost* host_ = nullptr;
+    CanvasPainter painter_;
+    DrawList overlay_;
+    std::vector<PointerEvent> queue_;
+    bool fingerDown_ = false;
+    bool onAdvert_ = false;
+    bool advertPressOnClose_ = false;
+    Vec2 advertFinger_;
+    bool pressedThisPump_ = false;
+    bool releasePending_ = false;
+    bool hidden_ = false;
+    bool firstFrame_ = true;
+    std::string message_;
+    double messageUntil_ = 0.0;
+    std::string countdown_;  // the advert's texts, kept while it shows
+    std::string caption_;
+};
+
+}  // namespace qv

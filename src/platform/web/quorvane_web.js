@@ -1,0 +1,424 @@
+// The page's half of the web backend: Canvas2D painting from cached bitmaps, pointer and page
+// events, the browser's storage, the share sheet and the canvas read-back. Linked into the
+// program with --js-library; the C++ side is in this folder.
+mergeInto(LibraryManager.library, {
+  $QV: {
+    canvas: null,
+    ctx: null,
+    bitmaps: null,       // id -> canvas, made at start (a library object holds no Map)
+    pointer: null,       // the id of the one finger the game follows
+    textFont: "'DejaVu Sans', 'Noto Sans', Roboto, Arial, sans-serif",
+    emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
+    hex: function (rgb) { return '#' + (0x1000000 + rgb).toString(16).slice(1); },
+    rgba: function (rgb, a) {
+      return 'rgba(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ',' + a + ')';
+    },
+    surface: function (w, h) {
+      var c = document.createElement('canvas');
+      c.width = Math.max(1, w);
+      c.height = Math.max(1, h);
+      return c;
+    },
+    roundRect: function (g, x, y, w, h, r, colour) {
+      r = Math.max(0, Math.min(r, w / 2, h / 2));
+      g.fillStyle = colour;
+      g.beginPath();
+      g.moveTo(x + r, y);
+      g.arcTo(x + w, y, x + w, y + h, r);
+      g.arcTo(x + w, y + h, x, y + h, r);
+      g.arcTo(x, y + h, x, y, r);
+      g.arcTo(x, y, x + w, y, r);
+      g.closePath();
+      g.fill();
+    },
+    // One emoji, as large as fits the box, centred in it.
+    emoji: function (g, glyph, x, y, w, h, alpha) {
+      if (!glyph) return;
+      var size = Math.min(w, h);
+      g.save();
+      g.globalAlpha = alpha;
+      g.font = Math.max(1, Math.floor(size * 0.8)) + 'px ' + QV.emojiFont;
+      g.textAlign = 'center';
+      g.textBaseline = 'middle';
+      g.fillText(glyph, x + w / 2, y + h / 2 + size * 0.04);
+      g.restore();
+    },
+    number: function (g, n, x, y, w, h, colour) {
+      var size = Math.max(6, Math.floor(h * 0.8));
+      g.save();
+      g.font = 'bold ' + size + 'px ' + QV.textFont;
+      var width = g.measureText(String(n)).width;
+      if (width > w) size = Math.max(4, Math.floor(size * w / width));
+      g.font = 'bold ' + size + 'px ' + QV.textFont;
+      g.fillStyle = colour;
+      g.textAlign = 'center';
+      g.textBaseline = 'middle';
+      g.fillText(String(n), x + w / 2, y + h / 2);
+      g.restore();
+    },
+    // The picture in the colour of its tint; its own transparency kept.
+    tinted: function (c, tint) {
+      if (tint === 0xffffff) return c;
+      var out = QV.surface(c.width, c.height);
+      var g = out.getContext('2d');
+      g.drawImage(c, 0, 0);
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = QV.hex(tint);
+      g.fillRect(0, 0, c.width, c.height);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(c, 0, 0);
+      return out;
+    },
+    binary: function (ptr, len) {
+      var s = '';
+      for (var i = 0; i < len; i += 8192)
+        s += String.fromCharCode.apply(null, HEAPU8.subarray(ptr + i, ptr + Math.min(len, i + 8192)));
+      return s;
+    },
+    toHeap: function (s, lenPtr) {
+      var ptr = _malloc(Math.max(1, s.length));
+      for (var i = 0; i < s.length; ++i) HEAPU8[ptr + i] = s.charCodeAt(i) & 255;
+      HEAP32[lenPtr >> 2] = s.length;
+      return ptr;
+    },
+  },
+
+  qv_web_start__deps: ['$QV'],
+  qv_web_start: function () {
+    var canvas = Module['canvas'] || document.getElementById('canvas');
+    QV.canvas = canvas;
+    QV.bitmaps = new Map();
+    QV.ctx = canvas.getContext('2d', { alpha: false });
+    canvas.style.touchAction = 'none';
+    function fit() {
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(window.innerWidth * dpr));
+      var h = Math.max(1, Math.round(window.innerHeight * dpr));
+      canvas.style.width = window.innerWidth + 'px';
+      canvas.style.height = window.innerHeight + 'px';
+      // Setting the size clears the canvas, so only a real change does it.
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      Module['_qv_web_resize'](w, h);
+    }
+    window.addEventListener('resize', fit);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+    fit();
+    function send(kind, e) {
+      var r = canvas.getBoundingClientRect();
+      var x = (e.clientX - r.left) * canvas.width / Math.max(1, r.width);
+      var y = (e.clientY - r.top) * canvas.height / Math.max(1, r.height);
+      Module['_qv_web_pointer'](kind, x, y);
+    }
+    canvas.addEventListener('pointerdown', function (e) {
+      if (QV.pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+      QV.pointer = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      send(0, e);
+      e.preventDefault();
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (e.pointerId === QV.pointer) send(1, e);
+    });
+    canvas.addEventListener('pointerup', function (e) {
+      if (e.pointerId !== QV.pointer) return;
+      QV.pointer = null;
+      send(2, e);
+    });
+    canvas.addEventListener('pointercancel', function (e) {
+      if (e.pointerId !== QV.pointer) return;
+      QV.pointer = null;
+      send(3, e);
+    });
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    document.addEventListener('visibilitychange', function () {
+      Module['_qv_web_lifecycle'](document.visibilityState === 'hidden' ? 0 : 1);
+    });
+    window.addEventListener('pagehide', function () { Module['_qv_web_lifecycle'](2); });
+    window.addEventListener('online', function () { Module['_qv_web_lifecycle'](3); });
+    window.addEventListener('offline', function () { Module['_qv_web_lifecycle'](4); });
+  },
+
+  qv_web_online: function () { return navigator.onLine ? 1 : 0; },
+
+  qv_web_language: function (buf, size) {
+    stringToUTF8(navigator.language || '', buf, size);
+  },
+
+  qv_web_first_frame: function () {
+    if (!Module['firstFrameAt']) Module['firstFrameAt'] = performance.now();
+    var cover = document.getElementById('loading');
+    if (cover) cover.remove();
+  },
+
+  qv_canvas_paint__deps: ['$QV'],
+  qv_canvas_paint: function (ops, count, bars) {
+    var g = QV.ctx;
+    var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
+    g.save();
+    g.globalAlpha = 1;
+    g.fillStyle = QV.hex(bars);
+    g.fillRect(0, 0, QV.canvas.width, QV.canvas.height);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    g.save();
+    var i = 0;
+    while (i < count) {
+      var op = f[i];
+      if (op === 0) {
+        g.globalAlpha = f[i + 6];
+        g.fillStyle = QV.hex(f[i + 5]);
+        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        i += 7;
+      } else if (op === 1) {
+        var b = QV.bitmaps.get(f[i + 1]);
+        if (b) {
+          g.globalAlpha = f[i + 6];
+          g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+        }
+        i += 7;
+      } else {
+        g.restore();
+        g.save();
+        g.beginPath();
+        g.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        g.clip();
+        i += 5;
+      }
+    }
+    g.restore();
+    g.restore();
+  },
+
+  qv_canvas_make_tile__deps: ['$QV'],
+  qv_canvas_make_tile: function (id, w, h, style, number, edge, fill, band, glyphPtr, tint) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    var glyph = UTF8ToString(glyphPtr);
+    var m = Math.min(w, h);
+    var inset = Math.max(1, m * 0.035);
+    var bx = inset, by = inset, bw = w - 2 * inset, bh = h - 2 * inset;
+    var radius = m * 0.17;
+    QV.roundRect(g, bx, by, bw, bh, radius, QV.hex(edge));
+    var line = Math.max(1, m * 0.035);
+    var ix = bx + line, iy = by + line, iw = bw - 2 * line, ih = bh - 2 * line;
+    QV.roundRect(g, ix, iy, iw, ih, radius - line, QV.hex(fill));
+    var bandTop = iy + ih * 0.8;
+    g.save();
+    g.beginPath();
+    g.rect(0, bandTop, w, h - bandTop);
+    g.clip();
+    QV.roundRect(g, ix, iy, iw, ih, radius - line, QV.hex(band));
+    g.restore();
+    if (style === 1) {  // the gift box: ribbons cross it behind the glyph
+      var rib = m * 0.12;
+      g.fillStyle = QV.hex(band);
+      g.fillRect(w * 0.5 - rib * 0.5, iy, rib, bandTop - iy);
+      g.fillRect(ix, iy + (bandTop - iy) * 0.5 - rib * 0.5, iw, rib);
+    }
+    var room = bandTop - iy;
+    var size = Math.min(iw * 0.8, room * 0.9);
+    var ax = w * 0.5 - size * 0.5, ay = iy + (room - size) * 0.5;
+    if (glyph) QV.emoji(g, glyph, ax, ay, size, size, 1);
+    else QV.number(g, number, ax, ay, size, size, QV.hex(edge));
+    // Items carry their kind number in the band, so equal items are easy to tell apart.
+    if (style === 0 && glyph) QV.number(g, number, ix, bandTop, iw, iy + ih - bandTop, '#fff');
+    if (style === 2) {  // the video gift wants a video: a play badge in the corner
+      var r = m * 0.15, cx = ix + iw - r * 0.9, cy = iy + r * 0.9;
+      g.fillStyle = '#fff';
+      g.beginPath();
+      g.arc(cx, cy, r, 0, Math.PI * 2);
+      g.fill();
+      g.fillStyle = QV.hex(fill);
+      g.beginPath();
+      g.moveTo(cx - r * 0.35, cy - r * 0.5);
+      g.lineTo(cx - r * 0.35, cy + r * 0.5);
+      g.lineTo(cx + r * 0.55, cy);
+      g.closePath();
+      g.fill();
+    }
+    QV.bitmaps.set(id, QV.tinted(c, tint));
+  },
+
+  qv_canvas_make_era__deps: ['$QV'],
+  qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    var grad = g.createLinearGradient(0, 0, 0, h);
+    grad.addColorStop(0, QV.hex(top));
+    grad.addColorStop(1, QV.hex(bottom));
+    g.fillStyle = grad;
+    g.fillRect(0, 0, w, h);
+    // A few large glyphs, faint, at fixed places so the backdrop never shifts.
+    var places = [[0.18, 0.16, 0.30], [0.80, 0.46, 0.36], [0.28, 0.80, 0.28]];
+    var glyphs = UTF8ToString(glyphsPtr).split('\n');
+    for (var i = 0; i < places.length && i < glyphs.length; ++i) {
+      var size = places[i][2] * w;
+      QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, places[i][1] * h - size / 2, size, size,
+               70 / 255);
+    }
+    QV.bitmaps.set(id, QV.tinted(c, tint));
+  },
+
+  qv_canvas_make_shape__deps: ['$QV'],
+  qv_canvas_make_shape: function (id, w, h, radius, tint) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    QV.roundRect(g, 0, 0, w, h, radius, QV.hex(tint));
+    QV.bitmaps.set(id, c);
+  },
+
+  qv_canvas_make_glyph__deps: ['$QV'],
+  qv_canvas_make_glyph: function (id, w, h, glyphPtr, tint) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    QV.emoji(g, UTF8ToString(glyphPtr), 0, 0, w, h, 1);
+    QV.bitmaps.set(id, QV.tinted(c, tint));
+  },
+
+  qv_canvas_make_gradient__deps: ['$QV'],
+  qv_canvas_make_gradient: function (id, w, h, top, topAlpha, bottom, bottomAlpha) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    var grad = g.createLinearGradient(0, 0, 0, h);
+    grad.addColorStop(0, QV.rgba(top, topAlpha / 255));
+    grad.addColorStop(1, QV.rgba(bottom, bottomAlpha / 255));
+    g.fillStyle = grad;
+    g.fillRect(0, 0, w, h);
+    QV.bitmaps.set(id, c);
+  },
+
+  qv_canvas_make_pixels__deps: ['$QV'],
+  qv_canvas_make_pixels: function (id, rgba, w, h) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    var image = g.createImageData(w, h);
+    image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    g.putImageData(image, 0, 0);
+    QV.bitmaps.set(id, c);
+  },
+
+  qv_canvas_measure__deps: ['$QV'],
+  qv_canvas_measure: function (textPtr, px) {
+    var g = QV.ctx;
+    g.font = px + 'px ' + QV.textFont;
+    return g.measureText(UTF8ToString(textPtr)).width;
+  },
+
+  qv_canvas_make_text__deps: ['$QV'],
+  qv_canvas_make_text: function (id, textPtr, px, rgb) {
+    var text = UTF8ToString(textPtr);
+    var font = px + 'px ' + QV.textFont;
+    QV.ctx.font = font;
+    var width = QV.ctx.measureText(text).width;
+    var c = QV.surface(Math.ceil(width) + 2, Math.ceil(px * 1.3)), g = c.getContext('2d');
+    g.font = font;
+    g.fillStyle = QV.hex(rgb);
+    g.textBaseline = 'middle';
+    g.fillText(text, 1, c.height / 2);
+    QV.bitmaps.set(id, c);
+    return width;
+  },
+
+  qv_canvas_drop__deps: ['$QV'],
+  qv_canvas_drop: function (id) { QV.bitmaps.delete(id); },
+
+  qv_canvas_size__deps: ['$QV'],
+  qv_canvas_size: function (wPtr, hPtr) {
+    HEAP32[wPtr >> 2] = QV.canvas ? QV.canvas.width : 0;
+    HEAP32[hPtr >> 2] = QV.canvas ? QV.canvas.height : 0;
+  },
+
+  // The canvas as it shows now, 3 bytes a pixel, top row first.
+  qv_canvas_read_rgb__deps: ['$QV'],
+  qv_canvas_read_rgb: function (out, w, h) {
+    if (!QV.canvas || QV.canvas.width !== w || QV.canvas.height !== h) return 0;
+    var data = QV.ctx.getImageData(0, 0, w, h).data;
+    for (var i = 0, j = out, n = w * h * 4; i < n; i += 4) {
+      HEAPU8[j++] = data[i];
+      HEAPU8[j++] = data[i + 1];
+      HEAPU8[j++] = data[i + 2];
+    }
+    return 1;
+  },
+
+  // A PNG of an RGB picture through the browser's own encoder; malloc'd, its length in lenPtr.
+  qv_png_encode__deps: ['$QV', 'malloc'],
+  qv_png_encode: function (rgb, w, h, lenPtr) {
+    var c = QV.surface(w, h), g = c.getContext('2d');
+    var image = g.createImageData(w, h);
+    var d = image.data;
+    for (var i = 0, j = rgb, n = w * h * 4; i < n; i += 4) {
+      d[i] = HEAPU8[j++];
+      d[i + 1] = HEAPU8[j++];
+      d[i + 2] = HEAPU8[j++];
+      d[i + 3] = 255;
+    }
+    g.putImageData(image, 0, 0);
+    var url = c.toDataURL('image/png');
+    var comma = url.indexOf(',');
+    if (url.slice(0, comma) !== 'data:image/png;base64') return 0;
+    return QV.toHeap(atob(url.slice(comma + 1)), lenPtr);
+  },
+
+  // The browser's storage: a copy is a string of one character per byte. Missing: 0 with the
+  // length -1; unreadable: 0 with -2.
+  qv_store_read__deps: ['$QV', 'malloc'],
+  qv_store_read: function (keyPtr, lenPtr) {
+    var v;
+    try {
+      v = window.localStorage.getItem(UTF8ToString(keyPtr));
+    } catch (e) {
+      HEAP32[lenPtr >> 2] = -2;
+      return 0;
+    }
+    if (v === null) {
+      HEAP32[lenPtr >> 2] = -1;
+      return 0;
+    }
+    return QV.toHeap(v, lenPtr);
+  },
+
+  // 0: the main copy holds the data; 1: nothing changed; 2: it holds it, but the old main copy
+  // could not be kept as the backup.
+  qv_store_replace__deps: ['$QV'],
+  qv_store_replace: function (mainPtr, backupPtr, data, len, keepBackup) {
+    var main = UTF8ToString(mainPtr), backup = UTF8ToString(backupPtr);
+    var s = window.localStorage;
+    var kept = true;
+    try {
+      if (keepBackup) {
+        var old = s.getItem(main);
+        if (old !== null) {
+          try { s.setItem(backup, old); } catch (e) { kept = false; }
+        }
+      }
+      // One setItem replaces the whole value or nothing.
+      s.setItem(main, QV.binary(data, len));
+    } catch (e) {
+      return 1;
+    }
+    return kept ? 0 : 2;
+  },
+
+  // The share sheet with the picture as a file where the browser takes files, a download
+  // otherwise.
+  qv_share__deps: ['$QV'],
+  qv_share: function (bytes, len, namePtr, titlePtr, textPtr) {
+    var name = UTF8ToString(namePtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + len)], { type: 'image/png' });
+    var file = null;
+    try { file = new File([blob], name, { type: 'image/png' }); } catch (e) {}
+    Module['lastShare'] = { name: name, title: title, text: text, bytes: len };
+    if (file && navigator.canShare && navigator.canShare({ files: [file] })) {
+      Module['lastShare'].via = 'share';
+      navigator.share({ files: [file], title: title, text: text }).catch(function () {});
+      return 1;
+    }
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
+    Module['lastShare'].via = 'download';
+    return 1;
+  },
+});
