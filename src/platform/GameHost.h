@@ -36,7 +36,7 @@ class GameHost {
         std::string storePath;  // empty: a store in memory only
         // When set, the store is saved on the medium it makes (the browser's storage) and
         // storePath is not used; called again at every restart.
-        std::function<std::unique_ptr<PrefMedium>()> storeMedium;
+        std::function<std::unique_ptr<PrefMedium>()> storeMedium = {};
         int screenWidth = 1080;
         int screenHeight = 1920;
         Device::ClockMode clock = Device::ClockMode::Game;
