@@ -194,9 +194,12 @@ void ShopSlot::Digits() {
 
 bool ShopSlot::Upgradable(const std::string& name) {
     PrefStore& p = prefs();
+    // Once every look is shown a purchase would take the money and change nothing.
     if (name == "Backgrounds")
         return shopController &&
-               p.GetInt("Background") < static_cast<int>(shopController->Background.size());
+               p.GetInt("Background") < static_cast<int>(shopController->Background.size()) &&
+               std::any_of(shopController->Background.begin(), shopController->Background.end(),
+                           [](const GameObject* look) { return look && !look->activeSelf(); });
     if (name == "Line")
         return std::int64_t{p.GetInt("Finish")} < std::int64_t{p.GetInt("LineLength")} - 1;
     if (name == "Slot") return p.GetInt("activeSlot") < 14;

@@ -163,6 +163,9 @@ TEST(ShopSlot, UpgradesAreChargedTheirPriceWhileEligible) {
         {"Slot", 53, [](PrefStore& p) { p.SetInt("activeSlot", 14); }, false},
         {"RunItemLimit", 54, [](PrefStore& p) { p.SetInt("SlotNumber", 14); }, true},
         {"RunItemLimit", 54, [](PrefStore& p) { p.SetInt("SlotNumber", 15); }, false},
+        // Six track looks: the fifth shown leaves one to show, the sixth none.
+        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 4); }, true},
+        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 5); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.bought ? " eligible" : " not eligible"));

@@ -306,7 +306,9 @@ bool Bot::UpgradeEligible(const std::string& name) const {
     if (name == "Backgrounds") {
         Scene* s = scene();
         auto* shop = s ? s->FindComponent<ShopController>() : nullptr;
-        return shop && p.GetInt("Background") < static_cast<int>(shop->Background.size());
+        return shop && p.GetInt("Background") < static_cast<int>(shop->Background.size()) &&
+               std::any_of(shop->Background.begin(), shop->Background.end(),
+                           [](const GameObject* look) { return look && !look->activeSelf(); });
     }
     return false;
 }
