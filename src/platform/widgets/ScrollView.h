@@ -68,7 +68,6 @@ class ScrollView : public Component {
     float velocity_ = 0.0f;  // of the offset, pixels per second
     bool dragging_ = false;
     bool gliding_ = false;
-    float dragStartOffset_ = 0.0f;
     std::uint64_t dragTouch_ = 0;  // the engine's touch count when this drag began
     float lastFinger_ = 0.0f;      // along the axis, at the last drag event
     double sampleTime_ = 0.0;      // the finger's last sample, for the release speed
