@@ -41,10 +41,13 @@ std::string Trimmed(std::string line) {
 
 }  // namespace
 
-Data::Data()
-    : ProfileSync(Values{playerScore, playerName, firstDate, lastDate, playerLevel,
-                         playerMergeLevel, timerSave, todayTimerSave, countryRegion, hour, minutes,
-                         seconds}) {}
+ProfileSync::Values Data::Own() {
+    return Values{playerScore,      playerName, firstDate,      lastDate,      playerLevel,
+                  playerMergeLevel, timerSave,  todayTimerSave, countryRegion, hour,
+                  minutes,          seconds};
+}
+
+Data::Data() : ProfileSync(Own()) {}
 
 std::string Data::RecordPath(std::string_view nickname, std::int32_t launch) {
     return "Users/" + RestClient::EncodePathSegment(nickname) + "-Data-" + FormatInt(launch) +
@@ -52,17 +55,8 @@ std::string Data::RecordPath(std::string_view nickname, std::int32_t launch) {
 }
 
 User Data::Record() {
-    User u;
-    u.userName = playerName;
+    User u = RecordFrom(Own());
     u.userCountry = playerCountry;
-    u.userScore = playerScore;
-    u.userFirstLogin = firstDate;
-    u.userLastLogin = lastDate;
-    u.userLevel = playerLevel;
-    u.userMergeLevel = playerMergeLevel;
-    u.userTimerSave = timerSave;
-    u.userTodayTimerSave = todayTimerSave;
-    u.countryRegionSave = countryRegion;
     u.totalAdsNumber = totalAdsNumber;
     return u;
 }

@@ -58,6 +58,8 @@ class Data : public ProfileSync {
     static std::string ClockText(float t);
 
   protected:
+    // The class-wide values, as the shared flow reads and writes them.
+    static Values Own();
     User NewRecord() const override;
     std::string PathOf(std::string_view nickname, std::int32_t launch) const override;
     // The advert count, at every launch.

@@ -18,27 +18,20 @@ std::string Leaderboard::hour;
 std::string Leaderboard::minutes;
 std::string Leaderboard::seconds;
 
-Leaderboard::Leaderboard()
-    : ProfileSync(Values{playerScore, playerName, firstDate, lastDate, playerLevel,
-                         playerMergeLevel, timerSave, todayTimerSave, countryRegion, hour, minutes,
-                         seconds}) {}
+ProfileSync::Values Leaderboard::Own() {
+    return Values{playerScore,      playerName, firstDate,      lastDate,      playerLevel,
+                  playerMergeLevel, timerSave,  todayTimerSave, countryRegion, hour,
+                  minutes,          seconds};
+}
+
+Leaderboard::Leaderboard() : ProfileSync(Own()) {}
 
 std::string Leaderboard::RecordPath(std::string_view nickname, std::int32_t launch) {
     return RestClient::EncodePathSegment(nickname) + "-Data-" + FormatInt(launch) + ".json";
 }
 
 User Leaderboard::Record() {
-    User u;
-    u.userName = playerName;
-    u.userScore = playerScore;
-    u.userFirstLogin = firstDate;
-    u.userLastLogin = lastDate;
-    u.userLevel = playerLevel;
-    u.userMergeLevel = playerMergeLevel;
-    u.userTimerSave = timerSave;
-    u.userTodayTimerSave = todayTimerSave;
-    u.countryRegionSave = countryRegion;
-    return u;
+    return RecordFrom(Own());
 }
 
 User Leaderboard::NewRecord() const {

@@ -38,6 +38,8 @@ class Leaderboard : public ProfileSync {
     static User Record();
 
   protected:
+    // The class-wide values, as the shared flow reads and writes them.
+    static Values Own();
     User NewRecord() const override;
     std::string PathOf(std::string_view nickname, std::int32_t launch) const override;
 };

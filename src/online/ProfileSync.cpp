@@ -33,6 +33,20 @@ std::int32_t ProfileSync::NextLaunch(std::int32_t stored) {
     return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
 }
 
+User ProfileSync::RecordFrom(const Values& v) {
+    User u;
+    u.userName = v.playerName;
+    u.userScore = v.playerScore;
+    u.userFirstLogin = v.firstDate;
+    u.userLastLogin = v.lastDate;
+    u.userLevel = v.playerLevel;
+    u.userMergeLevel = v.playerMergeLevel;
+    u.userTimerSave = v.timerSave;
+    u.userTodayTimerSave = v.todayTimerSave;
+    u.countryRegionSave = v.countryRegion;
+    return u;
+}
+
 std::string ProfileSync::ClockInto(float t, std::string& hour, std::string& minutes,
                                    std::string& seconds) {
     std::string text = DataInGame::ClockText(t);

@@ -65,6 +65,9 @@ class ProfileSync : public Component {
     };
     explicit ProfileSync(Values values) : v_(values) {}
 
+    // A record holding what every component's records share.
+    static User RecordFrom(const Values& v);
+
     // Play time as text (1:2:5), the parts left in hour, minutes and seconds.
     static std::string ClockInto(float t, std::string& hour, std::string& minutes,
                                  std::string& seconds);
