@@ -1,9 +1,5 @@
 #include "online/Data.h"
 
-#include <cmath>
-#include <limits>
-
-#include "income/DataInGame.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -37,13 +33,6 @@ namespace {
 constexpr std::size_t kBaseAddressLine = 11;
 constexpr std::string_view kLeaderboardPath = "Leaderboard/1.json";
 
-// A saved play time, or 0 for one that cannot be play (negative, not finite, beyond a
-// century, or a text).
-float SavedSeconds(const PrefStore& p, std::string_view key) {
-    const float t = p.GetFloat(key);
-    return t >= 0.0f && t <= DataInGame::kMostSeconds ? t : 0.0f;
-}
-
 std::string Trimmed(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
         line.pop_back();
@@ -52,9 +41,13 @@ std::string Trimmed(std::string line) {
 
 }  // namespace
 
-Data::~Data() {
-    *alive_ = false;
+ProfileSync::Values Data::Own() {
+    return Values{playerScore,      playerName, firstDate,      lastDate,      playerLevel,
+                  playerMergeLevel, timerSave,  todayTimerSave, countryRegion, hour,
+                  minutes,          seconds};
 }
+
+Data::Data() : ProfileSync(Own()) {}
 
 std::string Data::RecordPath(std::string_view nickname, std::int32_t launch) {
     return "Users/" + RestClient::EncodePathSegment(nickname) + "-Data-" + FormatInt(launch) +
@@ -62,31 +55,14 @@ std::string Data::RecordPath(std::string_view nickname, std::int32_t launch) {
 }
 
 User Data::Record() {
-    User u;
-    u.userName = playerName;
+    User u = RecordFrom(Own());
     u.userCountry = playerCountry;
-    u.userScore = playerScore;
-    u.userFirstLogin = firstDate;
-    u.userLastLogin = lastDate;
-    u.userLevel = playerLevel;
-    u.userMergeLevel = playerMergeLevel;
-    u.userTimerSave = timerSave;
-    u.userTodayTimerSave = todayTimerSave;
-    u.countryRegionSave = countryRegion;
     u.totalAdsNumber = totalAdsNumber;
     return u;
 }
 
-std::int32_t Data::NextLaunch(std::int32_t stored) {
-    return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
-}
-
 std::string Data::ClockText(float t) {
-    std::string text = DataInGame::ClockText(t);
-    hour = DataInGame::hour;
-    minutes = DataInGame::minutes;
-    seconds = DataInGame::seconds;
-    return text;
+    return ClockInto(t, hour, minutes, seconds);
 }
 
 void Data::OnCreate() {
@@ -99,128 +75,33 @@ void Data::OnCreate() {
     if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(firebaseLink);
 }
 
-void Data::OnStart() {
-    if (!s) return;
-    PrefStore& p = prefs();
-    Device& device = engine().device();
-    device.LockPortrait();
-    timer = SavedSeconds(p, s->timer);
-    timerToday = SavedSeconds(p, s->timerToday);
-    total_ = timer;
-    playerLevel = p.GetInt(s->level);
-    playerMergeLevel = p.GetInt(s->upgradeLevel);
-    lastDate = device.Now().ToText();
-    playerScore = p.GetString(s->money);
-    loginNumber = NextLaunch(p.GetInt(s->loginNumber));
+User Data::NewRecord() const {
+    return Record();
+}
+
+std::string Data::PathOf(std::string_view nickname, std::int32_t launch) const {
+    return RecordPath(nickname, launch);
+}
+
+void Data::ReadLaunch(PrefStore& p) {
     totalAdsNumber = p.GetInt("TotalAdsNumber");
-    p.SetInt(s->loginNumber, loginNumber);
-    countryRegion = device.Language();
-    if (p.GetInt(s->firstStart) != 0) {
-        firstDate = p.GetString(s->firstDate);
-        todayTimerSave = p.GetString(s->todayTimerSave);
-        timerSave = p.GetString(s->timerSave);
-        playerName = p.GetString(s->playerName);
-        playerCountry = p.GetString(s->country);
-        PostToDatabase();
-    } else {
-        registering_ = true;
-        for (GameObject* o : {LogoField, NicknameField, StatusField, SendField})
-            if (o) o->SetActive(true);
-        firstDate = device.Now().ToText();
-        p.SetString(s->firstDate, firstDate);
-        OnSubmit();
-    }
-    p.SetFloat(s->timerToday, 0.0f);
-    p.SetString(s->todayTimerSave, "");
-    timerToday = 0.0f;
-    today_ = 0.0;
-    todayTimerSave.clear();
 }
 
-void Data::Update(float dt) {
-    if (!s) return;
-    PrefStore& p = prefs();
-    total_ += dt;
-    timer = static_cast<float>(total_);
-    p.SetFloat(s->timer, timer);
-    timerSave = ClockText(timer);
-    p.SetString(s->timerSave, timerSave);
-    today_ += dt;
-    timerToday = static_cast<float>(today_);
-    p.SetFloat(s->timerToday, timerToday);
-    todayTimerSave = ClockText(timerToday);
-    p.SetString(s->todayTimerSave, todayTimerSave);
-    p.SetString(s->lastDate, lastDate);
+void Data::ReadReturning(PrefStore& p) {
+    playerCountry = p.GetString(s->country);
 }
 
-void Data::OnSubmit() {
-    if (!s) return;
-    Busy(true);
-    if (engine().device().networkReachable) {
-        if (nameText && country && !nameText->text.empty() && country->text != kNoCountry) {
-            playerName = nameText->text;
-            playerCountry = country->text;
-            NicknameControl();
-        } else {
-            Status(s->usernameEmpty);
-            Busy(false);
-        }
-    } else {
-        Status(s->internetError);
-        Busy(false);
-        if (firstOnSubmit == 0) Status(s->username);
-    }
-    firstOnSubmit = 1;
+bool Data::EntryComplete() const {
+    return ProfileSync::EntryComplete() && country && country->text != kNoCountry;
 }
 
-void Data::NicknameControl() {
-    RestClient* rest = engine().services().rest;
-    if (!rest || !nameText) return;
-    rest->Get(RecordPath(nameText->text, loginNumber),
-              [this, alive = alive_](const RestResponse& r) {
-                  if (!*alive || !r.ok) return;
-                  const UserAnswer answer = User::Parse(r.body);
-                  if (answer.answer == User::Answer::Unreadable) return;
-                  user = answer.user;
-                  if (answer.answer == User::Answer::Null) {
-                      PostToDatabase();
-                      return;
-                  }
-                  Status(s->usernameUsed);
-                  Busy(false);
-              });
+void Data::KeepEntry() {
+    playerCountry = country->text;
 }
 
-void Data::PostToDatabase() {
-    RestClient* rest = engine().services().rest;
-    const std::string body = Record().ToJson();
-    const std::string path = RecordPath(playerName, loginNumber);
-    if (registering_) {
-        // The game begins only once the record is stored: a refused nickname or a lost
-        // request would otherwise leave a player who believes they are registered.
-        if (!rest) return;
-        rest->Put(path, body, [this, alive = alive_](const RestResponse& r) {
-            if (*alive) Registered(r);
-        });
-        return;
-    }
-    if (rest) rest->Put(path, body);
-    prefs().SetString(s->playerName, playerName);
-    prefs().SetString(s->country, playerCountry);
-    engine().LoadScene(1);
-}
-
-void Data::Registered(const RestResponse& r) {
-    if (r.ok) {
-        prefs().SetString(s->playerName, playerName);
-        prefs().SetString(s->country, playerCountry);
-        engine().LoadScene(1);
-        return;
-    }
-    // No answer, or a server in trouble, is the connection's fault; any other refusal is the
-    // nickname's (one another install owns, or one the server will not take).
-    Status(r.status == 0 || r.status >= 500 ? s->internetError : s->usernameUsed);
-    Busy(false);
+void Data::StoreIdentity(PrefStore& p) {
+    ProfileSync::StoreIdentity(p);
+    p.SetString(s->country, playerCountry);
 }
 
 void Data::OnGetScore() {
@@ -259,14 +140,6 @@ void Data::ScorePostToDatabase() {
     User record = Record();
     record.userScore = "500";
     rest->Put(std::string(kLeaderboardPath), record.ToJson());
-}
-
-void Data::Status(const std::string& message) {
-    if (statusText) statusText->text = message;
-}
-
-void Data::Busy(bool on) {
-    if (loadingbar) loadingbar->SetActive(on);
 }
 
 }  // namespace qv

@@ -1,24 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
 
-#include "online/User.h"
-#include "platform/Component.h"
+#include "online/ProfileSync.h"
 
 namespace qv {
 
-class Constants;
-class GameObject;
-class InputField;
-class Text;
-struct RestResponse;
-
 // The older profile component: the same registration and per-launch upload as Data, without a
 // country, an advert count or the score exchange, and with its records directly below the
-// database's base address. Its profile values are its own.
-class Leaderboard : public Component {
+// database's base address. Its profile values are its own. Like Data, a registration reaches
+// the game only once its record is stored.
+class Leaderboard : public ProfileSync {
     QV_COMPONENT(Leaderboard)
   public:
     static std::string playerScore;
@@ -34,43 +28,20 @@ class Leaderboard : public Component {
     static std::string minutes;
     static std::string seconds;
 
-    Constants* s = nullptr;
-    Text* statusText = nullptr;
-    InputField* nameText = nullptr;
-    GameObject* NicknameField = nullptr;
-    GameObject* SendField = nullptr;
-    GameObject* StatusField = nullptr;
-    GameObject* LogoField = nullptr;
-    std::int32_t loginNumber = 0;
-    std::int32_t firstOnSubmit = 0;
-    float timer = 0.0f;
-    float timerToday = 0.0f;
-    GameObject* loadingbar = nullptr;
-    User user;
-
-    ~Leaderboard() override;
-    void OnStart() override;
-    void Update(float dt) override;
-
-    // The send control's action; also called once by a first launch's start.
-    void OnSubmit();
+    // The screen fields, the launch count, the play clocks and the last record read are
+    // ProfileSync's.
+    Leaderboard();
 
     // Nickname (one percent-encoded segment) + "-Data-" + launch + ".json".
     static std::string RecordPath(std::string_view nickname, std::int32_t launch);
     // A record from this component's own profile values: no country and no advert count.
     static User Record();
 
-  private:
-    void PostToDatabase();
-    void NicknameControl();
-    void Registered(const RestResponse& r);
-    void Status(const std::string& message);
-    void Busy(bool on);
-
-    bool registering_ = false;
-    double total_ = 0.0;
-    double today_ = 0.0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  protected:
+    // The class-wide values, as the shared flow reads and writes them.
+    static Values Own();
+    User NewRecord() const override;
+    std::string PathOf(std::string_view nickname, std::int32_t launch) const override;
 };
 
 }  // namespace qv

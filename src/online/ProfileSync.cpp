@@ -1,0 +1,199 @@
+#include "online/ProfileSync.h"
+
+#include <limits>
+
+#include "income/DataInGame.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/InputField.h"
+#include "platform/PrefStore.h"
+#include "platform/RestClient.h"
+#include "platform/Text.h"
+#include "state/Constants.h"
+
+namespace qv {
+
+namespace {
+
+// A saved play time, or 0 for one that cannot be play (negative, not finite, beyond a
+// century, or a text).
+float SavedSeconds(const PrefStore& p, std::string_view key) {
+    const float t = p.GetFloat(key);
+    return t >= 0.0f && t <= DataInGame::kMostSeconds ? t : 0.0f;
+}
+
+}  // namespace
+
+ProfileSync::~ProfileSync() {
+    *alive_ = false;
+}
+
+std::int32_t ProfileSync::NextLaunch(std::int32_t stored) {
+    return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
+}
+
+User ProfileSync::RecordFrom(const Values& v) {
+    User u;
+    u.userName = v.playerName;
+    u.userScore = v.playerScore;
+    u.userFirstLogin = v.firstDate;
+    u.userLastLogin = v.lastDate;
+    u.userLevel = v.playerLevel;
+    u.userMergeLevel = v.playerMergeLevel;
+    u.userTimerSave = v.timerSave;
+    u.userTodayTimerSave = v.todayTimerSave;
+    u.countryRegionSave = v.countryRegion;
+    return u;
+}
+
+std::string ProfileSync::ClockInto(float t, std::string& hour, std::string& minutes,
+                                   std::string& seconds) {
+    std::string text = DataInGame::ClockText(t);
+    hour = DataInGame::hour;
+    minutes = DataInGame::minutes;
+    seconds = DataInGame::seconds;
+    return text;
+}
+
+void ProfileSync::OnStart() {
+    if (!s) return;
+    PrefStore& p = prefs();
+    Device& device = engine().device();
+    device.LockPortrait();
+    timer = SavedSeconds(p, s->timer);
+    timerToday = SavedSeconds(p, s->timerToday);
+    total_ = timer;
+    v_.playerLevel = p.GetInt(s->level);
+    v_.playerMergeLevel = p.GetInt(s->upgradeLevel);
+    v_.lastDate = device.Now().ToText();
+    v_.playerScore = p.GetString(s->money);
+    loginNumber = NextLaunch(p.GetInt(s->loginNumber));
+    ReadLaunch(p);
+    p.SetInt(s->loginNumber, loginNumber);
+    v_.countryRegion = device.Language();
+    if (p.GetInt(s->firstStart) != 0) {
+        v_.firstDate = p.GetString(s->firstDate);
+        v_.todayTimerSave = p.GetString(s->todayTimerSave);
+        v_.timerSave = p.GetString(s->timerSave);
+        v_.playerName = p.GetString(s->playerName);
+        ReadReturning(p);
+        PostToDatabase();
+    } else {
+        registering_ = true;
+        for (GameObject* o : {LogoField, NicknameField, StatusField, SendField})
+            if (o) o->SetActive(true);
+        v_.firstDate = device.Now().ToText();
+        p.SetString(s->firstDate, v_.firstDate);
+        OnSubmit();
+    }
+    p.SetFloat(s->timerToday, 0.0f);
+    p.SetString(s->todayTimerSave, "");
+    timerToday = 0.0f;
+    today_ = 0.0;
+    v_.todayTimerSave.clear();
+}
+
+void ProfileSync::Update(float dt) {
+    if (!s) return;
+    PrefStore& p = prefs();
+    total_ += dt;
+    timer = static_cast<float>(total_);
+    p.SetFloat(s->timer, timer);
+    v_.timerSave = ClockInto(timer, v_.hour, v_.minutes, v_.seconds);
+    p.SetString(s->timerSave, v_.timerSave);
+    today_ += dt;
+    timerToday = static_cast<float>(today_);
+    p.SetFloat(s->timerToday, timerToday);
+    v_.todayTimerSave = ClockInto(timerToday, v_.hour, v_.minutes, v_.seconds);
+    p.SetString(s->todayTimerSave, v_.todayTimerSave);
+    p.SetString(s->lastDate, v_.lastDate);
+}
+
+bool ProfileSync::EntryComplete() const {
+    return nameText && !nameText->text.empty();
+}
+
+void ProfileSync::StoreIdentity(PrefStore& p) {
+    p.SetString(s->playerName, v_.playerName);
+}
+
+void ProfileSync::OnSubmit() {
+    if (!s) return;
+    Busy(true);
+    if (engine().device().networkReachable) {
+        if (EntryComplete()) {
+            v_.playerName = nameText->text;
+            KeepEntry();
+            NicknameControl();
+        } else {
+            Status(s->usernameEmpty);
+            Busy(false);
+        }
+    } else {
+        Status(s->internetError);
+        Busy(false);
+        if (firstOnSubmit == 0) Status(s->username);
+    }
+    firstOnSubmit = 1;
+}
+
+void ProfileSync::NicknameControl() {
+    RestClient* rest = engine().services().rest;
+    if (!rest || !nameText) return;
+    rest->Get(PathOf(nameText->text, loginNumber), [this, alive = alive_](const RestResponse& r) {
+        if (!*alive || !r.ok) return;
+        const UserAnswer answer = User::Parse(r.body);
+        if (answer.answer == User::Answer::Unreadable) return;
+        user = answer.user;
+        if (answer.answer == User::Answer::Null) {
+            PostToDatabase();
+            return;
+        }
+        Status(s->usernameUsed);
+        Busy(false);
+    });
+}
+
+void ProfileSync::PostToDatabase() {
+    RestClient* rest = engine().services().rest;
+    const std::string body = NewRecord().ToJson();
+    const std::string path = PathOf(v_.playerName, loginNumber);
+    if (registering_) {
+        // The game begins only once the record is stored: a refused nickname or a lost
+        // request would otherwise leave a player who believes they are registered.
+        if (!rest) return;
+        rest->Put(path, body, [this, alive = alive_](const RestResponse& r) {
+            if (*alive) Registered(r);
+        });
+        return;
+    }
+    if (rest) rest->Put(path, body);
+    Begin();
+}
+
+void ProfileSync::Registered(const RestResponse& r) {
+    if (r.ok) {
+        Begin();
+        return;
+    }
+    // No answer, or a server in trouble, is the connection's fault; any other refusal is the
+    // nickname's (one another install owns, or one the server will not take).
+    Status(r.status == 0 || r.status >= 500 ? s->internetError : s->usernameUsed);
+    Busy(false);
+}
+
+void ProfileSync::Begin() {
+    StoreIdentity(prefs());
+    engine().LoadScene(1);
+}
+
+void ProfileSync::Status(const std::string& message) {
+    if (statusText) statusText->text = message;
+}
+
+void ProfileSync::Busy(bool on) {
+    if (loadingbar) loadingbar->SetActive(on);
+}
+
+}  // namespace qv

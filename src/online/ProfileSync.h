@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "online/User.h"
+#include "platform/Component.h"
+
+namespace qv {
+
+class Constants;
+class GameObject;
+class InputField;
+class PrefStore;
+class Text;
+struct RestResponse;
+
+// What the profile components share: a first launch registers a free nickname by uploading
+// its record and only then starts the game scene; every later launch uploads its record at
+// once and goes straight on; while the scene is up the play clocks run. Each component keeps
+// its own class-wide profile values and says where its records lie and what they hold.
+class ProfileSync : public Component {
+  public:
+    Constants* s = nullptr;
+    Text* statusText = nullptr;
+    InputField* nameText = nullptr;
+    GameObject* NicknameField = nullptr;
+    GameObject* SendField = nullptr;
+    GameObject* StatusField = nullptr;
+    GameObject* LogoField = nullptr;
+    GameObject* loadingbar = nullptr;
+    std::int32_t loginNumber = 0;
+    std::int32_t firstOnSubmit = 0;
+    float timer = 0.0f;
+    float timerToday = 0.0f;
+    User user;
+
+    ~ProfileSync() override;
+    void OnStart() override;
+    void Update(float dt) override;
+
+    // The send control's action; also called once by a first launch's start.
+    void OnSubmit();
+
+    // The launch after `stored`; the count stops at the 32-bit limit instead of wrapping.
+    static std::int32_t NextLaunch(std::int32_t stored);
+
+  protected:
+    // The component's class-wide profile values.
+    struct Values {
+        std::string& playerScore;
+        std::string& playerName;
+        std::string& firstDate;
+        std::string& lastDate;
+        std::int32_t& playerLevel;
+        std::int32_t& playerMergeLevel;
+        std::string& timerSave;
+        std::string& todayTimerSave;
+        std::string& countryRegion;
+        std::string& hour;
+        std::string& minutes;
+        std::string& seconds;
+    };
+    explicit ProfileSync(Values values) : v_(values) {}
+
+    // A record holding what every component's records share.
+    static User RecordFrom(const Values& v);
+
+    // Play time as text (1:2:5), the parts left in hour, minutes and seconds.
+    static std::string ClockInto(float t, std::string& hour, std::string& minutes,
+                                 std::string& seconds);
+
+    // A new record from the profile values as they are now.
+    virtual User NewRecord() const = 0;
+    // Where the record of `nickname`'s launch lies.
+    virtual std::string PathOf(std::string_view nickname, std::int32_t launch) const = 0;
+    // Values read at every launch, before the launch count is stored.
+    virtual void ReadLaunch(PrefStore&) {}
+    // Values a returning player brings along, read after the nickname.
+    virtual void ReadReturning(PrefStore&) {}
+    // Whether the registration screen holds all a record needs; the nickname by default.
+    virtual bool EntryComplete() const;
+    // Takes what the screen holds beyond the nickname.
+    virtual void KeepEntry() {}
+    // Stores the player's identity once the game may begin; the nickname by default.
+    virtual void StoreIdentity(PrefStore& p);
+
+    void Status(const std::string& message);
+    void Busy(bool on);
+
+    // Request answers may arrive after the scene has gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  private:
+    void PostToDatabase();
+    void NicknameControl();
+    // The registration's own answer: only a stored record lets the game begin.
+    void Registered(const RestResponse& r);
+    void Begin();
+
+    Values v_;
+    // Set at start: no launch has reached the game yet, so the record is a registration.
+    bool registering_ = false;
+    double total_ = 0.0;
+    double today_ = 0.0;
+};
+
+}  // namespace qv
