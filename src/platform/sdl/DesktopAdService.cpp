@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -34,12 +35,12 @@ double DesktopAdService::Now() const {
 
 void DesktopAdService::SetNoFill(bool noFill) {
     std::lock_guard lock(mutex_);
-    noFill_ = noFill;
+    simulation_.SetNoFill(noFill);
 }
 
 void DesktopAdService::SetTiming(Timing timing) {
     std::lock_guard lock(mutex_);
-    timing_ = timing;
+    simulation_.SetTiming(timing);
 }
 
 void DesktopAdService::SetClock(Clock clock) {
@@ -50,44 +51,18 @@ void DesktopAdService::SetClock(Clock clock) {
     wake_.notify_all();
 }
 
-AdOverlay DesktopAdService::OverlayAt(double now) const {
-    AdOverlay o;
-    if (showing_.kind == AdOverlay::Kind::None || showing_.closedAt) return o;
-    const double length = showing_.countdownEnd - showing_.shownAt;
-    o.kind = showing_.kind;
-    o.secondsLeft = std::max(0, static_cast<int>(std::ceil(showing_.countdownEnd - now)));
-    o.progress = length > 0.0
-                     ? static_cast<float>(std::clamp((now - showing_.shownAt) / length, 0.0, 1.0))
-                     : 1.0f;
-    const bool over = now >= showing_.countdownEnd;
-    o.earned = o.kind == AdOverlay::Kind::Rewarded && over;
-    // A rewarded video may be skipped at any time; a full-screen advert only after its wait.
-    o.closable = o.kind == AdOverlay::Kind::Rewarded || over;
-    return o;
-}
-
 AdOverlay DesktopAdService::Overlay() const {
     std::lock_guard lock(mutex_);
-    return OverlayAt(Now());
+    return simulation_.Overlay(Now());
 }
 
 bool DesktopAdService::TapOverlay(Vec2 canvas) {
     {
         std::lock_guard lock(mutex_);
-        const double now = Now();
-        if (!OverlayAt(now).closable || !kCloseRect.Contains(canvas)) return false;
-        // The moment of closing decides the reward, not when the worker next looks.
-        showing_.closedAt = now;
+        if (!simulation_.Tap(canvas, Now())) return false;
     }
     wake_.notify_all();
     return true;
-}
-
-void DesktopAdService::Begin(AdOverlay::Kind kind, double seconds) {
-    showing_ = Showing{};
-    showing_.kind = kind;
-    showing_.shownAt = Now();
-    showing_.countdownEnd = showing_.shownAt + seconds;
 }
 
 void DesktopAdService::Initialize(const std::string&) {
@@ -97,24 +72,20 @@ void DesktopAdService::Initialize(const std::string&) {
 void DesktopAdService::LoadRewarded(const std::string&) {
     {
         std::lock_guard lock(mutex_);
-        // A load under way already answers this request too.
-        if (rewardedLoad_) return;
-        rewardedLoad_ = Load{Now() + timing_.loadSeconds, !noFill_};
+        simulation_.LoadRewarded(Now());
     }
     wake_.notify_all();
 }
 
 bool DesktopAdService::IsRewardedLoaded() const {
     std::lock_guard lock(mutex_);
-    return rewardedLoaded_;
+    return simulation_.IsRewardedLoaded();
 }
 
 bool DesktopAdService::ShowRewarded() {
     {
         std::lock_guard lock(mutex_);
-        if (!rewardedLoaded_ || !Showable()) return false;
-        rewardedLoaded_ = false;
-        Begin(AdOverlay::Kind::Rewarded, timing_.rewardSeconds);
+        if (!simulation_.ShowRewarded(Now())) return false;
     }
     wake_.notify_all();
     return true;
@@ -122,111 +93,56 @@ bool DesktopAdService::ShowRewarded() {
 
 void DesktopAdService::CreateInterstitial(const std::string&) {
     std::lock_guard lock(mutex_);
-    ++interstitialGeneration_;
-    interstitialCreated_ = true;
-    interstitialLoaded_ = false;
+    simulation_.CreateInterstitial();
 }
 
 void DesktopAdService::LoadInterstitial() {
     {
         std::lock_guard lock(mutex_);
-        interstitialLoads_.push_back(Load{Now() + timing_.loadSeconds, !noFill_,
-                                          interstitialCreated_, interstitialGeneration_});
+        simulation_.LoadInterstitial(Now());
     }
     wake_.notify_all();
 }
 
 bool DesktopAdService::IsInterstitialLoaded() const {
     std::lock_guard lock(mutex_);
-    return interstitialLoaded_;
+    return simulation_.IsInterstitialLoaded();
 }
 
 bool DesktopAdService::ShowInterstitial() {
     {
         std::lock_guard lock(mutex_);
-        if (!interstitialLoaded_ || !Showable()) return false;
-        interstitialLoaded_ = false;
-        Begin(AdOverlay::Kind::Interstitial, timing_.interstitialSeconds);
+        if (!simulation_.ShowInterstitial(Now())) return false;
     }
     wake_.notify_all();
     return true;
 }
 
+void DesktopAdService::Report(AdSimulation::Event event) {
+    AdSimulation::Report(event, [this](auto handler, auto&&... args) {
+        Emit(handler, std::forward<decltype(args)>(args)...);
+    });
+}
+
 void DesktopAdService::WorkerLoop() {
     std::unique_lock lock(mutex_);
-    std::vector<std::function<void()>> due;
+    std::vector<AdSimulation::Event> due;
     while (!stop_) {
         const double now = Now();
-        double next = -1.0;  // the earliest moment still waited for; < 0: none
-        auto waitFor = [&next](double at) { next = next < 0.0 ? at : std::min(next, at); };
-
-        if (rewardedLoad_ && now >= rewardedLoad_->doneAt) {
-            if (rewardedLoad_->fills) {
-                rewardedLoaded_ = true;
-                due.emplace_back([this] { Emit(&AdEvents::onRewardedLoaded); });
-            } else {
-                due.emplace_back(
-                    [this] { Emit(&AdEvents::onRewardedFailedToLoad, std::string("no fill")); });
-            }
-            rewardedLoad_.reset();
-        } else if (rewardedLoad_) {
-            waitFor(rewardedLoad_->doneAt);
-        }
-
-        for (auto it = interstitialLoads_.begin(); it != interstitialLoads_.end();) {
-            if (now < it->doneAt) {
-                waitFor(it->doneAt);
-                ++it;
-                continue;
-            }
-            if (!it->created) {
-                due.emplace_back([this] {
-                    Emit(&AdEvents::onInterstitialFailedToLoad, std::string("no advert created"));
-                });
-            } else if (!it->fills) {
-                due.emplace_back([this] {
-                    Emit(&AdEvents::onInterstitialFailedToLoad, std::string("no fill"));
-                });
-            } else {
-                if (it->generation == interstitialGeneration_) interstitialLoaded_ = true;
-                due.emplace_back([this] { Emit(&AdEvents::onInterstitialLoaded); });
-            }
-            it = interstitialLoads_.erase(it);
-        }
-
-        if (showing_.kind != AdOverlay::Kind::None) {
-            const bool rewarded = showing_.kind == AdOverlay::Kind::Rewarded;
-            if (!std::exchange(showing_.openedSent, true) && rewarded)
-                due.emplace_back([this] { Emit(&AdEvents::onRewardedOpened); });
-            const double watchedUntil = showing_.closedAt.value_or(now);
-            if (rewarded && !showing_.rewardSent && watchedUntil >= showing_.countdownEnd) {
-                showing_.rewardSent = true;
-                due.emplace_back(
-                    [this] { Emit(&AdEvents::onRewardEarned, std::string("Reward"), 1.0); });
-            }
-            if (showing_.closedAt) {
-                due.emplace_back([this, rewarded] {
-                    Emit(rewarded ? &AdEvents::onRewardedClosed : &AdEvents::onInterstitialClosed);
-                });
-                showing_ = Showing{};
-            } else if (rewarded && !showing_.rewardSent) {
-                waitFor(showing_.countdownEnd);
-            }
-        }
-
+        const std::optional<double> next = simulation_.Advance(now, due);
         if (!due.empty()) {
             // Handlers run without the lock: they may load or show again at once.
             lock.unlock();
-            for (auto& event : due) event();
+            for (const AdSimulation::Event event : due) Report(event);
             due.clear();
             lock.lock();
             continue;
         }
-        if (next < 0.0)
+        if (!next)
             wake_.wait(lock);
         else
             wake_.wait_for(lock,
-                           std::chrono::duration<double>(std::clamp(next - now, 0.0, kMaxWait)));
+                           std::chrono::duration<double>(std::clamp(*next - now, 0.0, kMaxWait)));
     }
 }
 

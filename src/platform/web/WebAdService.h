@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
+#include <string>
 
 #include "platform/AdService.h"
-#include "platform/sdl/DesktopAdService.h"  // AdOverlay, the close control
+#include "platform/AdSimulation.h"
+#include "platform/Math.h"
 
 namespace qv {
 
@@ -14,53 +14,29 @@ namespace qv {
 // video earns only when its countdown ran out before it was closed.
 class WebAdService final : public AdService {
   public:
-    using Timing = DesktopAdService::Timing;
-    static constexpr Rect kCloseRect = DesktopAdService::kCloseRect;
+    using Timing = AdSimulation::Timing;
+    static constexpr Rect kCloseRect = AdSimulation::kCloseRect;
 
-    void SetNoFill(bool noFill) { noFill_ = noFill; }
-    void SetTiming(Timing timing) { timing_ = timing; }
+    void SetNoFill(bool noFill) { simulation_.SetNoFill(noFill); }
+    void SetTiming(Timing timing) { simulation_.SetTiming(timing); }
     // Delivers the events that are due at `now` (seconds).
     void Tick(double now);
 
-    AdOverlay Overlay() const;
-    bool TapOverlay(Vec2 canvas);
+    AdOverlay Overlay() const { return simulation_.Overlay(now_); }
+    bool TapOverlay(Vec2 canvas) { return simulation_.Tap(canvas, now_); }
 
     void Initialize(const std::string& appId) override;
     void LoadRewarded(const std::string& adUnitId) override;
-    bool IsRewardedLoaded() const override { return rewardedLoaded_; }
-    bool ShowRewarded() override;
+    bool IsRewardedLoaded() const override { return simulation_.IsRewardedLoaded(); }
+    bool ShowRewarded() override { return simulation_.ShowRewarded(now_); }
     void CreateInterstitial(const std::string& adUnitId) override;
-    void LoadInterstitial() override;
-    bool IsInterstitialLoaded() const override { return interstitialLoaded_; }
-    bool ShowInterstitial() override;
+    void LoadInterstitial() override { simulation_.LoadInterstitial(now_); }
+    bool IsInterstitialLoaded() const override { return simulation_.IsInterstitialLoaded(); }
+    bool ShowInterstitial() override { return simulation_.ShowInterstitial(now_); }
 
   private:
-    struct Load {
-        double doneAt = 0.0;
-        bool fills = true;
-        bool created = true;
-        unsigned generation = 0;
-    };
-    struct Showing {
-        AdOverlay::Kind kind = AdOverlay::Kind::None;
-        double shownAt = 0.0;
-        double countdownEnd = 0.0;
-        std::optional<double> closedAt;
-        bool openedSent = false;
-        bool rewardSent = false;
-    };
-    void Begin(AdOverlay::Kind kind, double seconds);
-
-    Timing timing_;
-    double now_ = 0.0;
-    bool noFill_ = false;
-    std::optional<Load> rewardedLoad_;
-    bool rewardedLoaded_ = false;
-    std::vector<Load> interstitialLoads_;
-    bool interstitialCreated_ = false;
-    bool interstitialLoaded_ = false;
-    unsigned interstitialGeneration_ = 0;
-    Showing showing_;
+    double now_ = 0.0;  // of the last Tick
+    AdSimulation simulation_;
 };
 
 }  // namespace qv
