@@ -26,16 +26,7 @@ target_include_directories(quorvane_platform SYSTEM PRIVATE ${QV_WEB_INCLUDE})
 include(cmake/EmbedAssets.cmake)
 qv_embed_assets(quorvane_assets ${CMAKE_SOURCE_DIR}/assets)
 
-file(GLOB QV_GAME_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/src/state/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/board/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/income/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/shop/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/ads/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/online/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/guide/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/scenes/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/scenes/game/*.cpp)
+include(cmake/GameSources.cmake)
 list(FILTER QV_GAME_SOURCES EXCLUDE REGEX "Curl")
 add_library(quorvane_game STATIC ${QV_GAME_SOURCES})
 target_link_libraries(quorvane_game PUBLIC quorvane_platform quorvane_assets)
