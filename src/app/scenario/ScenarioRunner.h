@@ -22,8 +22,9 @@ struct RunnerOptions {
 class ScenarioRunner {
   public:
     static constexpr int kPassed = 0;
-    static constexpr int kFailed = 1;  // an expectation did not hold
-    static constexpr int kBad = 2;     // a bad scenario or usage
+    static constexpr int kFailed = 1;             // an expectation did not hold
+    static constexpr int kBad = 2;                // a bad scenario or usage
+    static constexpr int kMaxScreenSide = 16384;  // pixels, for --width, --height and steps
 
     explicit ScenarioRunner(RunnerOptions options = {});
 
