@@ -127,6 +127,7 @@ class SdlRenderer {
     // (which may be null: the name is then remembered as having no art).
     Sized* FindCached(std::string_view key, int w, int h);
     Sized& Store(std::string_view key, int w, int h, SDL_Surface* surface);
+    // Making pictures from the art (SdlPictureArt.cpp).
     SDL_Surface* ComposeTile(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeGlyph(const PictureArt& art, int w, int h);
     SDL_Surface* ComposeEra(const PictureArt& art, int w, int h);
