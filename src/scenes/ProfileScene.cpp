@@ -154,6 +154,18 @@ Screen BuildScreen(Scene& scene) {
     return s;
 }
 
+// The screen's parts every profile component drives.
+void Wire(ProfileSync& c, const Screen& s) {
+    c.s = s.constants;
+    c.statusText = s.statusText;
+    c.nameText = s.nameField;
+    c.NicknameField = s.nickname;
+    c.SendField = s.send;
+    c.StatusField = s.status;
+    c.LogoField = s.logo;
+    c.loadingbar = s.busy;
+}
+
 }  // namespace
 
 void BuildProfileScene(Scene& scene) {
@@ -161,15 +173,8 @@ void BuildProfileScene(Scene& scene) {
     Data* data = s.camera->AddComponent<Data>();
     BuildControls(scene, s, *data);
     BuildCountryPicker(scene, s);
-    data->s = s.constants;
-    data->statusText = s.statusText;
+    Wire(*data, s);
     data->country = s.countryCaption;
-    data->nameText = s.nameField;
-    data->NicknameField = s.nickname;
-    data->SendField = s.send;
-    data->StatusField = s.status;
-    data->LogoField = s.logo;
-    data->loadingbar = s.busy;
 }
 
 void BuildLeaderboardScene(Scene& scene) {
@@ -178,14 +183,7 @@ void BuildLeaderboardScene(Scene& scene) {
     BuildControls(scene, s, *board);
     // No country here: the nickname alone registers.
     s.nickname->FindChild("CountryCaption")->SetActive(false);
-    board->s = s.constants;
-    board->statusText = s.statusText;
-    board->nameText = s.nameField;
-    board->NicknameField = s.nickname;
-    board->SendField = s.send;
-    board->StatusField = s.status;
-    board->LogoField = s.logo;
-    board->loadingbar = s.busy;
+    Wire(*board, s);
 }
 
 void RegisterProfileSceneComponents(ComponentRegistry& r) {
