@@ -38,13 +38,14 @@ struct GameRun {
     std::unique_ptr<GameHost> host;
     std::filesystem::path shots = QV_SCREENSHOT_DIR;
 
-    GameRun() {
+    // `first`: the scene the start shows.
+    explicit GameRun(const char* first = "game") : dir{first} {
         if (!backend) return;
         GameHost::Options o;
         o.storePath = (dir.path / "profile.prefs").string();
         host = std::make_unique<GameHost>(o, backend->services(), InstallQuorvane);
         host->log().SetEcho(false);
-        if (!host->Start("game")) return;
+        if (!host->Start(first)) return;
         backend->Attach(*host);
         std::filesystem::create_directories(shots);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "GameRun.h"
 #include "SdlTestSupport.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
@@ -24,44 +25,10 @@ namespace {
 using namespace sdltest;
 
 // A first launch at phone size (540x960), with no profile server behind it.
-struct ProfileRun {
-    TempDir dir{"profile"};
-    std::unique_ptr<SdlBackend> backend = MakeBackend(540, 960);
-    std::unique_ptr<GameHost> host;
-    std::filesystem::path shots = QV_SCREENSHOT_DIR;
-
-    ProfileRun() {
-        if (!backend) return;
-        GameHost::Options o;
-        o.storePath = (dir.path / "profile.prefs").string();
-        host = std::make_unique<GameHost>(o, backend->services(), InstallQuorvane);
-        host->log().SetEcho(false);
-        if (!host->Start("profile")) return;
-        backend->Attach(*host);
-        std::filesystem::create_directories(shots);
-    }
+struct ProfileRun : GameRun {
+    ProfileRun() : GameRun("profile") {}
     Scene& scene() { return *host->engine().scene(); }
-    Rect Screen(std::string_view path) {
-        GameObject* o = scene().Find(path);
-        EXPECT_TRUE(o) << path;
-        return o ? backend->renderer().letterbox().ToScreen(o->WorldRect()) : Rect{};
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            backend->PumpEvents();
-            host->Frame(1.0f / 60.0f);
-            backend->Present();
-        }
-    }
-    RgbImage Shot(const std::string& name) {
-        RgbImage img;
-        backend->PumpEvents();
-        host->Frame(1.0f / 60.0f);
-        EXPECT_TRUE(backend->Capture(img)) << name;
-        backend->Present();
-        EXPECT_TRUE(WritePng(img, (shots / (name + ".png")).string())) << name;
-        return img;
-    }
+    Rect Screen(std::string_view path) { return GameRun::Screen(RectOf(path)); }
     void Tap(std::string_view path) {
         const Rect r = Screen(path);
         const int x = static_cast<int>(std::lround(r.x + r.w / 2)),
