@@ -56,7 +56,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     ASSERT_EQ(run.KindIn(0), 1);
     EXPECT_GT(CountPixels(start, run.Screen(run.ItemsIn(board).front().rect), Saturated), 300);
     const Rect skip = run.RectOf("SkipTutorial");
-    EXPECT_GT(CountPixels(start, run.Screen(skip), Amber), 5000);
+    EXPECT_GT(CountPixels(start, run.Screen(skip), Amber), 4000);
 
     // A second with nothing happening makes no text or picture textures.
     const SdlRenderer::Stats settled = run.backend->renderer().stats();
@@ -68,7 +68,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     run.Tap(skip.Centre());
     run.PastTheCover();  // the game loads again
     EXPECT_EQ(run.prefs().GetInt("Tutorial"), 1);
-    EXPECT_EQ(run.engine().scene()->Find("SkipTutorial"), nullptr);
+    EXPECT_FALSE(run.engine().scene()->Find("SkipTutorial")->activeInHierarchy());
     const RgbImage skipped = run.Shot("02-skipped");
     EXPECT_LT(CountPixels(skipped, run.Screen(skip), Amber), 50);
     EXPECT_EQ(run.KindIn(0), 1);

@@ -1,21 +1,39 @@
 #include "guide/Tutorial.h"
 
+#include <algorithm>
+
 #include "board/Inventory.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
+#include "state/Constants.h"
 
 namespace qv {
 
 void Tutorial::Show(const std::vector<GameObject*>& panels, int i, bool show) {
-    if (i >= 0 && i < static_cast<int>(panels.size()) && panels[static_cast<std::size_t>(i)])
-        panels[static_cast<std::size_t>(i)]->SetActive(show);
+    if (i < 0 || i >= static_cast<int>(panels.size()) || !panels[static_cast<std::size_t>(i)])
+        return;
+    GameObject* panel = panels[static_cast<std::size_t>(i)];
+    // While a detour shows, the instruction it stands in for stays aside until it ends.
+    const auto aside = std::find(asideByDetour_.begin(), asideByDetour_.end(), panel);
+    if (aside != asideByDetour_.end()) {
+        if (!show) asideByDetour_.erase(aside);
+        return;
+    }
+    if (show && detour >= 0 && (&panels == &Step || &panels == &StepHand)) {
+        asideByDetour_.push_back(panel);
+        return;
+    }
+    panel->SetActive(show);
 }
 
 bool Tutorial::Shown(const std::vector<GameObject*>& panels, int i) const {
-    return i >= 0 && i < static_cast<int>(panels.size()) && panels[static_cast<std::size_t>(i)] &&
-           panels[static_cast<std::size_t>(i)]->activeSelf();
+    if (i < 0 || i >= static_cast<int>(panels.size()) || !panels[static_cast<std::size_t>(i)])
+        return false;
+    GameObject* panel = panels[static_cast<std::size_t>(i)];
+    return panel->activeSelf() ||
+           std::find(asideByDetour_.begin(), asideByDetour_.end(), panel) != asideByDetour_.end();
 }
 
 bool Tutorial::LaneEmpty() const {
@@ -28,6 +46,7 @@ void Tutorial::OnStart() {
     if (tutorial != 0 && tutorial != 1)
         Log("Tutorial: saved Tutorial " + FormatInt(tutorial) + " is no step; the guide starts");
     if (tutorial != 1) Show(CaveMan, 0, true);
+    if (Skip) Skip->SetActive(tutorial != 1);
     if (p.GetInt("TutorialScript") == 1) SetEnabled(false);
 }
 
@@ -146,6 +165,89 @@ void Tutorial::Update(float /*dt*/) {
         p.SetInt("TutorialScript", 1);
         level = 9;
     }
+
+    // Skipping past the guided steps would only start the game again, taking the runners off
+    // the track and the unopened gift boxes with them.
+    const bool guided = p.GetInt("Tutorial") != 1;
+    if (Skip && Skip->activeSelf() != guided) Skip->SetActive(guided);
+    // Mid-drag the board holds one item less than it will; judge it once the item lands.
+    if (!guided)
+        ShowDetour(kStay);
+    else if (!env || !env->draggedItemBool)
+        ShowDetour(WantedMove());
+}
+
+Tutorial::Board Tutorial::ReadBoard() const {
+    Board b;
+    if (!env) return b;
+    PrefStore& p = prefs();
+    for (std::size_t i = 0; i < env->items.size(); ++i) {
+        const Item& item = env->items[i];
+        if (item.empty()) continue;
+        if (s && item.itemId == s->totalItem) {
+            ++b.boxes;
+            continue;
+        }
+        // A merge in progress holds both items in one slot.
+        const int n = std::max(1, item.itemValue);
+        const bool locked = p.GetInt("Locker" + FormatInt(static_cast<int>(i))) == 1;
+        if (!locked) b.anyFree += n;
+        if (item.itemId < 1 || item.itemId > 3) continue;
+        (locked ? b.running : b.free)[item.itemId] += n;
+    }
+    return b;
+}
+
+int Tutorial::MakeTortoise(const Board& b) {
+    if (b.free[1] >= 2) return kMergeSnails;
+    if (b.free[1] + b.running[1] >= 2) return kCallBack;
+    return kBuy;
+}
+
+int Tutorial::WantedMove() const {
+    for (std::size_t i = 0; i < CaveMan.size(); ++i)
+        if (Shown(CaveMan, static_cast<int>(i))) return kStay;  // the guide is speaking
+    PrefStore& p = prefs();
+    const int level = currentTutorialLevel;
+    if (level == 2 && Shown(Step, 2) && p.GetInt("2") < 1) {
+        const int move = MakeTortoise(ReadBoard());
+        return move == kMergeSnails ? kStay : move;
+    }
+    if (level == 3 && Shown(Step, 3) && LaneEmpty()) return ReadBoard().anyFree > 0 ? kStay : kBuy;
+    // Once its gift box is gone, or opens into a snail, a tortoise has to be made.
+    if (level == 4 && Shown(Step, 4) && p.GetInt("TutorialGift") != 1 && p.GetInt("2") < 2) {
+        const Board b = ReadBoard();
+        return b.boxes > 0 ? kStay : MakeTortoise(b);
+    }
+    if (level == 5 && (Shown(Step, 5) || Shown(Step, 2)) && p.GetInt("3") < 1) {
+        const Board b = ReadBoard();
+        if (b.free[2] >= 2) return Shown(Step, 2) ? kStay : kMergeTortoises;
+        if (b.free[2] + b.running[2] >= 2) return Shown(Step, 5) ? kStay : kCallBack;
+        return MakeTortoise(b);
+    }
+    return kStay;
+}
+
+void Tutorial::ShowDetour(int move) {
+    if (move == detour) return;
+    if (detour >= 0) {
+        Show(Detour, detour, false);
+    } else {
+        for (const auto* panels : {&Step, &StepHand})
+            for (GameObject* panel : *panels)
+                if (panel && panel->activeSelf()) {
+                    panel->SetActive(false);
+                    asideByDetour_.push_back(panel);
+                }
+    }
+    detour = move;
+    if (move < 0) {
+        for (GameObject* panel : asideByDetour_) panel->SetActive(true);
+        asideByDetour_.clear();
+        return;
+    }
+    Log("Tutorial: detour " + FormatInt(move));
+    Show(Detour, move, true);
 }
 
 Task Tutorial::Timer() {

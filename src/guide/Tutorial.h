@@ -28,6 +28,14 @@ class Tutorial : public Component {
     Constants* s = nullptr;
     Text* RunItem = nullptr;  // the run lane's count label
     int currentTutorialLevel = 0;
+    GameObject* Skip = nullptr;  // the skip control: only while the guided steps run
+    // Detours: when the board can no longer do what the shown instruction asks (a late tap on
+    // the gift box gave a snail, an item went to the Bin or back onto the track), the
+    // instruction steps aside for one the board can do, and comes back once it can.
+    std::vector<GameObject*> Detour;  // indexed by the Move values below
+    int detour = -1;                  // the detour shown, or -1
+
+    enum Move : int { kStay = -1, kBuy = 0, kMergeSnails = 1, kMergeTortoises = 2, kCallBack = 3 };
 
     void OnStart() override;
     void Update(float dt) override;
@@ -36,10 +44,27 @@ class Tutorial : public Component {
     void CaveManButton(int level);
 
   private:
+    // What is on the board, from the slots: items per kind, free or running, and gift boxes.
+    struct Board {
+        int free[4] = {};     // unlocked items of kinds 1 to 3
+        int running[4] = {};  // items of kinds 1 to 3 whose runner is out
+        int anyFree = 0;      // unlocked items of any kind
+        int boxes = 0;
+    };
+
     Task Timer();
     void Show(const std::vector<GameObject*>& panels, int i, bool show);
     bool Shown(const std::vector<GameObject*>& panels, int i) const;
     bool LaneEmpty() const;
+    Board ReadBoard() const;
+    // The move that brings the shown instruction's aim closer, or kStay when the instruction
+    // itself does.
+    int WantedMove() const;
+    static int MakeTortoise(const Board& b);
+    void ShowDetour(int move);
+
+    // Instruction panels and hands a detour has put aside; they count as shown.
+    std::vector<GameObject*> asideByDetour_;
 };
 
 }  // namespace qv

@@ -16,6 +16,9 @@ void RegisterTutorial(ComponentRegistry& r) {
     r.AddField<T>("s", [](const T& t) { return ComponentValue(t.s); });
     r.AddField<T>("RunItem", [](const T& t) { return TextValue(t.RunItem); });
     r.AddField("currentTutorialLevel", &T::currentTutorialLevel);
+    r.AddField<T>("Skip", [](const T& t) { return ObjectValue(t.Skip); });
+    r.AddField<T>("Detour", [](const T& t) { return ObjectList(t.Detour); });
+    r.AddField("detour", &T::detour);
     r.AddMethod<T>("CaveManButton", &T::CaveManButton);
 }
 

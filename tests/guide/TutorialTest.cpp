@@ -90,7 +90,7 @@ TEST(Tutorial, BadKeysAndAFullBoardNeverLockThePlayerIn) {
     board.SkipTutorial();
     game.Run(0.1f);
     EXPECT_EQ(game.prefs().GetInt("Tutorial"), 1);
-    EXPECT_EQ(game.scene().Find("SkipTutorial"), nullptr);
+    EXPECT_FALSE(game.scene().Find("SkipTutorial")->activeInHierarchy());
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ constexpr Color kCard{250, 244, 230, 250};
 constexpr Color kCardText{40, 34, 28, 255};
 constexpr Color kOk{64, 170, 92, 255};
 constexpr Rect kCardArea{40, 1376, 1000, 336};  // below the first three rows of the board
+// Under the speech card's portrait, clear of its button, and under an instruction's banner.
+constexpr Rect kSkipArea{64, 1624, 300, 76};
 
 // What the guide says, panel by panel.
 constexpr const char* kSpeech[] = {
@@ -68,8 +70,9 @@ void Dim(Scene& scene, GameObject& parent, Rect hole) {
 }
 
 // An instruction: the dim round its target and a banner saying what to do.
-GameObject* Instruction(Scene& scene, GameObject& holder, int i, Rect target, const char* text) {
-    GameObject* step = Box(scene, "Step " + FormatInt(i), {0, 0, 1080, 1920}, &holder);
+GameObject* Instruction(Scene& scene, GameObject& holder, const std::string& name, Rect target,
+                        const char* text) {
+    GameObject* step = Box(scene, name, {0, 0, 1080, 1920}, &holder);
     Dim(scene, *step, target);
     GameObject* banner = Box(scene, "Banner", {90, 1420, 900, 150}, step);
     Panel(*banner, kCard, false, kRoundLarge);
@@ -124,14 +127,14 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     const Rect quick = parts.quickBuy ? parts.quickBuy->gameObject().WorldRect() : SlotRect(2);
     const Rect track = kTrackArea;
     guide->Step.push_back(nullptr);  // entry 0 is never used
-    guide->Step.push_back(Instruction(scene, *holder, 1, quick, "Tap Quick buy"));
+    guide->Step.push_back(Instruction(scene, *holder, "Step 1", quick, "Tap Quick buy"));
+    guide->Step.push_back(Instruction(scene, *holder, "Step 2", Union(SlotRect(0), SlotRect(1)),
+                                      "Drag one onto its twin"));
     guide->Step.push_back(
-        Instruction(scene, *holder, 2, Union(SlotRect(0), SlotRect(1)), "Drag one onto its twin"));
+        Instruction(scene, *holder, "Step 3", Union(SlotRect(0), track), "Drag it onto the track"));
+    guide->Step.push_back(Instruction(scene, *holder, "Step 4", SlotRect(1), "Tap the gift box"));
     guide->Step.push_back(
-        Instruction(scene, *holder, 3, Union(SlotRect(0), track), "Drag it onto the track"));
-    guide->Step.push_back(Instruction(scene, *holder, 4, SlotRect(1), "Tap the gift box"));
-    guide->Step.push_back(
-        Instruction(scene, *holder, 5, SlotRect(0), "Tap the runner to call it back"));
+        Instruction(scene, *holder, "Step 5", SlotRect(0), "Tap the runner to call it back"));
     // The last step: double speed, free this once.
     GameObject* speed = Box(scene, "Step 6", kCardArea, holder);
     Panel(*speed, kCard, true, kRoundLarge);
@@ -154,11 +157,21 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->StepHand.push_back(Hand(scene, *holder, 2, first, first));
     guide->StepHand.push_back(Hand(scene, *holder, 3, second, second));
 
-    // A way out at any step: the guide ends and gift boxes start to fall.
-    if (scene.engine().prefs().GetInt("Tutorial") != 1) {
-        Control(scene, "SkipTutorial", {24, 150, 300, 100}, nullptr, kSkip, "Skip tutorial", 40,
-                *parts.inventory, "SkipTutorial", kLabelDark);
-    }
+    // Detours, in the order of Tutorial::Move: what to do when an instruction cannot be done.
+    const Rect board = Union(SlotRect(0), SlotRect(5));
+    guide->Detour.push_back(
+        Instruction(scene, *holder, "Detour 0", quick, "Tap Quick buy for another snail"));
+    guide->Detour.push_back(
+        Instruction(scene, *holder, "Detour 1", board, "Drag a snail onto the other snail"));
+    guide->Detour.push_back(
+        Instruction(scene, *holder, "Detour 2", board, "Drag a tortoise onto the other tortoise"));
+    guide->Detour.push_back(
+        Instruction(scene, *holder, "Detour 3", board, "Tap a runner's slot to call it back"));
+
+    // A way out while the guided steps run: the guide ends and gift boxes start to fall.
+    guide->Skip = Control(scene, "SkipTutorial", kSkipArea, nullptr, kSkip, "Skip tutorial", 38,
+                          *parts.inventory, "SkipTutorial", kLabelDark);
+    guide->Skip->SetActive(false);
 }
 
 }  // namespace qv::game
