@@ -6,5 +6,6 @@ class ComponentRegistry;
 
 // Readable fields and operations of the guide's components, beside their classes.
 void RegisterTutorial(ComponentRegistry& registry);
+void RegisterBinHint(ComponentRegistry& registry);
 
 }  // namespace qv

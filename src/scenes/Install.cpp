@@ -48,6 +48,7 @@ void InstallQuorvane(GameHost& host) {
     RegisterGoogleVideoReklam(r);
     RegisterRewardOffers(r);
     RegisterTutorial(r);
+    RegisterBinHint(r);
     RegisterData(r);
     RegisterLeaderboard(r);
     RegisterProfileSceneComponents(r);

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "board/Inventory.h"
+#include "guide/BinHint.h"
 #include "guide/Tutorial.h"
 #include "income/Run.h"
 #include "platform/Button.h"
@@ -14,6 +15,7 @@
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
+#include "scenes/game/BelowBoard.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/PointingHand.h"
 #include "scenes/game/SceneKit.h"
@@ -43,6 +45,11 @@ constexpr const char* kSpeech[] = {
     "Now you have two tortoises. Tap the one that runs to call it back, then merge them.",
     "Double speed makes every lap come twice as fast. This time it is free!",
 };
+
+// Below the board while it has room there, over the track once the board has grown.
+constexpr Rect kBinCardArea{40, 300, 1000, 336};
+constexpr const char* kBinSpeech =
+    "Your board is full! Drag an item you do not need onto the Bin to make room.";
 
 Rect SlotRect(int i) {
     const int col = i % kColumns, row = i / kColumns;
@@ -81,8 +88,25 @@ GameObject* Instruction(Scene& scene, GameObject& holder, const std::string& nam
     return step;
 }
 
-GameObject* Hand(Scene& scene, GameObject& holder, int i, Vec2 from, Vec2 to) {
-    GameObject* hand = scene.CreateObject("Hand " + FormatInt(i), &holder);
+// The guide's card: his portrait, what he says and a control that moves on.
+GameObject* SpeechCard(Scene& scene, GameObject& holder, const std::string& name, Rect r,
+                       const char* speech, const char* caption, Component& target,
+                       const char* operation, Arg arg) {
+    GameObject* card = Box(scene, name, r, &holder);
+    Panel(*card, kCard, true, kRoundLarge);
+    Box(scene, "Portrait", {24, 24, 210, 210}, card)->AddComponent<Image>(kGuide)->raycastTarget =
+        false;
+    Label(*Box(scene, "Speech", {256, 20, 720, 220}, card), speech, 42, TextAlign::Left, kCardText);
+    GameObject* ok = Box(scene, "Ok", {740, 244, 236, 76}, card);
+    Panel(*ok, kOk, true, kRoundLarge);
+    ok->AddComponent<Button>()->AddListener(target, operation, std::move(arg));
+    Label(*Fill(*ok, "Label", 0.0f), caption, 42);
+    card->SetActive(false);
+    return card;
+}
+
+GameObject* Hand(Scene& scene, GameObject& holder, const std::string& name, Vec2 from, Vec2 to) {
+    GameObject* hand = scene.CreateObject(name, &holder);
     hand->rect.anchor = {0.0f, 0.0f};
     hand->rect.pivot = {0.5f, 0.08f};  // the fingertip
     hand->rect.size = {130.0f, 130.0f};
@@ -107,21 +131,10 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->RunItem = parts.run ? parts.run->slotRunNumberText : nullptr;
 
     // The guide's speech panels; each control moves the guide on.
-    for (int i = 0; i < 6; ++i) {
-        GameObject* card = Box(scene, "CaveMan " + FormatInt(i), kCardArea, holder);
-        Panel(*card, kCard, true, kRoundLarge);
-        Box(scene, "Portrait", {24, 24, 210, 210}, card)
-            ->AddComponent<Image>(kGuide)
-            ->raycastTarget = false;
-        Label(*Box(scene, "Speech", {256, 20, 720, 220}, card), kSpeech[i], 42, TextAlign::Left,
-              kCardText);
-        GameObject* ok = Box(scene, "Ok", {740, 244, 236, 76}, card);
-        Panel(*ok, kOk, true, kRoundLarge);
-        ok->AddComponent<Button>()->AddListener(*guide, "CaveManButton", Arg{std::int64_t{i}});
-        Label(*Fill(*ok, "Label", 0.0f), i == 5 ? "Show me" : "OK", 42);
-        card->SetActive(false);
-        guide->CaveMan.push_back(card);
-    }
+    for (int i = 0; i < 6; ++i)
+        guide->CaveMan.push_back(SpeechCard(scene, *holder, "CaveMan " + FormatInt(i), kCardArea,
+                                            kSpeech[i], i == 5 ? "Show me" : "OK", *guide,
+                                            "CaveManButton", Arg{std::int64_t{i}}));
 
     // Instructions, each with the rest of the screen dimmed round its target.
     const Rect quick = parts.quickBuy ? parts.quickBuy->gameObject().WorldRect() : SlotRect(2);
@@ -152,10 +165,10 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     // slot 0), open (a tap on slot 1).
     const Vec2 first = SlotRect(0).Centre(), second = SlotRect(1).Centre();
     const Vec2 lane{track.x + track.w * 0.5f, track.y + track.h * 0.45f};
-    guide->StepHand.push_back(Hand(scene, *holder, 0, second, first));
-    guide->StepHand.push_back(Hand(scene, *holder, 1, first, lane));
-    guide->StepHand.push_back(Hand(scene, *holder, 2, first, first));
-    guide->StepHand.push_back(Hand(scene, *holder, 3, second, second));
+    guide->StepHand.push_back(Hand(scene, *holder, "Hand 0", second, first));
+    guide->StepHand.push_back(Hand(scene, *holder, "Hand 1", first, lane));
+    guide->StepHand.push_back(Hand(scene, *holder, "Hand 2", first, first));
+    guide->StepHand.push_back(Hand(scene, *holder, "Hand 3", second, second));
 
     // Detours, in the order of Tutorial::Move: what to do when an instruction cannot be done.
     const Rect board = Union(SlotRect(0), SlotRect(5));
@@ -172,6 +185,23 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->Skip = Control(scene, "SkipTutorial", kSkipArea, nullptr, kSkip, "Skip tutorial", 38,
                           *parts.inventory, "SkipTutorial", kLabelDark);
     guide->Skip->SetActive(false);
+
+    // The first full board: the guide's line about the Bin, with a hand carrying an item from
+    // the board to the Bin.
+    GameObject* binHolder = Box(scene, "BinHint", {0, 0, 1080, 1920});
+    auto* binHint = binHolder->AddComponent<BinHint>();
+    GameObject* line = Box(scene, "Line", {0, 0, 1080, 1920}, binHolder);
+    GameObject* card =
+        SpeechCard(scene, *line, "Card", kBinCardArea, kBinSpeech, "OK", *binHint, "Close", Arg{});
+    auto* place = card->AddComponent<BelowBoard>();
+    place->env = parts.inventory;
+    place->fallbackY = kBinCardArea.y;
+    card->SetActive(true);
+    if (GameObject* bin = scene.Find("BottomBar/Trash"))
+        Hand(scene, *line, "Hand", SlotRect(4).Centre(), bin->WorldRect().Centre())
+            ->SetActive(true);
+    line->SetActive(false);
+    binHint->Panel = line;
 }
 
 }  // namespace qv::game
