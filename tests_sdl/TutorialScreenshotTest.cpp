@@ -65,6 +65,15 @@ bool Overlap(Rect a, Rect b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The pointing hands drawn in the last frame.
+std::vector<Rect> Hands(GameRun& run) {
+    std::vector<Rect> found;
+    for (const DrawCommand& c : run.engine().drawList().commands())
+        if (c.kind == DrawCommand::Kind::Picture && c.picture == "glyph-\xF0\x9F\x91\x86")
+            found.push_back(c.rect);
+    return found;
+}
+
 // Texts drawn in the last frame that reach into `area`, other than those inside `own`.
 std::vector<std::string> TextsUnder(GameRun& run, Rect area, Rect own) {
     std::vector<std::string> found;
@@ -116,10 +125,18 @@ TEST(TutorialScreenshot, TheSkipControlCoversNothingAndAStrandedStepTakesADetour
     const Rect quick = run.Screen(run.RectOf("QuickBuy"));
     const Rect board = run.Screen(run.SlotRect(4));
     EXPECT_GT(Brightness(buy, quick), Brightness(buy, board));
+    // Its hand taps Quick buy.
+    ASSERT_EQ(Hands(run).size(), 1u);
+    EXPECT_TRUE(Overlap(Hands(run)[0], run.RectOf("QuickBuy")));
 
     run.Tap(run.RectOf("QuickBuy").Centre());
-    run.Frames(3);
+    run.Frames(20);  // the hand is on its way from the new snail to the other
     run.Shot("45-tutorial-detour-merge");
+    ASSERT_EQ(Hands(run).size(), 1u);
+    EXPECT_TRUE(Overlap(
+        Hands(run)[0],
+        Rect{run.SlotRect(1).x, run.SlotRect(1).y,
+             run.SlotRect(2).x + run.SlotRect(2).w - run.SlotRect(1).x, run.SlotRect(1).h}));
     EXPECT_EQ(run.TextAt("Tutorial/Detour 1/Banner/Label"), "Drag a snail onto the other snail");
     EXPECT_TRUE(run.engine().scene()->Find("Tutorial/Detour 1")->activeInHierarchy());
 }

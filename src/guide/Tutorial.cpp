@@ -175,6 +175,31 @@ void Tutorial::Update(float /*dt*/) {
         ShowDetour(kStay);
     else if (!env || !env->draggedItemBool)
         ShowDetour(WantedMove());
+    if (detour >= 0) AimDetour();
+}
+
+void Tutorial::AimDetour() {
+    detourFrom = detourTo = -1;
+    if (!env || detour == kBuy) return;
+    PrefStore& p = prefs();
+    for (std::size_t i = 0; i < env->items.size(); ++i) {
+        if (env->items[i].empty() || env->items[i].itemId != detourKind_) continue;
+        const int slot = static_cast<int>(i);
+        const bool locked = p.GetInt("Locker" + FormatInt(slot)) == 1;
+        if (detour == kCallBack) {
+            if (!locked) continue;
+            detourFrom = detourTo = slot;
+            return;
+        }
+        if (locked) continue;
+        if (detourTo < 0) {
+            detourTo = slot;
+        } else {
+            detourFrom = slot;
+            return;
+        }
+    }
+    if (detourFrom < 0) detourTo = -1;
 }
 
 Tutorial::Board Tutorial::ReadBoard() const {
@@ -199,12 +224,13 @@ Tutorial::Board Tutorial::ReadBoard() const {
 }
 
 int Tutorial::MakeTortoise(const Board& b) {
+    detourKind_ = 1;
     if (b.free[1] >= 2) return kMergeSnails;
     if (b.free[1] + b.running[1] >= 2) return kCallBack;
     return kBuy;
 }
 
-int Tutorial::WantedMove() const {
+int Tutorial::WantedMove() {
     for (std::size_t i = 0; i < CaveMan.size(); ++i)
         if (Shown(CaveMan, static_cast<int>(i))) return kStay;  // the guide is speaking
     PrefStore& p = prefs();
@@ -221,6 +247,7 @@ int Tutorial::WantedMove() const {
     }
     if (level == 5 && (Shown(Step, 5) || Shown(Step, 2)) && p.GetInt("3") < 1) {
         const Board b = ReadBoard();
+        detourKind_ = 2;
         if (b.free[2] >= 2) return Shown(Step, 2) ? kStay : kMergeTortoises;
         if (b.free[2] + b.running[2] >= 2) return Shown(Step, 5) ? kStay : kCallBack;
         return MakeTortoise(b);

@@ -34,6 +34,10 @@ class Tutorial : public Component {
     // instruction steps aside for one the board can do, and comes back once it can.
     std::vector<GameObject*> Detour;  // indexed by the Move values below
     int detour = -1;                  // the detour shown, or -1
+    // The slots the detour's hand shows: an item carried from one onto the other, or a tap
+    // when they are the same; -1 when the detour points at no slot.
+    int detourFrom = -1;
+    int detourTo = -1;
 
     enum Move : int { kStay = -1, kBuy = 0, kMergeSnails = 1, kMergeTortoises = 2, kCallBack = 3 };
 
@@ -59,9 +63,12 @@ class Tutorial : public Component {
     Board ReadBoard() const;
     // The move that brings the shown instruction's aim closer, or kStay when the instruction
     // itself does.
-    int WantedMove() const;
-    static int MakeTortoise(const Board& b);
+    int WantedMove();
+    int MakeTortoise(const Board& b);
     void ShowDetour(int move);
+    void AimDetour();
+
+    int detourKind_ = 0;  // the kind the detour merges or calls back
 
     // Instruction panels and hands a detour has put aside; they count as shown.
     std::vector<GameObject*> asideByDetour_;

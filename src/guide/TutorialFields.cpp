@@ -19,6 +19,8 @@ void RegisterTutorial(ComponentRegistry& r) {
     r.AddField<T>("Skip", [](const T& t) { return ObjectValue(t.Skip); });
     r.AddField<T>("Detour", [](const T& t) { return ObjectList(t.Detour); });
     r.AddField("detour", &T::detour);
+    r.AddField("detourFrom", &T::detourFrom);
+    r.AddField("detourTo", &T::detourTo);
     r.AddMethod<T>("CaveManButton", &T::CaveManButton);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "scenes/game/BelowBoard.h"
+#include "scenes/game/DetourHand.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/PointingHand.h"
 #include "scenes/game/SceneKit.h"
@@ -171,15 +172,31 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->StepHand.push_back(Hand(scene, *holder, "Hand 3", second, second));
 
     // Detours, in the order of Tutorial::Move: what to do when an instruction cannot be done.
+    // Buying taps Quick buy; the others show their hand on the slots the guide names.
     const Rect board = Union(SlotRect(0), SlotRect(5));
-    guide->Detour.push_back(
-        Instruction(scene, *holder, "Detour 0", quick, "Tap Quick buy for another snail"));
-    guide->Detour.push_back(
-        Instruction(scene, *holder, "Detour 1", board, "Drag a snail onto the other snail"));
-    guide->Detour.push_back(
-        Instruction(scene, *holder, "Detour 2", board, "Drag a tortoise onto the other tortoise"));
-    guide->Detour.push_back(
-        Instruction(scene, *holder, "Detour 3", board, "Tap a runner's slot to call it back"));
+    const struct {
+        Rect target;
+        const char* text;
+    } detours[] = {
+        {quick, "Tap Quick buy for another snail"},
+        {board, "Drag a snail onto the other snail"},
+        {board, "Drag a tortoise onto the other tortoise"},
+        {board, "Tap a runner's slot to call it back"},
+    };
+    const Vec2 buyAt{quick.x + quick.w * 0.5f, quick.y + quick.h * 0.4f};  // on its picture
+    for (const auto& d : detours) {
+        const int i = static_cast<int>(guide->Detour.size());
+        GameObject* panel = Instruction(scene, *holder, "Detour " + FormatInt(i), d.target, d.text);
+        GameObject* hand = Hand(scene, *panel, "Hand", buyAt, buyAt);
+        hand->SetActive(true);
+        if (i != Tutorial::kBuy) {
+            auto* aim = hand->AddComponent<DetourHand>();
+            aim->guide = guide;
+            aim->hand = hand->GetComponent<PointingHand>();
+            aim->picture = hand->GetComponent<Image>();
+        }
+        guide->Detour.push_back(panel);
+    }
 
     // A way out while the guided steps run: the guide ends and gift boxes start to fall.
     guide->Skip = Control(scene, "SkipTutorial", kSkipArea, nullptr, kSkip, "Skip tutorial", 38,
