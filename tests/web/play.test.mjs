@@ -73,11 +73,20 @@ try {
   const top = pagePx(await b.rect(page, 'TopBar'));
   assert.ok(share(img, top, bars, 4) < 0.05, 'the top bar is painted');
 
-  // --- skip the tutorial
+  // --- skip the tutorial: its control sits under the guide's card, clear of the track (and its
+  // START label), the board and Quick buy, and is gone once the tutorial is
   step = 'skip tutorial';
+  const skip = await b.rect(page, 'SkipTutorial');
+  const apart = (p, q) => p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+  const slots = [0, 1, 2, 3, 4, 5].map((i) => `#Inventory/Slot ${i}`);
+  for (const path of ['Track', 'QuickBuy', 'Tutorial/CaveMan 0/Ok', ...slots])
+    assert.ok(apart(skip, await b.rect(page, path)), `the skip control clear of ${path}`);
+  await b.until('the skip control painted', async () =>
+    share(await shot('01-tutorial'), pagePx(skip), [255, 190, 56], 20) > 0.3, 5000, 250);
   const t = await b.touch(page);
-  await t.tap(b.centre(await b.rect(page, 'SkipTutorial')));
+  await t.tap(b.centre(skip));
   await b.until('the tutorial to end', async () => (await b.key(page, 'Tutorial')) === '1');
+  await b.until('the skip control gone', async () => !(await b.rect(page, 'SkipTutorial'))?.active);
   say('tutorial skipped');
 
   // --- a gift box falls, is opened with a tap
