@@ -86,7 +86,8 @@ std::vector<std::string> TextsUnder(GameRun& run, Rect area, Rect own) {
 }
 
 // The skip control sits where it hides no text and no control, at the greeting and at an
-// instruction; a late tap on the gift box brings a detour that asks for what the board can do.
+// instruction; a late tap on the gift box brings a detour that asks for what the board can do;
+// the call-back step points at the runner on the track.
 TEST(TutorialScreenshot, TheSkipControlCoversNothingAndAStrandedStepTakesADetour) {
     GameRun run;
     ASSERT_TRUE(run.host);
@@ -139,6 +140,22 @@ TEST(TutorialScreenshot, TheSkipControlCoversNothingAndAStrandedStepTakesADetour
              run.SlotRect(2).x + run.SlotRect(2).w - run.SlotRect(1).x, run.SlotRect(1).h}));
     EXPECT_EQ(run.TextAt("Tutorial/Detour 1/Banner/Label"), "Drag a snail onto the other snail");
     EXPECT_TRUE(run.engine().scene()->Find("Tutorial/Detour 1")->activeInHierarchy());
+
+    // Merged, the two tortoises bring the call-back step: its hand taps the runner on the
+    // track, and a tap there calls it back.
+    run.Drag(run.SlotRect(2).Centre(), run.SlotRect(1).Centre());
+    run.Frames(3);
+    ASSERT_EQ(run.prefs().GetInt("2"), 2);
+    run.Tap(run.RectOf("Tutorial/CaveMan 4/Ok").Centre());
+    run.Frames(10);
+    run.Shot("49-tutorial-call-back-runner");
+    const Rect runner = run.RectOf("Track/Runners/Runner 2-0");
+    ASSERT_EQ(Hands(run).size(), 1u);
+    EXPECT_TRUE(Overlap(Hands(run)[0], runner));
+    run.Tap(runner.Centre());
+    run.Frames(3);
+    EXPECT_EQ(run.prefs().GetInt("Locker0"), 0);
+    EXPECT_TRUE(run.engine().scene()->Find("Tutorial/Step 2")->activeInHierarchy());
 }
 
 // The first full board: the guide's line about the Bin over the track, a hand carrying an item

@@ -1,9 +1,12 @@
 #include "income/Run.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "board/Inventory.h"
+#include "board/InventorySlot.h"
 #include "income/ItemValue.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -20,6 +23,45 @@ void Run::OnPointerExit(const PointerEventData& /*e*/) {
     if (!env || !env->draggedItemBool) return;
     prefs().SetInt("ItemCome", 1);
     env->HideRunItem();
+}
+
+GameObject* Run::RunnerAt(Vec2 at) const {
+    GameObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (GameObject* runner : ItemRunner) {
+        if (!runner || !runner->activeInHierarchy()) continue;
+        const Rect r = runner->WorldRect();
+        const Vec2 d = r.Centre() - at;
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y);
+        // Runners move: a finger a runner's width off still means it.
+        if (distance <= std::max(r.w, r.h) && distance < best) {
+            best = distance;
+            nearest = runner;
+        }
+    }
+    return nearest;
+}
+
+void Run::OnPointerClick(const PointerEventData& e) {
+    if (!env || env->draggedItemBool) return;
+    GameObject* runner = RunnerAt(e.position);
+    std::int32_t kind = 0;
+    if (!runner || !ParseInt32(runner->tag(), kind)) return;
+    // The slot that sent a runner of this kind; its own call-back does the rest.
+    PrefStore& p = prefs();
+    GameObject& board = env->gameObject();
+    for (std::size_t i = 0; i < env->ButonProductId.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        if (env->ButonProductId[i] != kind || p.GetInt("Locker" + FormatInt(slot)) != 1) continue;
+        GameObject* slotObject = board.GetChild(slot);
+        if (auto* s = slotObject ? slotObject->GetComponent<InventorySlot>() : nullptr) {
+            s->comeBack();
+            // The slot's own control ends its tap with the pointer leaving the slot, which
+            // spends the swallowed press; from the track no such press follows.
+            s->lockdelete = 0;
+            return;
+        }
+    }
 }
 
 bool Run::Rate(int a, double& rate) const {

@@ -34,9 +34,11 @@ class Run : public Component {
     GameObject* laneFull = nullptr;
     float laneFullSeconds = 1.5f;
 
-    unsigned PointerEvents() const override { return kPointerExit; }
+    unsigned PointerEvents() const override { return kPointerExit | kPointerClick; }
     // A release over the lane while an item is carried is the drop.
     void OnPointerExit(const PointerEventData& e) override;
+    // A tap on a runner calls it back, as a tap on the slot it left does.
+    void OnPointerClick(const PointerEventData& e) override;
     void Update(float dt) override;
 
     // Shows a runner of kind a + 1 and adds its rate. False, with nothing changed, when the
@@ -50,6 +52,8 @@ class Run : public Component {
     void ShowLaneFull();
 
   private:
+    // The shown runner nearest `at`, within its own size of it, or null.
+    GameObject* RunnerAt(Vec2 at) const;
     // Earning times speed over 20: what one runner of kind a + 1 earns per second on a lap
     // of 20 units. False when the kind has no full pool, speed or earning.
     bool Rate(int a, double& rate) const;

@@ -17,6 +17,7 @@
 #include "platform/Scene.h"
 #include "scenes/game/BelowBoard.h"
 #include "scenes/game/DetourHand.h"
+#include "scenes/game/FollowRunner.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/PointingHand.h"
 #include "scenes/game/SceneKit.h"
@@ -147,8 +148,8 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->Step.push_back(
         Instruction(scene, *holder, "Step 3", Union(SlotRect(0), track), "Drag it onto the track"));
     guide->Step.push_back(Instruction(scene, *holder, "Step 4", SlotRect(1), "Tap the gift box"));
-    guide->Step.push_back(
-        Instruction(scene, *holder, "Step 5", SlotRect(0), "Tap the runner to call it back"));
+    guide->Step.push_back(Instruction(scene, *holder, "Step 5", Union(SlotRect(0), track),
+                                      "Tap the runner to call it back"));
     // The last step: double speed, free this once.
     GameObject* speed = Box(scene, "Step 6", kCardArea, holder);
     Panel(*speed, kCard, true, kRoundLarge);
@@ -163,12 +164,16 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     guide->Step.push_back(speed);
 
     // The hands: merge (slot 1 onto slot 0), send (slot 0 to the track), call back (a tap on
-    // slot 0), open (a tap on slot 1).
+    // the runner on the track), open (a tap on slot 1).
     const Vec2 first = SlotRect(0).Centre(), second = SlotRect(1).Centre();
     const Vec2 lane{track.x + track.w * 0.5f, track.y + track.h * 0.45f};
     guide->StepHand.push_back(Hand(scene, *holder, "Hand 0", second, first));
     guide->StepHand.push_back(Hand(scene, *holder, "Hand 1", first, lane));
-    guide->StepHand.push_back(Hand(scene, *holder, "Hand 2", first, first));
+    GameObject* callBack = Hand(scene, *holder, "Hand 2", first, first);
+    auto* follow = callBack->AddComponent<FollowRunner>();
+    follow->run = parts.run;
+    follow->hand = callBack->GetComponent<PointingHand>();
+    guide->StepHand.push_back(callBack);
     guide->StepHand.push_back(Hand(scene, *holder, "Hand 3", second, second));
 
     // Detours, in the order of Tutorial::Move: what to do when an instruction cannot be done.
