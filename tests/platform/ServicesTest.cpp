@@ -396,7 +396,7 @@ TEST(FakeRestClientTest, ErrorsLimitsAndLostAnswers) {
 
     // A lost answer: the write happened all the same.
     rest.writeLimited = false;
-    rest.dropAnswers = true;
+    rest.dropWriteAnswers = true;
     rest.Put("Users/a-Data-1.json", Record("a"), a.Keep());
     rest.Poll();
     ASSERT_EQ(a.got.size(), 5u);

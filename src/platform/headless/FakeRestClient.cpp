@@ -111,7 +111,7 @@ void FakeRestClient::Poll() {
         Response response;
         if (p.sent) {
             response = Serve(p);
-            if (dropAnswers) response = Response{};
+            if (dropWriteAnswers && p.request.method == "PUT") response = Response{};
         }
         if (p.done) p.done(response);
     }

@@ -43,8 +43,8 @@ class FakeRestClient final : public RestClient {
     int serverError = 0;
     // Every write is refused as over the server's write limit.
     bool writeLimited = false;
-    // Requests reach the server and take effect, but their answers are lost on the way back.
-    bool dropAnswers = false;
+    // Writes reach the server and take effect, but their answers are lost on the way back.
+    bool dropWriteAnswers = false;
     // Where this install's secret lives (made on the first request, as the desktop client
     // does); without it the requests carry none.
     std::function<PrefStore*()> installStore;
