@@ -176,6 +176,8 @@ void ProfileSync::OnSubmit() {
 void ProfileSync::NicknameControl() {
     RestClient* rest = engine().services().rest;
     if (!rest) return Failed(0);
+    // The last send's reason no longer holds while this one is open.
+    Status("");
     const std::string path = PathOf(nameText->text, loginNumber);
     rest->Get(path, [this, alive = alive_, nickname = v_.playerName](const RestResponse& r) {
         if (!*alive) return;
