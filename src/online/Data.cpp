@@ -61,7 +61,7 @@ void Data::OnCreate() {
     userScore = UserScore::FromProfile();
     // Without the line the address stays empty, and no request reaches anything.
     firebaseLink = ReadBaseAddress();
-    if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(firebaseLink);
+    UseBaseAddress(firebaseLink);
 }
 
 User Data::NewRecord() const {

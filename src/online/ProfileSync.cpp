@@ -60,8 +60,14 @@ std::string ProfileSync::ReadBaseAddress() const {
 }
 
 void ProfileSync::OnCreate() {
-    // Without the line the address stays empty, and no request reaches anything.
-    if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(ReadBaseAddress());
+    UseBaseAddress(ReadBaseAddress());
+}
+
+void ProfileSync::UseBaseAddress(const std::string& configured) {
+    RestClient* rest = engine().services().rest;
+    // An address the host was given (the browser page's own setting) wins over the config's.
+    // Without either the address stays empty, and no request reaches anything.
+    if (rest && rest->BaseAddress().empty()) rest->SetBaseAddress(configured);
 }
 
 User ProfileSync::RecordFrom(const Values& v) {

@@ -39,7 +39,7 @@ class ProfileSync : public Component {
     User user;
 
     ~ProfileSync() override;
-    // Reads the database's base address (config line 11) and hands it to the REST client.
+    // Reads the database's base address (config line 11) for the REST client.
     void OnCreate() override;
     void OnStart() override;
     void Update(float dt) override;
@@ -54,6 +54,8 @@ class ProfileSync : public Component {
     static bool PathTaken(std::string_view path);
     // Config line 11, trimmed; empty when the config has no such line.
     std::string ReadBaseAddress() const;
+    // Hands the configured address to the REST client, unless the host gave it one already.
+    void UseBaseAddress(const std::string& configured);
 
   protected:
     // The component's class-wide profile values.

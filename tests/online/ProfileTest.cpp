@@ -399,7 +399,8 @@ TEST(ProfileRegistration, LateAnswersAfterTheSceneHasGone) {
     EXPECT_EQ(p.backend.rest.Dump(), "{}");  // no PUT was made for them
 }
 
-// Both profile components tell the client where the database is (config line 11).
+// Both profile components tell the client where the database is (config line 11), unless
+// the host has told it already.
 TEST(ProfileRegistration, EitherComponentSetsTheDatabaseAddress) {
     for (const char* scene : {"profile", "leaderboard"}) {
         HeadlessBackend backend;
@@ -410,6 +411,16 @@ TEST(ProfileRegistration, EitherComponentSetsTheDatabaseAddress) {
         host.Frame(Profile::kFrame);
         EXPECT_EQ(backend.rest.BaseAddress(), "http://127.0.0.1:8787/") << scene;
     }
+    // An address the host gave the client (the browser page's setting) is kept.
+    HeadlessBackend backend;
+    backend.rest.SetBaseAddress("https://page.example/db/");
+    GameHost host({}, backend.services(), InstallQuorvane);
+    backend.Attach(host);
+    host.log().SetEcho(false);
+    ASSERT_TRUE(host.Start("profile"));
+    host.Frame(Profile::kFrame);
+    EXPECT_EQ(backend.rest.BaseAddress(), "https://page.example/db/");
+    EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink, "http://127.0.0.1:8787/");
 }
 
 TEST(ProfileClocks, CountWhileTheProfileSceneIsUp) {
