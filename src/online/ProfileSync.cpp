@@ -224,8 +224,8 @@ void ProfileSync::Registered(const RestResponse& r) {
         Begin();
         return;
     }
-    // Any other refusal is the nickname's: one another install owns, or one the server will
-    // not take.
+    // No answer, a server in trouble or the write limit: the player may send again. Any other
+    // refusal is the nickname's: one another install owns, or one the server will not take.
     if (r.status == 0 || r.status >= 500 || r.status == kTooManyWrites) return Failed(r.status);
     Status(s->usernameUsed);
     Busy(false);
