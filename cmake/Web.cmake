@@ -22,6 +22,9 @@ list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl")
 add_library(quorvane_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(quorvane_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(quorvane_platform SYSTEM PRIVATE ${QV_WEB_INCLUDE})
+# The profile database's rule library (the server folder defines only that here).
+add_subdirectory(${CMAKE_SOURCE_DIR}/server ${CMAKE_BINARY_DIR}/server)
+target_link_libraries(quorvane_platform PUBLIC quorvane_db_rules)
 
 include(cmake/EmbedAssets.cmake)
 qv_embed_assets(quorvane_assets ${CMAKE_SOURCE_DIR}/assets)

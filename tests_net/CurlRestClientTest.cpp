@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +190,63 @@ TEST(CurlRestClient, NobodyListeningFailsWithNoAnswer) {
     PollUntil(client, {&a});
     ASSERT_TRUE(a.done);
     EXPECT_EQ(a.r.status, 0);
+}
+
+// Reachability is whether the host last answered, refusals included; while it did not, the
+// client tries the host again on its own and reports it back once it answers.
+TEST(CurlRestClient, ReachabilityFollowsTheLastOutcomeAndComesBack) {
+    int port = 0;
+    {
+        TestServer gone;
+        port = gone.port;
+    }
+    std::optional<TestServer> server;  // outlives the client and its open connections
+    CurlRestClient client;
+    client.probeIntervalMs = 100;
+    std::vector<bool> told;
+    client.onReachability = [&](bool answered) { told.push_back(answered); };
+    EXPECT_TRUE(client.Reachable());
+    // Refused before it is sent: says nothing of the network.
+    client.SetBaseAddress("http://db.example.org/");
+    Answer unsent;
+    client.Get("x.json", unsent.Keep());
+    PollUntil(client, {&unsent});
+    EXPECT_TRUE(client.Reachable());
+
+    client.SetBaseAddress("http://127.0.0.1:" + std::to_string(port) + "/");
+    Answer a;
+    client.Get("x.json", a.Keep());
+    PollUntil(client, {&a});
+    EXPECT_FALSE(client.Reachable());
+    EXPECT_EQ(told, (std::vector<bool>{false}));
+    // Tries on a dead host go on quietly.
+    for (int i = 0; i < 150; ++i) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(told, (std::vector<bool>{false}));
+
+    // The database comes up (here at another address): the next try finds it.
+    server.emplace();
+    client.SetBaseAddress(server->Base());
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!client.Reachable() && Clock::now() < until) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(client.Reachable());
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    {
+        std::lock_guard lock(server->mutex);
+        EXPECT_TRUE(server->secrets.empty());  // a try sends no request
+    }
+    // A refusal is an answer.
+    Answer refused;
+    client.Get("refused.json", refused.Keep());
+    PollUntil(client, {&refused});
+    EXPECT_EQ(refused.r.status, 403);
+    EXPECT_TRUE(client.Reachable());
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST(CurlRestClient, PlainHttpOnlyToLoopback) {

@@ -5,21 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "online/Data.h"
+#include "online/Leaderboard.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
@@ -79,6 +85,65 @@ class DbProcess {
     int port_ = 0;
 };
 
+// A free loopback port that nothing listens on.
+int DeadPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// Stands between the game and the database and passes everything on; while `loseAnswers`
+// is set, a PUT's answer is held back until the client has given up on it (the write
+// itself reaches the database).
+class LossyProxy {
+  public:
+    std::atomic<bool> loseAnswers{false};
+    std::chrono::milliseconds holdFor{1500};
+
+    explicit LossyProxy(int dbPort) : dbPort_(dbPort) {
+        auto forward = [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client db("127.0.0.1", dbPort_);
+            httplib::Headers headers;
+            if (req.has_header("X-Quorvane-Install"))
+                headers.emplace("X-Quorvane-Install", req.get_header_value("X-Quorvane-Install"));
+            auto answer = req.method == "PUT"
+                              ? db.Put(req.target.c_str(), headers, req.body, "application/json")
+                              : db.Get(req.target.c_str(), headers);
+            if (!answer) {
+                res.status = 502;
+                return;
+            }
+            if (req.method == "PUT" && loseAnswers) std::this_thread::sleep_for(holdFor);
+            res.status = answer->status;
+            res.set_content(answer->body, "application/json");
+        };
+        server_.Get(".*", forward);
+        server_.Put(".*", forward);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LossyProxy() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    int dbPort_;
+    int port_ = 0;
+    httplib::Server server_;
+    std::thread thread_;
+};
+
 // The game, headless, but with the desktop's network client and a store file of its own; the
 // config's base address points at the test's server.
 struct Launcher {
@@ -106,11 +171,27 @@ struct Launcher {
         });
         host->log().SetEcho(false);
     }
-    void Start() {
-        ASSERT_TRUE(host->Start("profile"));
+    void Start(const std::string& scene = "profile") {
+        ASSERT_TRUE(host->Start(scene));
         backend.Attach(*host);
         rest.SetPrefs(&host->prefs());
+        // As on the desktop: the network is whether the database last answered.
+        host->device().networkReachable = rest.Reachable();
+        rest.onReachability = [this](bool answered) { host->device().networkReachable = answered; };
         host->Frame(kFrame);
+    }
+    // Types a nickname, picks a country and sends.
+    void Submit(const std::string& nickname, const std::string& country = "Peru") {
+        Data* data = scene().FindComponent<Data>();
+        data->nameText->SetText(nickname);
+        scene().FindComponent<CountryPicker>()->Pick(country);
+        data->OnSubmit();
+    }
+    Data& data() { return *scene().FindComponent<Data>(); }
+    bool Busy() { return data().loadingbar->activeSelf(); }
+    // Frames until the busy indicator has gone or the game has begun.
+    bool UntilSettled() {
+        return Until([this] { return host->engine().loadedSceneName() == "game" || !Busy(); });
     }
     void Restart() {
         host->Quit();
@@ -132,6 +213,12 @@ struct Launcher {
     Scene& scene() { return *host->engine().scene(); }
     static constexpr float kFrame = 1.0f / 60.0f;
 };
+
+int Status(const DbProcess& db, const std::string& path) {
+    httplib::Client client("127.0.0.1", db.port());
+    auto res = client.Get(path.c_str());
+    return res ? res->status : 0;
+}
 
 nlohmann::json Fetch(const DbProcess& db, const std::string& path) {
     httplib::Client client("127.0.0.1", db.port());
@@ -193,6 +280,166 @@ TEST(ProfileServer, RegisterRestartAndFindBothRecords) {
     EXPECT_EQ(later["userLevel"], 1);
     EXPECT_EQ(later["userTodayTimerSave"], "0:0:2");
     fs::remove_all(dir);
+}
+
+// A folder of the test's own, gone at the end.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name)
+        : path(fs::temp_directory_path() / ("qv-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// The client refuses a nickname exactly where the server would refuse its record's path:
+// every byte, in the middle of a nickname, and a few characters beyond ASCII. A refused one
+// sends nothing and says which characters.
+TEST(ProfileServer, TheClientRefusesTheNicknamesTheServerRefuses) {
+    TempDir dir("nick");
+    DbProcess db(dir.path / "profile.db");
+    ASSERT_GT(db.port(), 0);
+    std::vector<std::string> names;
+    for (int b = 0; b < 256; ++b) names.push_back(std::string("a") + static_cast<char>(b) + "b");
+    for (const char* n : {"\xC3\xA9", "\xE2\x80\x8B", "\xF0\x9F\x90\x8C", "\xC2\x85",
+                          "\xEF\xBF\xBF", "\xED\xA0\x80", "\xC0\xAF", ".", ".."})
+        names.push_back(n);
+    int refused = 0;
+    for (const std::string& name : names) {
+        for (const std::string& path :
+             {Data::RecordPath(name, 1), Leaderboard::RecordPath(name, 1)}) {
+            const int status = Status(db, "/" + path);
+            ASSERT_TRUE(status == 200 || status == 400) << status << " " << path;
+            EXPECT_EQ(ProfileSync::PathTaken(path), status == 200) << path;
+            refused += status == 400 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(refused, 2 * (6 + 33 + 128));  // the six, the controls and the lone high bytes
+
+    // On the screen: no request, the reason, no busy indicator.
+    Launcher game(dir.path / "game.prefs", db.Base());
+    game.Start();
+    for (const char* name : {"a.b", "x#1", "[y]", "$", "a/b"}) {
+        game.Submit(name);
+        EXPECT_EQ(game.rest.Open(), 0u) << name;
+        EXPECT_FALSE(game.Busy()) << name;
+        EXPECT_EQ(game.data().statusText->text,
+                  "A nickname cannot contain . / # $ [ ] or control characters");
+    }
+    // One the server holds goes through.
+    game.Submit("a b?%~");
+    ASSERT_TRUE(game.UntilGame());
+    EXPECT_TRUE(Fetch(db, "/Users/a%20b%3F%25~-Data-1.json").is_object());
+}
+
+// No database at the address: the nickname test fails, the screen says so and stops
+// waiting, and the network reads as down until the database answers again; then the next
+// send registers.
+TEST(ProfileServer, NoDatabaseSaysCheckTheConnectionUntilItIsBack) {
+    TempDir dir("nodb");
+    std::optional<DbProcess> db;  // outlives the game's open connections
+    Launcher game(dir.path / "game.prefs", "http://127.0.0.1:" + std::to_string(DeadPort()) + "/");
+    game.rest.probeIntervalMs = 100;
+    game.Start();
+    game.Submit("Ida");
+    ASSERT_TRUE(game.UntilSettled());
+    EXPECT_EQ(game.host->engine().loadedSceneName(), "profile");
+    EXPECT_EQ(game.data().statusText->text, "Please check the internet connection");
+    EXPECT_FALSE(game.host->device().networkReachable);
+    // Sent again while it is still away: told at once, nothing waits.
+    game.Submit("Ida");
+    EXPECT_FALSE(game.Busy());
+    EXPECT_EQ(game.data().statusText->text, "Please check the internet connection");
+
+    db.emplace(dir.path / "profile.db");
+    ASSERT_GT(db->port(), 0);
+    game.rest.SetBaseAddress(db->Base());
+    ASSERT_TRUE(game.Until([&] { return game.host->device().networkReachable; }));
+    game.Submit("Ida");
+    ASSERT_TRUE(game.UntilGame());
+    EXPECT_TRUE(Fetch(*db, "/Users/Ida-Data-1.json").is_object());
+}
+
+// The server's write limit refuses the registration: the player is asked to wait, not for
+// another nickname, and the nickname stays free.
+TEST(ProfileServer, TheWriteLimitIsNotATakenNickname) {
+    TempDir dir("limit");
+    DbProcess db(dir.path / "profile.db");
+    ASSERT_GT(db.port(), 0);
+    Launcher game(dir.path / "game.prefs", db.Base());
+    game.Start();
+    // Another client on this address keeps the write bucket empty.
+    std::atomic<bool> hammering{true};
+    std::thread hammer([&] {
+        httplib::Client client("127.0.0.1", db.port());
+        while (hammering) client.Put("/Hammer/x.json", "1", "application/json");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Submit("Joy");
+    const bool settled = game.UntilSettled();
+    hammering = false;
+    hammer.join();
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(game.host->engine().loadedSceneName(), "profile");
+    EXPECT_EQ(game.data().statusText->text, "Too many attempts, try again in a moment");
+    EXPECT_EQ(Fetch(db, "/Users/Joy-Data-1.json"), nullptr);
+    // A moment later the same nickname registers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.Submit("Joy");
+    ASSERT_TRUE(game.UntilGame());
+    EXPECT_TRUE(Fetch(db, "/Users/Joy-Data-1.json").is_object());
+}
+
+// The registration is stored but its answer never comes back: the player sends again, finds
+// their own record, and the server, which knows the install, takes the record again.
+// Another install sending the same nickname is still refused.
+TEST(ProfileServer, ALostRegistrationAnswerDoesNotCostTheNickname) {
+    TempDir dir("lost");
+    DbProcess db(dir.path / "profile.db");
+    ASSERT_GT(db.port(), 0);
+    LossyProxy proxy(db.port());
+    Launcher game(dir.path / "game.prefs", proxy.Base());
+    game.rest.totalTimeoutMs = 600;
+    game.Start();
+    proxy.loseAnswers = true;
+    game.Submit("Kai", "Chad");
+    ASSERT_TRUE(game.UntilSettled());
+    EXPECT_EQ(game.host->engine().loadedSceneName(), "profile");
+    EXPECT_EQ(game.data().statusText->text, "Please check the internet connection");
+    ASSERT_TRUE(Fetch(db, "/Users/Kai-Data-1.json").is_object());  // it was stored
+
+    proxy.loseAnswers = false;
+    ASSERT_TRUE(game.Until([&] { return game.host->device().networkReachable; }));
+    game.Submit("Kai", "Chad");
+    ASSERT_TRUE(game.UntilGame()) << game.data().statusText->text;
+    EXPECT_EQ(game.host->prefs().GetString("playerName"), "Kai");
+
+    Launcher other(dir.path / "other.prefs", db.Base());
+    other.Start();
+    other.Submit("Kai", "Peru");
+    ASSERT_TRUE(other.UntilSettled());
+    EXPECT_EQ(other.host->engine().loadedSceneName(), "profile");
+    EXPECT_EQ(other.data().statusText->text, "Please enter another username");
+    EXPECT_EQ(Fetch(db, "/Users/Kai-Data-1.json")["userCountry"], "Chad");
+}
+
+// The older profile component registers against the real database too: its records lie
+// directly below the base address.
+TEST(ProfileServer, TheLeaderboardComponentReachesTheDatabase) {
+    TempDir dir("board");
+    DbProcess db(dir.path / "profile.db");
+    ASSERT_GT(db.port(), 0);
+    Launcher game(dir.path / "game.prefs", db.Base());
+    game.Start("leaderboard");
+    Leaderboard* board = game.scene().FindComponent<Leaderboard>();
+    ASSERT_TRUE(board);
+    board->nameText->SetText("Lou");
+    board->OnSubmit();
+    ASSERT_TRUE(game.UntilGame()) << board->statusText->text;
+    const nlohmann::json record = Fetch(db, "/Lou-Data-1.json");
+    ASSERT_TRUE(record.is_object()) << record.dump();
+    EXPECT_EQ(record["userName"], "Lou");
 }
 
 }  // namespace

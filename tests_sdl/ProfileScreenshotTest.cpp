@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "GameRun.h"
 #include "SdlTestSupport.h"
@@ -24,7 +30,7 @@ namespace {
 
 using namespace sdltest;
 
-// A first launch at phone size (540x960), with no profile server behind it.
+// A first launch at phone size (540x960), with no profile database behind it.
 struct ProfileRun : GameRun {
     ProfileRun() : GameRun("profile") {}
     Scene& scene() { return *host->engine().scene(); }
@@ -67,6 +73,27 @@ bool Dark(Color p) {
 bool White(Color p) {
     return p.r > 235 && p.g > 235 && p.b > 235;
 }
+bool Blue(Color p) {
+    return p.b > 180 && p.r < 100 && p.g > 90 && p.g < 150;
+}
+
+// A loopback port that takes connections and never answers them.
+struct Silent {
+    int fd = -1;
+    int port = 0;
+    Silent() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(fd, 8) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+    }
+    ~Silent() { ::close(fd); }
+};
 
 TEST(ProfileScreenshot, TheRegistrationScreenTakesANicknameAndACountry) {
     ProfileRun run;
@@ -155,20 +182,56 @@ TEST(ProfileScreenshot, TheRegistrationScreenTakesANicknameAndACountry) {
     run.Tap("Countries/Card/List/Content/Iceland");
     EXPECT_FALSE(run.scene().Find("Countries")->activeInHierarchy());
     EXPECT_EQ(run.scene().Find("Nickname/Country/Label")->GetComponent<Text>()->text, "Iceland");
-    run.Shot("44-profile-filled");
+    const RgbImage filled = run.Shot("44-profile-filled");
+    // The score control beside send, blue with its caption, shown with the screen.
+    EXPECT_TRUE(run.scene().Find("Nickname/Score")->activeInHierarchy());
+    EXPECT_GT(CountPixels(filled, run.Screen("Nickname/Score"), Blue), 6000);
+    EXPECT_GT(CountPixels(filled, run.Screen("Nickname/Score"), White), 150);
+    EXPECT_GT(CountPixels(filled, run.Screen("Send"), Green), 15000);
 
-    // Sent: the busy indicator turns while the nickname test is open. Nothing listens at this
-    // address, so no answer comes and the screen stays, busy, for another try.
-    run.backend->rest.SetBaseAddress("http://127.0.0.1:1/");
+    // A nickname the database cannot hold: refused at once, the characters named, nothing
+    // sent and nothing turning.
+    field->SetText("Ana.Lovelace#1");
+    run.Tap("Send");
+    const RgbImage characters = run.Shot("45-profile-nickname-characters");
+    EXPECT_EQ(run.scene().Find("Status")->GetComponent<Text>()->text,
+              "A nickname cannot contain . / # $ [ ] or control characters");
+    EXPECT_FALSE(run.scene().Find("Busy")->activeInHierarchy());
+    EXPECT_EQ(run.backend->rest.Open(), 0u);
+    EXPECT_GT(CountPixels(characters, run.Screen("Status"), Amber), 600);
+
+    // Sent: the busy indicator turns while the nickname test is open. The database here
+    // takes the connection and never answers.
+    field->SetText("Ana Lovelac");
+    Silent silent;
+    ASSERT_GT(silent.port, 0);
+    run.backend->rest.SetBaseAddress("http://127.0.0.1:" + std::to_string(silent.port) + "/");
+    run.backend->rest.totalTimeoutMs = 1500;
     run.Tap("Send");
     run.Frames(10);
-    const RgbImage busy = run.Shot("45-profile-busy");
+    const RgbImage busy = run.Shot("46-profile-busy");
     EXPECT_TRUE(run.scene().Find("Busy")->activeInHierarchy());
+    EXPECT_EQ(run.scene().Find("Status")->GetComponent<Text>()->text, "");
     EXPECT_EQ(run.host->engine().loadedSceneName(), "profile");
     EXPECT_GT(CountPixels(busy, run.Screen("Busy"), [](Color c) { return c.r > 150; }), 400);
     // It turns: a moment later other dots are bright.
     run.Frames(6);
-    EXPECT_GT(DifferingPixels(busy, run.Shot("46-profile-busy-later"), run.Screen("Busy")), 100);
+    EXPECT_GT(DifferingPixels(busy, run.Shot("47-profile-busy-later"), run.Screen("Busy")), 100);
+
+    // No answer in time: the wait ends with the reason, and the player may send again.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (run.scene().Find("Busy")->activeInHierarchy() &&
+           std::chrono::steady_clock::now() < until) {
+        run.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const RgbImage noAnswer = run.Shot("48-profile-no-database");
+    EXPECT_FALSE(run.scene().Find("Busy")->activeInHierarchy());
+    EXPECT_EQ(run.scene().Find("Status")->GetComponent<Text>()->text,
+              "Please check the internet connection");
+    EXPECT_FALSE(run.host->device().networkReachable);
+    EXPECT_LT(CountPixels(noAnswer, run.Screen("Busy"), [](Color c) { return c.r > 150; }), 50);
+    EXPECT_EQ(run.host->engine().loadedSceneName(), "profile");
 }
 
 }  // namespace

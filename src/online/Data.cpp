@@ -9,7 +9,6 @@
 #include "platform/RestClient.h"
 #include "platform/Text.h"
 #include "state/Constants.h"
-#include "state/TableReader.h"
 
 namespace qv {
 
@@ -30,14 +29,7 @@ std::string Data::seconds;
 
 namespace {
 
-constexpr std::size_t kBaseAddressLine = 11;
 constexpr std::string_view kLeaderboardPath = "Leaderboard/1.json";
-
-std::string Trimmed(std::string line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.pop_back();
-    return line;
-}
 
 }  // namespace
 
@@ -67,12 +59,9 @@ std::string Data::ClockText(float t) {
 
 void Data::OnCreate() {
     userScore = UserScore::FromProfile();
-    std::vector<std::string> lines;
-    TableReader config(*this, "textFiles/config", lines);
-    std::string link;
     // Without the line the address stays empty, and no request reaches anything.
-    firebaseLink = config.Text(kBaseAddressLine, link) ? Trimmed(std::move(link)) : std::string();
-    if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(firebaseLink);
+    firebaseLink = ReadBaseAddress();
+    UseBaseAddress(firebaseLink);
 }
 
 User Data::NewRecord() const {

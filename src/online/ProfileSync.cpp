@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "PathRules.h"
+
 #include "income/DataInGame.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -11,6 +13,7 @@
 #include "platform/RestClient.h"
 #include "platform/Text.h"
 #include "state/Constants.h"
+#include "state/TableReader.h"
 
 namespace qv {
 
@@ -23,6 +26,15 @@ float SavedSeconds(const PrefStore& p, std::string_view key) {
     return t >= 0.0f && t <= DataInGame::kMostSeconds ? t : 0.0f;
 }
 
+constexpr std::size_t kBaseAddressLine = 11;
+constexpr int kTooManyWrites = 429;
+
+std::string Trimmed(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.pop_back();
+    return line;
+}
+
 }  // namespace
 
 ProfileSync::~ProfileSync() {
@@ -31,6 +43,31 @@ ProfileSync::~ProfileSync() {
 
 std::int32_t ProfileSync::NextLaunch(std::int32_t stored) {
     return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
+}
+
+bool ProfileSync::PathTaken(std::string_view path) {
+    using db::PathRules;
+    std::string target(1, '/');
+    target += path;
+    return PathRules::ParseTarget(target).outcome == PathRules::Parsed::Outcome::Ok;
+}
+
+std::string ProfileSync::ReadBaseAddress() const {
+    std::vector<std::string> lines;
+    TableReader config(*this, "textFiles/config", lines);
+    std::string link;
+    return config.Text(kBaseAddressLine, link) ? Trimmed(std::move(link)) : std::string();
+}
+
+void ProfileSync::OnCreate() {
+    UseBaseAddress(ReadBaseAddress());
+}
+
+void ProfileSync::UseBaseAddress(const std::string& configured) {
+    RestClient* rest = engine().services().rest;
+    // An address the host was given (the browser page's own setting) wins over the config's.
+    // Without either the address stays empty, and no request reaches anything.
+    if (rest && rest->BaseAddress().empty()) rest->SetBaseAddress(configured);
 }
 
 User ProfileSync::RecordFrom(const Values& v) {
@@ -122,13 +159,17 @@ void ProfileSync::OnSubmit() {
     if (!s) return;
     Busy(true);
     if (engine().device().networkReachable) {
-        if (EntryComplete()) {
+        if (!EntryComplete()) {
+            Status(s->usernameEmpty);
+            Busy(false);
+        } else if (!PathTaken(PathOf(nameText->text, loginNumber))) {
+            // The database would refuse the request, so none is made.
+            Status(s->usernameCharacters);
+            Busy(false);
+        } else {
             v_.playerName = nameText->text;
             KeepEntry();
             NicknameControl();
-        } else {
-            Status(s->usernameEmpty);
-            Busy(false);
         }
     } else {
         Status(s->internetError);
@@ -140,13 +181,18 @@ void ProfileSync::OnSubmit() {
 
 void ProfileSync::NicknameControl() {
     RestClient* rest = engine().services().rest;
-    if (!rest || !nameText) return;
-    rest->Get(PathOf(nameText->text, loginNumber), [this, alive = alive_](const RestResponse& r) {
-        if (!*alive || !r.ok) return;
+    if (!rest) return Failed(0);
+    // The last send's reason no longer holds while this one is open.
+    Status("");
+    const std::string path = PathOf(nameText->text, loginNumber);
+    rest->Get(path, [this, alive = alive_, nickname = v_.playerName](const RestResponse& r) {
+        if (!*alive) return;
+        if (!r.ok) return Failed(r.status);
         const UserAnswer answer = User::Parse(r.body);
-        if (answer.answer == User::Answer::Unreadable) return;
+        // Not a record: whatever answered is not the database.
+        if (answer.answer == User::Answer::Unreadable) return Failed(0);
         user = answer.user;
-        if (answer.answer == User::Answer::Null) {
+        if (answer.answer == User::Answer::Null || sent_.contains(nickname)) {
             PostToDatabase();
             return;
         }
@@ -163,6 +209,7 @@ void ProfileSync::PostToDatabase() {
         // The game begins only once the record is stored: a refused nickname or a lost
         // request would otherwise leave a player who believes they are registered.
         if (!rest) return;
+        sent_.insert(v_.playerName);
         rest->Put(path, body, [this, alive = alive_](const RestResponse& r) {
             if (*alive) Registered(r);
         });
@@ -177,9 +224,17 @@ void ProfileSync::Registered(const RestResponse& r) {
         Begin();
         return;
     }
-    // No answer, or a server in trouble, is the connection's fault; any other refusal is the
-    // nickname's (one another install owns, or one the server will not take).
-    Status(r.status == 0 || r.status >= 500 ? s->internetError : s->usernameUsed);
+    // No answer, a server in trouble or the write limit: the player may send again. Any other
+    // refusal is the nickname's: one another install owns, or one the server will not take.
+    if (r.status == 0 || r.status >= 500 || r.status == kTooManyWrites) return Failed(r.status);
+    Status(s->usernameUsed);
+    Busy(false);
+}
+
+void ProfileSync::Failed(int status) {
+    // The write limit is a wait, not a verdict; no answer, an error or an answer that is not
+    // the database's are the connection's fault.
+    Status(status == kTooManyWrites ? s->tooManyAttempts : s->internetError);
     Busy(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ class ProfileSync : public Component {
     User user;
 
     ~ProfileSync() override;
+    // Reads the database's base address (config line 11) for the REST client.
+    void OnCreate() override;
     void OnStart() override;
     void Update(float dt) override;
 
@@ -46,6 +49,13 @@ class ProfileSync : public Component {
 
     // The launch after `stored`; the count stops at the 32-bit limit instead of wrapping.
     static std::int32_t NextLaunch(std::int32_t stored);
+    // Whether the profile database takes a request at this path (below its base address):
+    // its own path rules decide, so a nickname it cannot hold is refused before any request.
+    static bool PathTaken(std::string_view path);
+    // Config line 11, trimmed; empty when the config has no such line.
+    std::string ReadBaseAddress() const;
+    // Hands the configured address to the REST client, unless the host gave it one already.
+    void UseBaseAddress(const std::string& configured);
 
   protected:
     // The component's class-wide profile values.
@@ -89,6 +99,9 @@ class ProfileSync : public Component {
 
     void Status(const std::string& message);
     void Busy(bool on);
+    // A request the database did not carry out: the status says why, and the player may send
+    // again.
+    void Failed(int status);
 
     // Request answers may arrive after the scene has gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -103,6 +116,10 @@ class ProfileSync : public Component {
     Values v_;
     // Set at start: no launch has reached the game yet, so the record is a registration.
     bool registering_ = false;
+    // Nicknames whose registration this launch has sent. A record found under one of them
+    // may be this install's own, stored when the answer was lost: the record is sent again
+    // and the database's ownership rule decides.
+    std::set<std::string> sent_;
     double total_ = 0.0;
     double today_ = 0.0;
 };

@@ -59,6 +59,8 @@ class GameHost {
 
     Engine& engine() { return *engine_; }
     PrefStore& prefs() { return *prefs_; }
+    // Nothing before the first start.
+    PrefStore* prefsOrNull() { return prefs_.get(); }
     Device& device() { return device_; }
     Log& log() { return log_; }
     Resources& resources() { return resources_; }

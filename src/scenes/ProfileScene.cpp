@@ -130,9 +130,8 @@ void BuildCountryPicker(Scene& scene, Screen& s) {
     panel->SetActive(false);
 }
 
-void BuildControls(Scene& scene, Screen& s, Component& profile) {
-    s.send = Control(scene, "Send", {240, 1190, 600, 160}, nullptr, kSend, "Send", 72.0f, profile,
-                     "OnSubmit");
+// The status line and the busy indicator below the send control.
+void BuildStatus(Scene& scene, Screen& s) {
     s.send->SetActive(false);
     s.status = Box(scene, "Status", {40, 1380, 1000, 150});
     s.statusText = Label(*s.status, "", 50.0f, TextAlign::Centre, kStatus);
@@ -140,6 +139,23 @@ void BuildControls(Scene& scene, Screen& s, Component& profile) {
     s.busy = Box(scene, "Busy", {455, 1560, 170, 170});
     s.busy->AddComponent<BusyDots>();
     s.busy->SetActive(false);
+}
+
+void BuildControls(Scene& scene, Screen& s, Component& profile) {
+    s.send = Control(scene, "Send", {240, 1190, 600, 160}, nullptr, kSend, "Send", 72.0f, profile,
+                     "OnSubmit");
+    BuildStatus(scene, s);
+}
+
+// Send, with the score control beside it: a tap reads the shared leaderboard entry (raising
+// it to its floor), and the score read shows in the nickname field. It sits in the nickname
+// part, so it shows with the registration screen.
+void BuildControlsWithScore(Scene& scene, Screen& s, Data& data) {
+    s.send = Control(scene, "Send", {90, 1190, 580, 160}, nullptr, kSend, "Send", 72.0f, data,
+                     "OnSubmit");
+    Control(scene, "Score", {610, 510, 290, 160}, s.nickname, kButton, "Top score", 50.0f, data,
+            "OnGetScore");
+    BuildStatus(scene, s);
 }
 
 // Roots are drawn in creation order: the picker's list comes last, over the rest.
@@ -171,7 +187,7 @@ void Wire(ProfileSync& c, const Screen& s) {
 void BuildProfileScene(Scene& scene) {
     Screen s = BuildScreen(scene);
     Data* data = s.camera->AddComponent<Data>();
-    BuildControls(scene, s, *data);
+    BuildControlsWithScore(scene, s, *data);
     BuildCountryPicker(scene, s);
     Wire(*data, s);
     data->country = s.countryCaption;

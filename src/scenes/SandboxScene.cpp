@@ -121,6 +121,8 @@ class Counter : public Component {
     void Upload() {
         RestClient* rest = engine().services().rest;
         if (!rest) return;
+        // No profile component here to set the database's address: the local one.
+        if (rest->BaseAddress().empty()) rest->SetBaseAddress("http://127.0.0.1:8787/");
         PrefStore* store = &prefs();
         std::shared_ptr<bool> alive = alive_;
         rest->Put("Sandbox/count.json", std::to_string(count),

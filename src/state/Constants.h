@@ -44,6 +44,9 @@ class Constants : public Component {
     std::string usernameEmpty = "Please enter a username";
     std::string usernameUsed = "Please enter another username";
     std::string username = "Please enter a username";
+    // The profile database cannot hold these in a nickname, nor the write limit's refusal.
+    std::string usernameCharacters = "A nickname cannot contain . / # $ [ ] or control characters";
+    std::string tooManyAttempts = "Too many attempts, try again in a moment";
     std::string slotFull = "SlotFull";
     std::string timer = "timer";
     std::string timerToday = "timerToday";

@@ -36,6 +36,8 @@ void RegisterConstants(ComponentRegistry& r) {
     r.AddField("internetError", &C::internetError);
     r.AddField("usernameEmpty", &C::usernameEmpty);
     r.AddField("usernameUsed", &C::usernameUsed);
+    r.AddField("usernameCharacters", &C::usernameCharacters);
+    r.AddField("tooManyAttempts", &C::tooManyAttempts);
     r.AddField("username", &C::username);
     r.AddField("slotFull", &C::slotFull);
     r.AddField("timer", &C::timer);

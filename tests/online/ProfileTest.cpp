@@ -17,6 +17,7 @@
 #include "platform/RestClient.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/headless/FakeRestClient.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scenes/CountryPicker.h"
 #include "scenes/Install.h"
@@ -145,6 +146,29 @@ TEST(ProfileScenarios, TheLaunchCountStopsAtItsLimitAndTheNicknameStaysOneSegmen
     EXPECT_EQ(lists[0][0]["path"], "Users/..%2Fa%20b%2F%3F%23%25-Data-2147483647.json");
 }
 
+TEST(ProfileScenarios, NicknamesTheDatabaseCannotHoldSendNothing) {
+    const auto lists = DumpedRequests("profile_nickname_characters.jsonl");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_TRUE(lists[0].empty()) << lists[0].dump();
+    ASSERT_EQ(lists[1].size(), 2u) << lists[1].dump();
+    EXPECT_EQ(lists[1][0]["path"], "Users/a%20b%3F%25~-Data-1.json");
+}
+
+// The lost answer's registration is sent again and taken; another install's nickname is
+// refused on the nickname test alone.
+TEST(ProfileScenarios, ALostRegistrationAnswerIsSentAgain) {
+    const auto lists = DumpedRequests("profile_lost_answer.jsonl");
+    ASSERT_EQ(lists.size(), 2u);
+    std::vector<std::string> methods;
+    for (const Json& r : lists[0]) {
+        methods.push_back(r["method"]);
+        EXPECT_EQ(r["path"], "Users/gus-Data-1.json");
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"GET", "PUT", "GET", "PUT"}));
+    EXPECT_EQ(Count(lists[1], "GET"), 1);
+    EXPECT_EQ(Count(lists[1], "PUT"), 0);
+}
+
 // --- the profile scene with the headless backend ---
 
 struct Profile {
@@ -187,6 +211,7 @@ TEST(ProfileRegistration, WaitsForTheServersAnswer) {
         {403, "Please enter another username"},
         {400, "Please enter another username"},
         {503, "Please check the internet connection"},
+        {429, "Too many attempts, try again in a moment"},
     };
     for (const Case& c : cases) {
         Profile p;
@@ -275,7 +300,87 @@ TEST(ProfileRegistration, HostileAnswersChangeNothing) {
         EXPECT_EQ(server.puts, 0) << body.substr(0, 40);
         EXPECT_EQ(host.engine().scene()->name(), "profile");
         EXPECT_EQ(data.nameText->text, "ann");
-        EXPECT_TRUE(data.loadingbar->activeInHierarchy());
+        // Whatever answered was not the database: the player may try again.
+        EXPECT_FALSE(data.loadingbar->activeInHierarchy());
+        EXPECT_EQ(data.statusText->text, "Please check the internet connection");
+    }
+}
+
+// Every way the nickname test can fail ends the wait with a reason, and a later send, once
+// the database answers, registers.
+TEST(ProfileRegistration, AFailedNicknameTestSaysWhyAndLetsThePlayerSendAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeRestClient&)> breakIt;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"down", [](FakeRestClient& r) { r.serverDown = true; },
+         "Please check the internet connection"},
+        {"error", [](FakeRestClient& r) { r.serverError = 500; },
+         "Please check the internet connection"},
+        {"refused path", [](FakeRestClient& r) { r.serverError = 400; },
+         "Please check the internet connection"},
+        {"limited", [](FakeRestClient& r) { r.serverError = 429; },
+         "Too many attempts, try again in a moment"},
+    };
+    for (const Case& c : cases) {
+        Profile p;
+        p.Fill("ann", "Peru");
+        c.breakIt(p.backend.rest);
+        p.data().OnSubmit();
+        ASSERT_TRUE(p.Busy());
+        p.Frames(2);
+        EXPECT_EQ(p.Status(), c.status) << c.what;
+        EXPECT_FALSE(p.Busy()) << c.what;
+        EXPECT_EQ(p.scene().name(), "profile") << c.what;
+
+        p.backend.rest.serverDown = false;
+        p.backend.rest.serverError = 0;
+        p.data().OnSubmit();
+        p.Frames(3);
+        EXPECT_EQ(p.scene().name(), "game") << c.what;
+    }
+}
+
+// Refused at once, with no request, exactly where the database would refuse the path; taken
+// on to the nickname test wherever it would not.
+TEST(ProfileRegistration, NicknamesTheDatabaseCannotHoldAreRefusedBeforeAnyRequest) {
+    const std::string refused[] = {"a.b",
+                                   "a/b",
+                                   "#1",
+                                   "$",
+                                   "[x",
+                                   "y]",
+                                   "a\x01"
+                                   "b",
+                                   "\x7f",
+                                   "..a",
+                                   std::string("a\0b", 3),
+                                   "\xff\xfe"};
+    for (const std::string& name : refused) {
+        Profile p;
+        p.Fill(name, "Peru");
+        p.data().OnSubmit();
+        EXPECT_EQ(p.Status(), "A nickname cannot contain . / # $ [ ] or control characters")
+            << name;
+        EXPECT_FALSE(p.Busy()) << name;
+        p.Frames(2);
+        EXPECT_TRUE(p.backend.rest.requests.empty()) << name;
+        EXPECT_FALSE(ProfileSync::PathTaken(Data::RecordPath(name, 1))) << name;
+        EXPECT_FALSE(ProfileSync::PathTaken(Leaderboard::RecordPath(name, 1))) << name;
+    }
+    const std::string taken[] = {"a b", "?", "100%", "~_-", "  ", "\xC3\x9Cml\xC3\xA4ut"};
+    for (const std::string& name : taken) {
+        Profile p;
+        p.Fill(name, "Peru");
+        p.data().OnSubmit();
+        EXPECT_TRUE(p.Busy()) << name;
+        ASSERT_EQ(p.backend.rest.requests.size(), 1u) << name;
+        EXPECT_EQ(p.backend.rest.requests[0].method, "GET");
+        p.Frames(3);
+        EXPECT_EQ(p.scene().name(), "game") << name;
+        EXPECT_EQ(p.host.prefs().GetString("playerName"), name);
     }
 }
 
@@ -292,6 +397,30 @@ TEST(ProfileRegistration, LateAnswersAfterTheSceneHasGone) {
     EXPECT_EQ(p.scene().name(), "sandbox");
     EXPECT_EQ(p.backend.rest.Pending(), 0u);
     EXPECT_EQ(p.backend.rest.Dump(), "{}");  // no PUT was made for them
+}
+
+// Both profile components tell the client where the database is (config line 11), unless
+// the host has told it already.
+TEST(ProfileRegistration, EitherComponentSetsTheDatabaseAddress) {
+    for (const char* scene : {"profile", "leaderboard"}) {
+        HeadlessBackend backend;
+        GameHost host({}, backend.services(), InstallQuorvane);
+        backend.Attach(host);
+        host.log().SetEcho(false);
+        ASSERT_TRUE(host.Start(scene));
+        host.Frame(Profile::kFrame);
+        EXPECT_EQ(backend.rest.BaseAddress(), "http://127.0.0.1:8787/") << scene;
+    }
+    // An address the host gave the client (the browser page's setting) is kept.
+    HeadlessBackend backend;
+    backend.rest.SetBaseAddress("https://page.example/db/");
+    GameHost host({}, backend.services(), InstallQuorvane);
+    backend.Attach(host);
+    host.log().SetEcho(false);
+    ASSERT_TRUE(host.Start("profile"));
+    host.Frame(Profile::kFrame);
+    EXPECT_EQ(backend.rest.BaseAddress(), "https://page.example/db/");
+    EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink, "http://127.0.0.1:8787/");
 }
 
 TEST(ProfileClocks, CountWhileTheProfileSceneIsUp) {

@@ -52,7 +52,8 @@ Options:
   -h, --help      show this text
 
 A scenario is JSON Lines: one step object per line; blank lines and lines starting with #
-are skipped. Only scene, clock, network, ads, width and db may come before the first scene.
+are skipped. Only scene, clock, network, ads, width, db and dbServer may come before the first
+scene.
   {"scene": "sandbox"} or a number   load the scene, then run one frame
   {"frames": N}                      run N frames
   {"seconds": S}                     run frames until S seconds of game time have passed
@@ -71,7 +72,15 @@ are skipped. Only scene, clock, network, ads, width and db may come before the f
   {"network": false}                 device and profile server reachability: every request
                                      then fails with no answer
   {"db": {PATH: JSON, ...}}          store values in the stand-in profile database (PATH
-                                     below the base address, "Users/ann-Data-1.json")
+                                     below the base address, "Users/ann-Data-1.json"), as
+                                     another player's install wrote them: a nickname under
+                                     "Users/" is that install's. The database keeps the real
+                                     one's path, record and ownership rules.
+  {"dbServer": MODE}                 the stand-in database: "up"; "down" (no request reaches
+                                     it, while the device still reports a network); "failing"
+                                     (every request answered 503); "limited" (every write
+                                     refused as over the write limit, 429); "lossy" (writes
+                                     take effect but their answers are lost)
   {"type": {"at": PATH, "text": T}}  type T into the input field at PATH as a player would:
                                      focus, the characters, end of editing
   {"ads": "reward"|"close"|"nofill"} how the next advert shows answer

@@ -160,6 +160,11 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "clock wants a local time such as \"2026-12-23T10:00:00\", got " + DumpLine(a);
     }
     if (name == "network") return a.is_boolean() ? "" : "network wants true or false";
+    if (name == "dbServer") {
+        if (a == "up" || a == "down" || a == "failing" || a == "limited" || a == "lossy") return "";
+        return "dbServer wants \"up\", \"down\", \"failing\", \"limited\" or \"lossy\", got " +
+               DumpLine(a);
+    }
     if (name == "ads") {
         if (a == "reward" || a == "close" || a == "nofill") return "";
         return "ads wants \"reward\", \"close\" or \"nofill\", got " + DumpLine(a);
@@ -196,7 +201,7 @@ std::string CheckStep(const std::string& name, const Json& a) {
 // Steps that make sense before the app has started.
 bool RunsBeforeScene(const std::string& name) {
     return name == "scene" || name == "clock" || name == "network" || name == "ads" ||
-           name == "width" || name == "db";
+           name == "width" || name == "db" || name == "dbServer";
 }
 
 // Splits the text into steps; the first bad line ends it with a message.
@@ -377,6 +382,7 @@ class Play {
             backend_->rest.reachable = a.get<bool>();
             return ScenarioRunner::kPassed;
         }
+        if (s.name == "dbServer") return DbServer(a.get<std::string>());
         if (s.name == "ads") {
             using O = FakeAdService::Outcome;
             backend_->ads.SetNextShowOutcome(a == "reward"  ? O::Reward
@@ -589,6 +595,16 @@ class Play {
                        : "the expectLog on line " + std::to_string(since))
              << "; none of the " << lines.size() << " lines written since has it\n";
         return ScenarioRunner::kFailed;
+    }
+
+    // One state of the stand-in database at a time; "up" ends every other.
+    int DbServer(const std::string& mode) {
+        FakeRestClient& db = backend_->rest;
+        db.serverDown = mode == "down";
+        db.serverError = mode == "failing" ? 503 : 0;
+        db.writeLimited = mode == "limited";
+        db.dropWriteAnswers = mode == "lossy";
+        return ScenarioRunner::kPassed;
     }
 
     int SeedDb(const Json& paths) {

@@ -1,14 +1,17 @@
 #include "platform/headless/FakeRestClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <utility>
 
+#include "JsonBody.h"
+#include "PathRules.h"
+#include "UserRecordRule.h"
+#include "platform/InstallSecret.h"
+
 namespace qv {
 
-// Members keep the order they were stored in, as the server's stored text does.
-using Json = nlohmann::ordered_json;
+// The server's own JSON type: members keep the order they were stored in.
+using Json = db::Json;
 
 struct FakeRestClient::Tree {
     Json root = Json::object();
@@ -16,48 +19,13 @@ struct FakeRestClient::Tree {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using db::PathRules;
 
-std::optional<std::string> Decode(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '%') {
-            out += s[i];
-            continue;
-        }
-        const int hi = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
-        const int lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
-}
-
-// The keys from the root to the place a ".json" path names; nothing for a path the server
-// would not take (no ".json", an empty segment, a broken escape).
-std::optional<std::vector<std::string>> Keys(std::string_view path) {
-    constexpr std::string_view kEnding = ".json";
-    if (path.size() < kEnding.size() || !path.ends_with(kEnding)) return std::nullopt;
-    path.remove_suffix(kEnding.size());
-    std::vector<std::string> keys;
-    if (path.empty()) return keys;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        const std::string_view seg = path.substr(start, slash - start);
-        auto key = Decode(seg);
-        if (seg.empty() || !key) return std::nullopt;
-        keys.push_back(std::move(*key));
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return keys;
+// The segments of a path as the server parses it ("Users/a%20b-Data-1.json").
+PathRules::Parsed Parse(const std::string& path) {
+    std::string target(1, '/');
+    target += path;
+    return PathRules::ParseTarget(target);
 }
 
 const Json* Find(const Json& root, const std::vector<std::string>& keys) {
@@ -101,6 +69,13 @@ void Store(Json& root, const std::vector<std::string>& keys, Json value) {
     if (!root.is_object()) root = Json::object();
 }
 
+// The server refuses a write that would replace every player's records at once (the root, or
+// "Users" whole). Its ownership code needs a hash library the rule library leaves out, so
+// this one rule is restated here.
+bool WholeTree(const std::vector<std::string>& path) {
+    return path.empty() || (path.size() == 1 && path[0] == "Users");
+}
+
 std::string Compact(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -110,16 +85,22 @@ std::string Compact(const Json& j) {
 FakeRestClient::FakeRestClient() : tree_(std::make_unique<Tree>()) {}
 FakeRestClient::~FakeRestClient() = default;
 
-void FakeRestClient::Put(const std::string& path, const std::string& jsonBody, Callback done) {
-    Request r{"PUT", path, BaseAddress() + path, jsonBody};
+void FakeRestClient::Send(Request r, Callback done) {
     requests.push_back(r);
-    pending_.push_back({std::move(r), reachable, std::move(done)});
+    std::string secret;
+    if (PrefStore* store = installStore ? installStore() : nullptr)
+        secret = InstallSecret::Get(*store);
+    // Without a base address there is no URL to send to.
+    const bool sent = reachable && !serverDown && !BaseAddress().empty();
+    pending_.push_back({std::move(r), std::move(secret), sent, std::move(done)});
+}
+
+void FakeRestClient::Put(const std::string& path, const std::string& jsonBody, Callback done) {
+    Send({"PUT", path, BaseAddress() + path, jsonBody}, std::move(done));
 }
 
 void FakeRestClient::Get(const std::string& path, Callback done) {
-    Request r{"GET", path, BaseAddress() + path, {}};
-    requests.push_back(r);
-    pending_.push_back({std::move(r), reachable, std::move(done)});
+    Send({"GET", path, BaseAddress() + path, {}}, std::move(done));
 }
 
 void FakeRestClient::Poll() {
@@ -127,23 +108,32 @@ void FakeRestClient::Poll() {
     std::vector<InFlight> completing;
     completing.swap(pending_);
     for (InFlight& p : completing) {
-        const Response response = p.sent ? Serve(p.request) : Response{false, 0, {}};
+        Response response;
+        if (p.sent) {
+            response = Serve(p);
+            if (dropWriteAnswers && p.request.method == "PUT") response = Response{};
+        }
         if (p.done) p.done(response);
     }
 }
 
 bool FakeRestClient::Seed(const std::string& path, const std::string& json) {
-    const auto keys = Keys(path);
-    if (!keys) return false;
+    const auto parsed = Parse(path);
+    if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return false;
     Json value = Json::parse(json, nullptr, false);
     if (value.is_discarded()) return false;
-    Store(tree_->root, *keys, std::move(value));
+    if (auto nickname = db::UserRecordRule::Nickname(parsed.segments))
+        owners_.try_emplace(*nickname, kOtherInstall);
+    db::JsonBody::Normalize(value);
+    Store(tree_->root, parsed.segments, std::move(value));
     return true;
 }
 
 std::string FakeRestClient::Stored(const std::string& path) const {
-    const auto keys = Keys(path);
-    const Json* j = keys ? Find(tree_->root, *keys) : nullptr;
+    const auto parsed = Parse(path);
+    const Json* j = parsed.outcome == PathRules::Parsed::Outcome::Ok
+                        ? Find(tree_->root, parsed.segments)
+                        : nullptr;
     return j ? Compact(*j) : "null";
 }
 
@@ -151,19 +141,39 @@ std::string FakeRestClient::Dump() const {
     return Compact(tree_->root);
 }
 
-FakeRestClient::Response FakeRestClient::Serve(const Request& request) {
+FakeRestClient::Response FakeRestClient::Serve(const InFlight& p) {
     if (serverError != 0) return {false, serverError, {}};
-    const auto keys = Keys(request.path);
-    if (!keys) return {false, 404, {}};
-    if (request.method == "PUT") {
-        Json value = Json::parse(request.body, nullptr, false);
-        if (value.is_discarded()) return {false, 400, {}};
-        std::string echo = Compact(value);
-        Store(tree_->root, *keys, std::move(value));
-        return {true, 200, std::move(echo)};
-    }
-    const Json* j = Find(tree_->root, *keys);
+    if (p.request.method == "PUT") return ServePut(p);
+    const auto parsed = Parse(p.request.path);
+    if (parsed.outcome == PathRules::Parsed::Outcome::NotJson) return {false, 404, {}};
+    if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return {false, 400, {}};
+    const Json* j = Find(tree_->root, parsed.segments);
     return {true, 200, j ? Compact(*j) : std::string("null")};
+}
+
+// The server's order: the write limit, the path, the scope, the body and its records, then
+// the nickname's owner.
+FakeRestClient::Response FakeRestClient::ServePut(const InFlight& p) {
+    if (writeLimited) return {false, 429, {}};
+    const auto parsed = Parse(p.request.path);
+    if (parsed.outcome == PathRules::Parsed::Outcome::NotJson) return {false, 404, {}};
+    if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return {false, 400, {}};
+    const std::vector<std::string>& path = parsed.segments;
+    if (!p.secret.empty() && !InstallSecret::WellFormed(p.secret)) return {false, 400, {}};
+    if (WholeTree(path)) return {false, 403, {}};
+    db::JsonBody::Parsed body = db::JsonBody::Parse(p.request.body);
+    if (!body.ok || !db::UserRecordRule::CheckWrite(path, body.value).empty())
+        return {false, 400, {}};
+    if (!db::JsonBody::Normalize(body.value)) body.value = nullptr;
+    if (auto nickname = db::UserRecordRule::Nickname(path)) {
+        auto owner = owners_.find(*nickname);
+        if (owner == owners_.end() && !p.secret.empty())
+            owner = owners_.emplace(*nickname, p.secret).first;
+        if (owner != owners_.end() && owner->second != p.secret) return {false, 403, {}};
+    }
+    std::string echo = Compact(body.value);
+    Store(tree_->root, path, std::move(body.value));
+    return {true, 200, std::move(echo)};
 }
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +11,16 @@
 
 namespace qv {
 
-// An in-memory JSON database behind a fake network, with the profile server's semantics: the
-// data is one JSON tree, and a path ending in ".json" names a place in it, one segment per
-// level (each percent-decoded). A PUT replaces the value there (null deletes it), a GET
-// answers the value assembled from everything below, or null. Requests complete, in the order
-// they were made, at the next Poll(); one made while unreachable fails with status 0.
+class PrefStore;
+
+// An in-memory JSON database behind a fake network that keeps the profile server's own rules
+// (its rule library is linked in, not copied): the data is one JSON tree, a path ending in
+// ".json" names a place in it, one percent-decoded segment per level. A PUT replaces the
+// value there (null deletes it), a GET answers the value assembled from everything below, or
+// null. A path the server refuses gets 400, a body it refuses 400, a write to a nickname
+// another install owns 403, a write over the limit 429, all changing nothing. Requests
+// complete, in the order they were made, at the next Poll(); with no base address set, as
+// in a client that does not know where its database is, every request fails with status 0.
 class FakeRestClient final : public RestClient {
   public:
     struct Request {
@@ -26,10 +33,21 @@ class FakeRestClient final : public RestClient {
     FakeRestClient();
     ~FakeRestClient() override;
 
+    // The device's network: a request made while unreachable fails with status 0.
     bool reachable = true;
+    // The database's host: when down, requests fail with status 0 whatever the device says
+    // (a desktop whose database is not running).
+    bool serverDown = false;
     // When not 0, every request that reaches the server is answered with this status and
     // changes nothing.
     int serverError = 0;
+    // Every write is refused as over the server's write limit.
+    bool writeLimited = false;
+    // Writes reach the server and take effect, but their answers are lost on the way back.
+    bool dropWriteAnswers = false;
+    // Where this install's secret lives (made on the first request, as the desktop client
+    // does); without it the requests carry none.
+    std::function<PrefStore*()> installStore;
     // Every request made, in order.
     std::vector<Request> requests;
 
@@ -37,30 +55,42 @@ class FakeRestClient final : public RestClient {
     void Get(const std::string& path, Callback done) override;
     void Poll() override;
 
-    // Stores a value as a PUT would, at once and without a request. False (nothing changed)
-    // for a path without ".json" or a body that is not JSON.
+    // Stores a value as another player's install would have, at once and without a request:
+    // a nickname of a record under "Users/" is claimed for that other install unless it has
+    // an owner already. False (nothing changed) for a path the server refuses or a body that
+    // is not JSON. The record rules are not applied: older or hosted databases may hold
+    // anything.
     bool Seed(const std::string& path, const std::string& json);
     // What a GET of the path would answer now, as compact JSON ("null" for nothing).
     std::string Stored(const std::string& path) const;
-    // The whole tree as compact JSON; "{}" when empty.
+    // The whole tree as compact JSON; "{}" when empty. Owners are not part of it.
     std::string Dump() const;
     // Forgets every request still waiting (a process that ends takes its requests with it).
     void DropPending() { pending_.clear(); }
 
     std::size_t Pending() const { return pending_.size(); }
 
+    // The secret a stand-in "other install" proves itself with.
+    static constexpr const char* kOtherInstall = "0123456789abcdef0123456789abcdef";
+
   private:
     struct InFlight {
         Request request;
-        bool sent;  // reachable when it was made
+        std::string secret;  // the install header's value, as sent
+        bool sent;           // reachable when it was made
         Callback done;
     };
     struct Tree;
 
-    Response Serve(const Request& request);
+    void Send(Request r, Callback done);
+    Response Serve(const InFlight& request);
+    Response ServePut(const InFlight& request);
 
     std::vector<InFlight> pending_;
     std::unique_ptr<Tree> tree_;
+    // Nickname to the secret of the install that claimed it. Kept in memory only; the real
+    // server keeps a salted digest.
+    std::map<std::string, std::string> owners_;
 };
 
 }  // namespace qv

@@ -19,8 +19,12 @@ class HeadlessBackend final : public ScreenCapture {
     HeadlessBackend();
 
     BackendServices services();
-    // Paints the host's last draw list at the device's screen size.
-    void Attach(GameHost& host) { host_ = &host; }
+    // Paints the host's last draw list at the device's screen size; the stand-in database's
+    // requests carry the install secret kept in the host's store, as the desktop's do.
+    void Attach(GameHost& host) {
+        host_ = &host;
+        rest.installStore = [&host] { return host.prefsOrNull(); };
+    }
     bool Capture(RgbImage& out) override;
     // Named art has no pixels here: each name gets a stable colour of its own. Pictures the
     // game drew itself are painted by their pixels (nearest pixel, tinted, alpha-blended).

@@ -18,6 +18,7 @@ struct CurlRestClient::Transfer {
     std::string answer;
     std::size_t limit = 0;
     bool tooBig = false;
+    bool probe = false;  // a connection try: no request, no callback
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -116,10 +117,43 @@ void CurlRestClient::Fail(Callback done) {
     failed_.push_back(std::move(done));
 }
 
+void CurlRestClient::Outcome(bool answered) {
+    lastTry_ = std::chrono::steady_clock::now();
+    if (answered == reachable_) return;
+    reachable_ = answered;
+    if (onReachability) onReachability(answered);
+}
+
+void CurlRestClient::Probe() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    const std::string& url = BaseAddress();
+    lastTry_ = std::chrono::steady_clock::now();
+    if (!multi || !AllowedUrl(url)) return;
+    auto t = std::make_unique<Transfer>();
+    t->probe = true;
+    t->easy = curl_easy_init();
+    if (!t->easy) return;
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_CONNECT_ONLY, 1L);
+    // Closed once made: a connection with no request on it would keep a server waiting.
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) return;
+    open_.push_back(std::move(t));
+}
+
 void CurlRestClient::Start(const char* method, const std::string& path, const std::string* body,
                            Callback done) {
     auto* multi = static_cast<CURLM*>(multi_);
     const std::string url = BaseAddress() + path;
+    // Refused here, never sent: says nothing of the network.
     if (!multi || open_.size() >= maxOpen || !AllowedUrl(url)) return Fail(std::move(done));
     if (secret_.empty() && prefs_) secret_ = InstallSecret::Get(*prefs_);
 
@@ -168,6 +202,9 @@ void CurlRestClient::Poll() {
     failed_.clear();
 
     auto* multi = static_cast<CURLM*>(multi_);
+    if (!reachable_ && open_.empty() &&
+        std::chrono::steady_clock::now() - lastTry_ >= std::chrono::milliseconds(probeIntervalMs))
+        Probe();
     if (multi && !open_.empty()) {
         int running = 0;
         curl_multi_perform(multi, &running);
@@ -184,6 +221,9 @@ void CurlRestClient::Poll() {
                 r.ok = code >= 200 && code < 300;
                 r.body = std::move(t->answer);
             }
+            // An answer too big still came from the host.
+            Outcome(msg->data.result == CURLE_OK || t->tooBig ||
+                    msg->data.result == CURLE_FILESIZE_EXCEEDED);
             curl_multi_remove_handle(multi, msg->easy_handle);
             auto it = std::find_if(open_.begin(), open_.end(),
                                    [t](const auto& p) { return p.get() == t; });

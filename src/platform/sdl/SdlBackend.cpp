@@ -85,6 +85,11 @@ BackendServices SdlBackend::services() {
 void SdlBackend::Attach(GameHost& host) {
     host_ = &host;
     rest.SetPrefs(&host.prefs());
+    // The desktop knows no more of its network than whether the database last answered.
+    host.device().networkReachable = rest.Reachable();
+    rest.onReachability = [this](bool answered) {
+        if (host_) host_->device().networkReachable = answered;
+    };
     share.log = &host.log();
     renderer_->SetLog(&host.log());
     if (!fontsOpen_) {
