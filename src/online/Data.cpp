@@ -72,7 +72,10 @@ void Data::OnCreate() {
     std::string link;
     // Without the line the address stays empty, and no request reaches anything.
     firebaseLink = config.Text(kBaseAddressLine, link) ? Trimmed(std::move(link)) : std::string();
-    if (RestClient* rest = engine().services().rest) rest->SetBaseAddress(firebaseLink);
+    RestClient* rest = engine().services().rest;
+    // A deployment that names its database (the web page does) overrides the built-in one.
+    if (rest && !rest->DeployedAddress().empty()) firebaseLink = rest->DeployedAddress();
+    if (rest) rest->SetBaseAddress(firebaseLink);
 }
 
 User Data::NewRecord() const {

@@ -9,6 +9,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/RgbImage.h"
@@ -21,6 +22,8 @@ void qv_web_start();
 void qv_web_first_frame();
 int qv_web_online();
 void qv_canvas_size(int* width, int* height);
+void qv_web_text_show(float x, float y, float w, float h, const char* text, int caret, int reset);
+void qv_web_text_hide();
 int qv_canvas_read_rgb(std::uint8_t* out, int width, int height);
 }
 
@@ -32,6 +35,16 @@ WebBackend* g_backend = nullptr;
 
 double NowSeconds() {
     return emscripten_get_now() / 1000.0;
+}
+
+bool Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int CharactersBefore(const InputField& f) {
+    int n = 0;
+    for (std::size_t i = 0; i < f.caret() && i < f.text.size(); ++i) n += !Continuation(f.text[i]);
+    return n;
 }
 
 }  // namespace
@@ -77,6 +90,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
         case Lifecycle::PageHide:
             // The tab may never come back: the system has taken the touch, and the game is saved.
             hidden_ = true;
+            ads.SetPaused(true, NowSeconds());
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
@@ -85,6 +99,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             break;
         case Lifecycle::Visible:
             hidden_ = false;
+            ads.SetPaused(false, NowSeconds());
             if (host_) host_->engine().SetDrawingPaused(false);
             break;
         case Lifecycle::Online:
@@ -173,11 +188,80 @@ void WebBackend::Pump() {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+void WebBackend::OnTextInput(std::string value, int caretCharacters) {
+    typed_.push_back({std::move(value), caretCharacters});
+}
+
+void WebBackend::OnTextKey(TextKey key) {
+    textKeys_.push_back(key);
+}
+
+bool WebBackend::TextFieldAt(float x, float y) const {
+    if (!host_) return false;
+    const Vec2 canvas = painter_.letterbox().ToCanvas({x, y});
+    if (!Letterbox::InsideCanvas(canvas) || ads.Overlay().visible()) return false;
+    for (GameObject* o = host_->engine().HitTest(canvas); o; o = o->parent())
+        if (o->GetComponent<InputField>()) return true;
+    return false;
+}
+
+// The page's input holds the whole text; the field takes what it allows (its cap, no control
+// characters) and the input is told when that is less.
+void WebBackend::ApplyText() {
+    InputField* f = host_->engine().textFocus();
+    if (!f || f->gameObject().id() != inputFor_) {
+        typed_.clear();
+        textKeys_.clear();
+        return;
+    }
+    if (!typed_.empty()) {
+        const TypedText latest = std::move(typed_.back());
+        typed_.clear();
+        f->SetText({});
+        f->Type(latest.value);
+        f->CaretEnd();
+        int after = 0;
+        for (std::size_t i = f->text.size(); i > 0; --i) after += !Continuation(f->text[i - 1]);
+        for (int k = std::max(0, latest.caret); k < after; ++k) f->CaretLeft();
+        if (f->text != latest.value) {
+            const Rect& r = inputRect_;
+            qv_web_text_show(r.x, r.y, r.w, r.h, f->text.c_str(), CharactersBefore(*f), 1);
+        }
+    }
+    for (const TextKey key : std::exchange(textKeys_, {})) {
+        if (key == TextKey::Submit)
+            f->Submit();
+        else
+            f->EndEdit();
+        if (host_->engine().textFocus() != f) break;
+    }
+}
+
+// The page's input lies over the field being edited, and goes when the editing ends.
+void WebBackend::FollowTextFocus() {
+    InputField* f = host_->engine().textFocus();
+    if (!f || hidden_) {
+        if (inputFor_) qv_web_text_hide();
+        inputFor_ = 0;
+        return;
+    }
+    const Rect r = painter_.letterbox().ToScreen(f->gameObject().WorldRect());
+    const bool fresh = f->gameObject().id() != inputFor_;
+    if (!fresh && r.x == inputRect_.x && r.y == inputRect_.y && r.w == inputRect_.w &&
+        r.h == inputRect_.h)
+        return;
+    inputFor_ = f->gameObject().id();
+    inputRect_ = r;
+    qv_web_text_show(r.x, r.y, r.w, r.h, f->text.c_str(), CharactersBefore(*f), fresh ? 1 : 0);
+}
+
 void WebBackend::Frame(float dt) {
     if (!host_) return;
     ads.Tick(NowSeconds());
+    ApplyText();
     Pump();
     host_->Frame(dt);
+    FollowTextFocus();
 }
 
 void WebBackend::ShowMessage(std::string text, double seconds) {
@@ -320,6 +404,14 @@ std::string WebBackend::ProbeField(std::string_view component, std::string_view 
     return out;
 }
 
+int WebBackend::ProbeDrawn(std::string_view text) const {
+    if (!host_) return -2;
+    for (const DrawList* list : {&host_->engine().drawList(), &overlay_})
+        for (const DrawCommand& c : list->commands())
+            if (c.kind == DrawCommand::Kind::Text && c.text == text) return c.caret;
+    return -2;
+}
+
 std::string WebBackend::ProbeKey(std::string_view key) const {
     if (!host_) return {};
     const auto v = host_->prefs().Get(key);
@@ -341,6 +433,16 @@ EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
     if (qv::g_backend && event >= 0 && event <= 4)
         qv::g_backend->OnLifecycle(static_cast<qv::WebBackend::Lifecycle>(event));
 }
+EMSCRIPTEN_KEEPALIVE void qv_web_text_input(const char* value, int caret) {
+    if (qv::g_backend && value) qv::g_backend->OnTextInput(value, caret);
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
+    if (qv::g_backend && key >= 0 && key <= 1)
+        qv::g_backend->OnTextKey(static_cast<qv::WebBackend::TextKey>(key));
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
+    return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
     if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);
 }
@@ -360,6 +462,9 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const
     static std::string out;
     out = qv::g_backend ? qv::g_backend->ProbeField(component, field) : "null";
     return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_probe_drawn(const char* text) {
+    return qv::g_backend && text ? qv::g_backend->ProbeDrawn(text) : -2;
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
     if (!qv::g_backend) return -1;

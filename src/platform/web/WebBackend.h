@@ -43,6 +43,15 @@ class WebBackend final : public ScreenCapture {
     enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
     void OnLifecycle(Lifecycle event);
     void OnResize(int width, int height);
+    // From the page's text input, which lies over the field being edited so that the phone's
+    // keyboard, composition and paste reach it: its whole text with the caret (in
+    // characters), Return, or the input left.
+    void OnTextInput(std::string value, int caretCharacters);
+    enum class TextKey { Submit = 0, End = 1 };
+    void OnTextKey(TextKey key);
+    // Whether a touch released at this page point (device pixels) lands on a text field, so
+    // the page can focus its input while the touch still counts as the player's.
+    bool TextFieldAt(float x, float y) const;
 
     // For tests: an object's rectangle on the canvas in device pixels as JSON ("null" when
     // there is none), and a store key's value as text.
@@ -50,6 +59,9 @@ class WebBackend final : public ScreenCapture {
     std::string ProbeKey(std::string_view key) const;
     // A component's readable field (the first component of that type) as JSON.
     std::string ProbeField(std::string_view component, std::string_view field) const;
+    // Whether the last painted frame drew this text, the game's or the backend's own: its
+    // caret's byte (-1 without one), else -2.
+    int ProbeDrawn(std::string_view text) const;
 
     CanvasPainter& painter() { return painter_; }
     WebAdService ads;
@@ -62,6 +74,8 @@ class WebBackend final : public ScreenCapture {
         Vec2 screen;
     };
     void Pump();
+    void ApplyText();
+    void FollowTextFocus();
     bool Press(Vec2 canvas);
     void Release();
     void Cancel();
@@ -80,6 +94,14 @@ class WebBackend final : public ScreenCapture {
     bool releasePending_ = false;
     bool hidden_ = false;
     bool firstFrame_ = true;
+    struct TypedText {
+        std::string value;
+        int caret = 0;
+    };
+    std::vector<TypedText> typed_;  // since the last frame; the latest wins
+    std::vector<TextKey> textKeys_;
+    std::uint64_t inputFor_ = 0;  // the object of the field the page's input lies over
+    Rect inputRect_;
     std::string message_;
     double messageUntil_ = 0.0;
     std::string countdown_;  // the advert's texts, kept while it shows
