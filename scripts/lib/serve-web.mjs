@@ -42,12 +42,11 @@ export function serve(dir, port = 0, host = '127.0.0.1', { database } = {}) {
   const root = resolve(dir);
   const requests = [];
   const server = createServer(async (req, res) => {
-    const path0 = req.url;
-    res.on('finish', () => requests.push({ path: path0, status: res.statusCode,
-                                           bytes: req.method === 'HEAD' ? 0 : Number(res.getHeader('Content-Length') || 0) }));
+    const answered = { path: req.url, status: 0, bytes: 0 };
+    res.on('finish', () => requests.push({ ...answered, status: res.statusCode }));
     try {
-      if (database && new URL(req.url, 'http://x').pathname.endsWith('.json')) {
-        forward(req, res, database);
+      if (server.database && new URL(req.url, 'http://x').pathname.endsWith('.json')) {
+        forward(req, res, server.database);
         return;
       }
       if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -76,12 +75,14 @@ export function serve(dir, port = 0, host = '127.0.0.1', { database } = {}) {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
       });
+      if (req.method !== 'HEAD') answered.bytes = body.length;
       res.end(req.method === 'HEAD' ? undefined : body);
     } catch {
       if (!res.headersSent) res.writeHead(404).end();
     }
   });
   server.requests = requests;
+  server.database = database;  // may be set once the database is up
   return new Promise((ok, fail) => {
     server.once('error', fail);
     server.listen(port, host, () => ok(server));
