@@ -106,6 +106,13 @@ export async function commitText(page, text) {
   await cdp.detach();
 }
 
+// A word being composed by the keyboard's input method, not yet committed.
+export async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await cdp.detach();
+}
+
 // The page as if the player switched away and back. Headless Chromium keeps a page visible,
 // so the page's visibility is set and its event sent, as a phone's browser does.
 export async function setHidden(page, hidden) {

@@ -131,9 +131,12 @@ try {
     (await b.field(page, 'Data', 'nameText')) === 'abcdefghijklmnopqrstuvwx');
   assert.equal(await b.drawn(page, '24/24'), -1, 'the count at the cap');
   await b.until('the input cut to the cap', async () => (await input(page)).value === 'abcdefghijklmnopqrstuvwx');
-  // Select all, then a word with an accent in its place; the caret follows the arrow keys.
+  // Select all, then a word composed in its place (shown while it is composed) and committed
+  // with an accent; the caret follows the arrow keys.
   const nick = `Zoë${Date.now() % 100000}`;
   await page.evaluate(() => document.getElementById('qv-text').select());
+  await b.compose(page, 'Zo');
+  await b.until('the composition shown', async () => (await b.field(page, 'Data', 'nameText')) === 'Zo');
   await b.commitText(page, nick);
   await b.until('the nickname', async () => (await b.field(page, 'Data', 'nameText')) === nick);
   const bytes = Buffer.byteLength(nick);
