@@ -9,7 +9,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/RgbImage.h"
@@ -22,8 +21,6 @@ void qv_web_start();
 void qv_web_first_frame();
 int qv_web_online();
 void qv_canvas_size(int* width, int* height);
-void qv_web_text_show(float x, float y, float w, float h, const char* text, int caret, int reset);
-void qv_web_text_hide();
 int qv_canvas_read_rgb(std::uint8_t* out, int width, int height);
 }
 
@@ -35,16 +32,6 @@ WebBackend* g_backend = nullptr;
 
 double NowSeconds() {
     return emscripten_get_now() / 1000.0;
-}
-
-bool Continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-int CharactersBefore(const InputField& f) {
-    int n = 0;
-    for (std::size_t i = 0; i < f.caret() && i < f.text.size(); ++i) n += !Continuation(f.text[i]);
-    return n;
 }
 
 }  // namespace
@@ -188,80 +175,20 @@ void WebBackend::Pump() {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void WebBackend::OnTextInput(std::string value, int caretCharacters) {
-    typed_.push_back({std::move(value), caretCharacters});
-}
-
-void WebBackend::OnTextKey(TextKey key) {
-    textKeys_.push_back(key);
-}
-
 bool WebBackend::TextFieldAt(float x, float y) const {
     if (!host_) return false;
     const Vec2 canvas = painter_.letterbox().ToCanvas({x, y});
     if (!Letterbox::InsideCanvas(canvas) || ads.Overlay().visible()) return false;
-    for (GameObject* o = host_->engine().HitTest(canvas); o; o = o->parent())
-        if (o->GetComponent<InputField>()) return true;
-    return false;
-}
-
-// The page's input holds the whole text; the field takes what it allows (its cap, no control
-// characters) and the input is told when that is less.
-void WebBackend::ApplyText() {
-    InputField* f = host_->engine().textFocus();
-    if (!f || f->gameObject().id() != inputFor_) {
-        typed_.clear();
-        textKeys_.clear();
-        return;
-    }
-    if (!typed_.empty()) {
-        const TypedText latest = std::move(typed_.back());
-        typed_.clear();
-        f->SetText({});
-        f->Type(latest.value);
-        f->CaretEnd();
-        int after = 0;
-        for (std::size_t i = f->text.size(); i > 0; --i) after += !Continuation(f->text[i - 1]);
-        for (int k = std::max(0, latest.caret); k < after; ++k) f->CaretLeft();
-        if (f->text != latest.value) {
-            const Rect& r = inputRect_;
-            qv_web_text_show(r.x, r.y, r.w, r.h, f->text.c_str(), CharactersBefore(*f), 1);
-        }
-    }
-    for (const TextKey key : std::exchange(textKeys_, {})) {
-        if (key == TextKey::Submit)
-            f->Submit();
-        else
-            f->EndEdit();
-        if (host_->engine().textFocus() != f) break;
-    }
-}
-
-// The page's input lies over the field being edited, and goes when the editing ends.
-void WebBackend::FollowTextFocus() {
-    InputField* f = host_->engine().textFocus();
-    if (!f || hidden_) {
-        if (inputFor_) qv_web_text_hide();
-        inputFor_ = 0;
-        return;
-    }
-    const Rect r = painter_.letterbox().ToScreen(f->gameObject().WorldRect());
-    const bool fresh = f->gameObject().id() != inputFor_;
-    if (!fresh && r.x == inputRect_.x && r.y == inputRect_.y && r.w == inputRect_.w &&
-        r.h == inputRect_.h)
-        return;
-    inputFor_ = f->gameObject().id();
-    inputRect_ = r;
-    qv_web_text_show(r.x, r.y, r.w, r.h, f->text.c_str(), CharactersBefore(*f), fresh ? 1 : 0);
+    return WebTextInput::FieldAt(host_->engine(), canvas);
 }
 
 void WebBackend::Frame(float dt) {
     if (!host_) return;
     ads.Tick(NowSeconds());
-    ApplyText();
+    text.Apply(host_->engine());
     Pump();
     host_->Frame(dt);
-    FollowTextFocus();
+    text.Follow(host_->engine(), painter_.letterbox(), hidden_);
 }
 
 void WebBackend::ShowMessage(std::string text, double seconds) {
@@ -434,11 +361,11 @@ EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
         qv::g_backend->OnLifecycle(static_cast<qv::WebBackend::Lifecycle>(event));
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_text_input(const char* value, int caret) {
-    if (qv::g_backend && value) qv::g_backend->OnTextInput(value, caret);
+    if (qv::g_backend && value) qv::g_backend->text.OnInput(value, caret);
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
     if (qv::g_backend && key >= 0 && key <= 1)
-        qv::g_backend->OnTextKey(static_cast<qv::WebBackend::TextKey>(key));
+        qv::g_backend->text.OnKey(static_cast<qv::WebTextInput::Key>(key));
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
     return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "platform/web/WebAdService.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
+#include "platform/web/WebTextInput.h"
 
 namespace qv {
 
@@ -21,8 +22,9 @@ namespace qv {
 // finger too. A hidden or closed page saves at once, since a phone may end a background tab
 // without warning; a touch the system took (pointercancel, page hidden) is cancelled.
 //
-// Per frame: Frame(dt) pumps the input gathered since the last frame, runs the host frame and
-// paints (the game, then the message toast and the advert over it).
+// Per frame: Frame(dt) hands the typed text and the touches gathered since the last frame to
+// the game, runs the host frame and paints (the game, then the message toast and the advert
+// over it), then lays the page's text input over the field being edited.
 class WebBackend final : public ScreenCapture {
   public:
     WebBackend();
@@ -43,12 +45,6 @@ class WebBackend final : public ScreenCapture {
     enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
     void OnLifecycle(Lifecycle event);
     void OnResize(int width, int height);
-    // From the page's text input, which lies over the field being edited so that the phone's
-    // keyboard, composition and paste reach it: its whole text with the caret (in
-    // characters), Return, or the input left.
-    void OnTextInput(std::string value, int caretCharacters);
-    enum class TextKey { Submit = 0, End = 1 };
-    void OnTextKey(TextKey key);
     // Whether a touch released at this page point (device pixels) lands on a text field, so
     // the page can focus its input while the touch still counts as the player's.
     bool TextFieldAt(float x, float y) const;
@@ -67,6 +63,7 @@ class WebBackend final : public ScreenCapture {
     WebAdService ads;
     WebRestClient rest;
     WebShareSheet share;
+    WebTextInput text;
 
   private:
     struct PointerEvent {
@@ -74,8 +71,6 @@ class WebBackend final : public ScreenCapture {
         Vec2 screen;
     };
     void Pump();
-    void ApplyText();
-    void FollowTextFocus();
     bool Press(Vec2 canvas);
     void Release();
     void Cancel();
@@ -94,14 +89,6 @@ class WebBackend final : public ScreenCapture {
     bool releasePending_ = false;
     bool hidden_ = false;
     bool firstFrame_ = true;
-    struct TypedText {
-        std::string value;
-        int caret = 0;
-    };
-    std::vector<TypedText> typed_;  // since the last frame; the latest wins
-    std::vector<TextKey> textKeys_;
-    std::uint64_t inputFor_ = 0;  // the object of the field the page's input lies over
-    Rect inputRect_;
     std::string message_;
     double messageUntil_ = 0.0;
     std::string countdown_;  // the advert's texts, kept while it shows
