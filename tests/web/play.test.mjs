@@ -94,6 +94,15 @@ const waitGame = async (p) => {
   await b.waitFirstFrame(p);
   await b.until('the game scene', async () => (await b.rect(p, 'TopBar')) !== null, 15000);
 };
+// Once the loading cover has faded, the offline gift's offer (a minute or more away since the
+// last launch) is declined, so the board is in view.
+const settle = async (p) => {
+  await p.waitForTimeout(2000);
+  if ((await b.rect(p, 'OfflineGift'))?.active) {
+    await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
+    await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+  }
+};
 const siteFiles = readdirSync(site).filter((f) => statSync(`${site}/${f}`).isFile());
 const pagePx = (r) => ({ x: r.x * 3, y: r.y * 3, w: r.w * 3, h: r.h * 3 });
 
@@ -125,6 +134,8 @@ try {
   await t0.tap(b.centre(nameField));
   await b.until('the nickname input', async () => (await input(page)).focused);
   assert.ok(over(await input(page), nameField), 'the input lies over the field');
+  assert.equal(await page.evaluate(() => document.getElementById('qv-text').getAttribute('aria-label')),
+               'Type a nickname', 'the input is named after the field');
   // An input method's commit past the cap: the field keeps 24 characters, the input too.
   await b.commitText(page, 'abcdefghijklmnopqrstuvwxyz0123');
   await b.until('the capped nickname', async () =>
@@ -175,7 +186,7 @@ try {
 
   // --- the game: the portrait canvas letterboxed on the phone, painted sharp
   step = 'load';
-  await page.waitForTimeout(2000);  // the loading cover fades
+  await settle(page);
   let img = await shot('01-load');
   assert.deepEqual(pixel(img, 585, 20), bars, 'bars above the portrait canvas');
   assert.deepEqual(pixel(img, 585, 2512), bars, 'bars below it');
@@ -263,7 +274,7 @@ try {
   const lap = money1 - money0;
   assert.ok(moneyAfter >= moneyBefore && moneyAfter <= moneyBefore + 3n * lap,
             `money as it was (${moneyBefore} before, ${moneyAfter} after)`);
-  await page.waitForTimeout(2000);  // the loading cover fades
+  await settle(page);
   img = await shot('06-reload');
   await showsItems(img);
   say(`reloaded: board ${JSON.stringify(boardBefore)}, money ${moneyAfter}`);
@@ -296,6 +307,7 @@ try {
   await page.reload();
   await waitGame(page);
   assert.equal((await counts())[1] || 0, onesBefore + 1, 'the purchase survives the second tab');
+  await settle(page);
   assert.ok(!(await b.rect(page, 'SaveNotice/Panel')).active, 'the first tab saves on');
   say('second tab: told it does not save; the first tab\'s purchase kept');
 
@@ -307,6 +319,7 @@ try {
   await page.reload();
   await waitGame(page);
   assert.deepEqual(counted(await items()), boardOnline, 'the board offline');
+  await settle(page);
   const t2 = await b.touch(page);
   const ones = (await counts())[1] || 0;
   const moneyOffline = BigInt(await b.key(page, 'Money'));
@@ -317,7 +330,7 @@ try {
   await page.reload();
   await waitGame(page);
   assert.equal((await counts())[1] || 0, ones + 1, 'the purchase saved as the page went');
-  await page.waitForTimeout(2000);  // the loading cover fades
+  await settle(page);
   img = await shot('07-offline');
   await showsItems(img);
   say('offline reload played: one item bought, saved as the page went');
@@ -341,6 +354,7 @@ try {
   assert.deepEqual(await counts(), fromBackup, 'the board from the backup');
   assert.ok(s.log.some((l) => l.includes('is damaged') && l.includes('loaded the backup')),
             'the damage is logged');
+  await settle(page);
   say(`damaged save: the backup was loaded (${JSON.stringify(fromBackup)})`);
 
   // --- an unchanged screen is not painted again (the air gift flies by now and then)
@@ -373,6 +387,7 @@ try {
   await page.waitForTimeout(6500);
   await b.setHidden(page, false);
   await page.waitForTimeout(300);
+  await shot('09-advert-after-hidden');
   let waiting = null;
   for (const n of [5, 4, 3]) if ((await b.drawn(page, `Reward in ${n}`)) === -1) waiting = n;
   assert.ok(waiting !== null, 'the countdown waited while the page was hidden');

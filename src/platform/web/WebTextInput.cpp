@@ -9,7 +9,8 @@
 #include "platform/sdl/Letterbox.h"
 
 extern "C" {
-void qv_web_text_show(float x, float y, float w, float h, const char* text, int caret, int reset);
+void qv_web_text_show(float x, float y, float w, float h, const char* text, int caret, int reset,
+                      const char* label);
 void qv_web_text_hide();
 }
 
@@ -28,7 +29,8 @@ int CharactersBefore(const InputField& f) {
 }
 
 void Show(const Rect& r, const InputField& f, bool reset) {
-    qv_web_text_show(r.x, r.y, r.w, r.h, f.text.c_str(), CharactersBefore(f), reset ? 1 : 0);
+    qv_web_text_show(r.x, r.y, r.w, r.h, f.text.c_str(), CharactersBefore(f), reset ? 1 : 0,
+                     f.placeholder.c_str());
 }
 
 }  // namespace

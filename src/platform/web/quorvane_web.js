@@ -89,7 +89,6 @@ mergeInto(LibraryManager.library, {
       input.setAttribute('autocapitalize', 'off');
       input.setAttribute('autocorrect', 'off');
       input.setAttribute('enterkeyhint', 'send');
-      input.setAttribute('aria-label', 'Nickname');
       // 16 px: a phone zooms into any smaller text it focuses.
       input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;margin:0;' +
         'padding:0 8px;border:0;outline:none;box-sizing:border-box;font-size:16px;opacity:0;' +
@@ -213,9 +212,11 @@ mergeInto(LibraryManager.library, {
   // The field being edited, in device pixels: the input goes over it. With `reset` it takes
   // the field's text and caret (a new editing, or the field kept less than was typed).
   qv_web_text_show__deps: ['$QV'],
-  qv_web_text_show: function (x, y, w, h, textPtr, caret, reset) {
+  qv_web_text_show: function (x, y, w, h, textPtr, caret, reset, labelPtr) {
     var input = QV.text, c = QV.canvas;
     if (!input) return;
+    // Screen readers name the input after the field's placeholder ("Type a nickname").
+    input.setAttribute('aria-label', UTF8ToString(labelPtr) || 'Text');
     var box = c.getBoundingClientRect(), k = c.clientWidth / Math.max(1, c.width);
     input.style.left = (box.left + x * k) + 'px';
     input.style.top = (box.top + y * k) + 'px';
