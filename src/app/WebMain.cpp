@@ -15,7 +15,11 @@
 #include "platform/web/WebStorageMedium.h"
 #include "scenes/Install.h"
 
-extern "C" void qv_web_language(char* buffer, int size);
+extern "C" {
+void qv_web_language(char* buffer, int size);
+char* qv_web_database_address();
+int qv_web_other_tab();
+}
 
 namespace {
 
@@ -33,6 +37,7 @@ EM_JS(char*, qv_web_setting, (const char* name), {
     stringToUTF8(v, p, n);
     return p;
 });
+
 // clang-format on
 
 std::string Setting(const char* name) {
@@ -84,17 +89,28 @@ int main() {
     App& app = *g_app;
     const std::string storeKey = Setting("store").empty() ? "quorvane.prefs" : Setting("store");
     qv::GameHost::Options options;
-    options.storeMedium = [storeKey] { return std::make_unique<qv::WebStorageMedium>(storeKey); };
+    const bool otherTab = qv_web_other_tab() != 0;
+    options.storeMedium = [storeKey, otherTab] {
+        auto medium = std::make_unique<qv::WebStorageMedium>(storeKey);
+        if (otherTab)
+            medium->StopSaving(
+                "play in the tab that keeps it, or close that one and reload: Quorvane is open "
+                "in another tab");
+        return medium;
+    };
     options.clock = qv::Device::ClockMode::System;
-    if (const std::string server = Setting("server"); !server.empty())
-        app.backend.rest.SetBaseAddress(server);
+    if (char* address = qv_web_database_address()) {
+        app.backend.rest.SetDeployedAddress(address);
+        std::free(address);
+    }
     if (Setting("ads") == "off") app.backend.ads.SetNoFill(true);
     app.host = std::make_unique<qv::GameHost>(options, app.backend.services(), qv::InstallQuorvane);
     char locale[64] = {};
     qv_web_language(locale, sizeof locale);
     app.host->device().SetLanguage(qv::Device::LanguageFromLocale(locale));
-    const std::string scene = Setting("scene").empty() ? "game" : Setting("scene");
-    if (!app.host->Start(scene) && !app.host->Start("game")) return 1;
+    // Every visit passes through the profile scene, as every launch does on the desktop.
+    const std::string scene = Setting("scene").empty() ? "profile" : Setting("scene");
+    if (!app.host->Start(scene) && !app.host->Start("profile")) return 1;
     app.backend.Attach(*app.host);
     app.last = emscripten_get_now() / 1000.0;
     // On the browser's animation frames; main returns and the page keeps the program alive.

@@ -65,9 +65,14 @@ void ProfileSync::OnCreate() {
 
 void ProfileSync::UseBaseAddress(const std::string& configured) {
     RestClient* rest = engine().services().rest;
-    // An address the host was given (the browser page's own setting) wins over the config's.
-    // Without either the address stays empty, and no request reaches anything.
-    if (rest && rest->BaseAddress().empty()) rest->SetBaseAddress(configured);
+    if (!rest) return;
+    // A deployment that names its database (the web page does) wins over the config's, and so
+    // does an address the host already set. Without any, no request reaches anything.
+    if (!rest->DeployedAddress().empty()) {
+        rest->SetBaseAddress(rest->DeployedAddress());
+    } else if (rest->BaseAddress().empty()) {
+        rest->SetBaseAddress(configured);
+    }
 }
 
 User ProfileSync::RecordFrom(const Values& v) {

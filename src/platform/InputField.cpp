@@ -47,6 +47,12 @@ void InputField::EndEdit() {
     if (onEndEdit) onEndEdit();
 }
 
+void InputField::Submit() {
+    if (!focused_) return;
+    EndEdit();
+    if (onSubmit) onSubmit();
+}
+
 void InputField::OnDisable() {
     EndEdit();
 }

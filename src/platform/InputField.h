@@ -27,11 +27,15 @@ class InputField : public Component {
     Color frameColor{120, 130, 160, 255};
     // Called when an editing ends.
     std::function<void()> onEndEdit;
+    // Called after the editing ended with Return (a phone keyboard's send key).
+    std::function<void()> onSubmit;
 
     bool focused() const { return focused_; }
     // Focusing puts the caret at the end; the engine routes typed text here until it ends.
     void Focus(bool on);
     void EndEdit();
+    // Return: ends the editing, then sends.
+    void Submit();
 
     std::size_t caret() const { return caret_; }
     std::size_t Characters() const;

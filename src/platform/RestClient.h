@@ -27,6 +27,10 @@ class RestClient {
 
     void SetBaseAddress(std::string base) { baseAddress_ = std::move(base); }
     const std::string& BaseAddress() const { return baseAddress_; }
+    // The database the platform was deployed with (a web page names its own); empty when it
+    // names none. The game takes it in preference to its built-in setting.
+    void SetDeployedAddress(std::string base) { deployedAddress_ = std::move(base); }
+    const std::string& DeployedAddress() const { return deployedAddress_; }
 
     // PUT replaces the JSON value stored at the path.
     virtual void Put(const std::string& path, const std::string& jsonBody, Callback done = {}) = 0;
@@ -62,6 +66,7 @@ class RestClient {
 
   private:
     std::string baseAddress_;
+    std::string deployedAddress_;
 };
 
 }  // namespace qv

@@ -180,6 +180,8 @@ void Wire(ProfileSync& c, const Screen& s) {
     c.StatusField = s.status;
     c.LogoField = s.logo;
     c.loadingbar = s.busy;
+    // Return in the nickname field sends, as the Send control does.
+    s.nameField->onSubmit = [&c] { c.OnSubmit(); };
 }
 
 }  // namespace

@@ -235,6 +235,24 @@ TEST(ProfileRegistration, WaitsForTheServersAnswer) {
     }
 }
 
+// A platform that names its database (a web page does) wins over the built-in address.
+TEST(ProfileRegistration, TheDeployedDatabaseWinsOverTheBuiltInOne) {
+    for (const std::string deployed : {"", "https://db.example/"}) {
+        HeadlessBackend backend;
+        backend.rest.SetDeployedAddress(deployed);
+        GameHost host{{}, backend.services(), InstallQuorvane};
+        backend.Attach(host);
+        host.log().SetEcho(false);
+        host.Start("profile");
+        host.Frame(Profile::kFrame);
+        const std::string expected = deployed.empty() ? "http://127.0.0.1:8787/" : deployed;
+        // The field keeps the built-in line; the client speaks to the address in use.
+        EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink,
+                  "http://127.0.0.1:8787/");
+        EXPECT_EQ(backend.rest.BaseAddress(), expected);
+    }
+}
+
 TEST(ProfileRegistration, NoAnswerToThePutSaysCheckTheConnection) {
     Profile p;
     p.Fill("ann", "Peru");

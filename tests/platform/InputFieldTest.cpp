@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -108,6 +111,22 @@ TEST(InputField, FocusFollowsTheFinger) {
     s.field->gameObject().SetActive(false);  // a hidden field stops editing
     EXPECT_EQ(s.engine.textFocus(), nullptr);
     EXPECT_EQ(s.ended, 2);
+}
+
+// Return ends the editing first, then sends; a field not being edited sends nothing.
+TEST(InputField, SubmitEndsTheEditingThenSends) {
+    FieldScene s;
+    std::vector<std::string> order;
+    s.field->onEndEdit = [&] { order.push_back("end"); };
+    s.field->onSubmit = [&] {
+        order.push_back(s.field->focused() || s.engine.textFocus() ? "send while editing" : "send");
+    };
+    s.field->Submit();
+    EXPECT_TRUE(order.empty());
+    s.Tap(s.field->gameObject().WorldRect().Centre());
+    s.field->Submit();
+    EXPECT_EQ(order, (std::vector<std::string>{"end", "send"}));
+    EXPECT_EQ(s.engine.textFocus(), nullptr);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ try {
   await page.evaluate((text) => localStorage.setItem('bench.prefs', text), b.saveText(entries));
   await page.goto(s.url + '?store=bench.prefs');
   await b.waitFirstFrame(page);
+  // A returning player passes the profile scene on its own.
+  await b.until('the game scene', async () => (await b.rect(page, 'Track/RunLane')) !== null, 15000);
   await page.waitForTimeout(2500);  // the loading cover and the offline gift's offer
   const t = await b.touch(page);
   const lane = b.centre(await b.rect(page, 'Track/RunLane'));
@@ -94,7 +96,7 @@ try {
 
   // --- a still screen: a new game once the air gift has flown past; unchanged frames skip
   // the canvas altogether
-  await page.goto(s.url + '?store=bench-still.prefs');
+  await page.goto(s.url + '?scene=game&store=bench-still.prefs');
   await b.waitFirstFrame(page);
   await t.tap(b.centre(await b.rect(page, 'SkipTutorial')));
   const skippedAt = await stat(1);

@@ -1,6 +1,9 @@
 // Shared by the browser test and the web benchmark: the system's Chromium through
 // playwright-core in a phone's shape, the site served on loopback, and looks into the game.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/lib/serve-web.mjs';
 
@@ -23,20 +26,44 @@ const quietFlags = ['--disable-background-networking', '--disable-component-upda
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
                        isMobile: true, hasTouch: true };
 
+// A page's console and script errors into `log`.
+export function listen(page, log) {
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  return page;
+}
+
 export async function open(site) {
   const server = await serve(site);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({ executablePath: chromiumPath(), args: quietFlags });
   const context = await browser.newContext(phone);
-  const page = await context.newPage();
   const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  const page = listen(await context.newPage(), log);
   const close = async () => {
     await browser.close();
     server.close();
   };
   return { server, url, browser, context, page, log, close };
+}
+
+// A browser of its own whose settings block site data, as a player may choose: the page's
+// storage, its locks and its service worker all refuse.
+export async function openWithoutSiteData() {
+  const dir = mkdtempSync(join(tmpdir(), 'quorvane-web-profile-'));
+  mkdirSync(join(dir, 'Default'));
+  writeFileSync(join(dir, 'Default', 'Preferences'),
+                JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: chromiumPath(), args: quietFlags, ...phone,
+  });
+  const log = [];
+  const page = listen(context.pages()[0] || (await context.newPage()), log);
+  const close = async () => {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  };
+  return { context, page, log, close };
 }
 
 export async function waitFirstFrame(page, timeout = 15000) {
@@ -64,6 +91,37 @@ export async function field(page, component, name) {
 }
 
 export const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+// Whether the last painted frame drew this text: the byte its caret stands before, -1 for a
+// text without a caret, -2 when it was not drawn.
+export async function drawn(page, text) {
+  return page.evaluate((t) => Module.ccall('qv_web_probe_drawn', 'number', ['string'], [t]), text);
+}
+
+// Text committed by the keyboard's input method into the focused element, as a phone's
+// keyboard (or its paste) delivers a word.
+export async function commitText(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.insertText', { text });
+  await cdp.detach();
+}
+
+// A word being composed by the keyboard's input method, not yet committed.
+export async function compose(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  await cdp.detach();
+}
+
+// The page as if the player switched away and back. Headless Chromium keeps a page visible,
+// so the page's visibility is set and its event sent, as a phone's browser does.
+export async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    if (h) Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    else delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
 
 // One finger through the browser's touch input (it becomes pointer events in the page).
 export async function touch(page) {
@@ -125,4 +183,29 @@ export function saveText(entries) {
   }
   const crc = crc32(Buffer.from(body, 'utf8')).toString(16).padStart(8, '0');
   return Buffer.from(body + `end\t${keys.length}\t${crc}\n`, 'utf8').toString('latin1');
+}
+
+// The real profile database on a free loopback port with its own file, allowing `origin`.
+export async function profileDb(origin) {
+  const repo = new URL('../..', import.meta.url).pathname;
+  const dir = mkdtempSync(join(tmpdir(), 'quorvane-web-db-'));
+  const db = spawn(`${repo}build/release/server/quorvane-db`,
+                   ['--listen', '127.0.0.1:0', '--db', join(dir, 'profile-db.sqlite'),
+                    '--allow-origin', origin], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const log = [];
+  db.stderr.on('data', (d) => log.push(...String(d).split('\n').filter(Boolean)));
+  const url = await new Promise((ok, fail) => {
+    let out = '';
+    db.stdout.on('data', (d) => {
+      out += d;
+      const m = /listening on (http:\/\/[0-9.]+:\d+)/.exec(out);
+      if (m) ok(m[1] + '/');
+    });
+    db.once('exit', (code) => fail(new Error(`quorvane-db ended (${code}): ${log.join(' | ')}`)));
+  });
+  const close = () => {
+    db.kill();
+    rmSync(dir, { recursive: true, force: true });
+  };
+  return { url, log, close };
 }

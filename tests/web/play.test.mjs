@@ -1,10 +1,14 @@
-// The browser build played as a phone would: load, skip the tutorial, open a gift box, merge
-// two items with a touch drag, send one running, see the money rise, reload and find the
-// game as it was, then reload offline (service worker) and play on. Screenshots are saved to
-// the output folder and checked by their pixels.
+// The browser build played as a phone would: a first visit registers a nickname typed through
+// the keyboard with the real profile database (found at the page's own origin) and moves the
+// site once; then skip the tutorial, open a gift box, merge two items with a touch drag, send
+// one running, see the money rise, reload and find the game as it was, open a second tab
+// (which saves nothing), reload offline (service worker) and play on, watch an advert that
+// waits while the page is hidden; then a browser that blocks site data, and a database named
+// by the page's address. Screenshots are saved to the output folder and checked by their
+// pixels.
 //   node play.test.mjs [SITE_DIR] [OUT_DIR]      (defaults: build/web, build/web-test)
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, statSync } from 'node:fs';
 import { resolve } from 'node:path';
 import * as b from './browser.mjs';
 import { difference, pixel, readPng, share } from './png.mjs';
@@ -20,6 +24,11 @@ const kGiftBox = 55;
 
 const s = await b.open(site);
 const { page, context } = s;
+const origin = s.url.replace(/\/$/, '');
+// The real profile database; the test's site server passes the records on to it, as a site
+// served beside its database does.
+const db = await b.profileDb(origin);
+s.server.database = db.url;
 let step = 'start';
 const say = (line) => console.log(`web: ${line}`);
 const shot = async (name) => {
@@ -55,18 +64,129 @@ const showsItems = async (img) => {
   assert.ok(seen > 0, 'some item on the board to look at');
 };
 const slot = (i) => b.rect(page, `#Inventory/Slot ${i}`);
+const input = (p) => p.evaluate(() => {
+  const e = document.getElementById('qv-text');
+  const r = e.getBoundingClientRect();
+  return { focused: document.activeElement === e, value: e.value, x: r.x, y: r.y, w: r.width, h: r.height };
+});
+const over = (a, r) => Math.abs(a.x - r.x) < 1 && Math.abs(a.y - r.y) < 1 && Math.abs(a.w - r.w) < 1 &&
+                       Math.abs(a.h - r.h) < 1;
+const record = async (path) => (await fetch(db.url + path)).json();
+// The profile scene's first visit: a country picked, a nickname typed by the keyboard, Enter.
+const register = async (p, nick) => {
+  const t = await b.touch(p);
+  await t.tap(b.centre(await b.rect(p, 'Nickname/Country')));
+  await b.until('the country search', async () => (await input(p)).focused);
+  await b.commitText(p, 'icel');
+  await b.until('the list narrowed', async () =>
+    JSON.stringify(await b.field(p, 'CountryPicker', 'shown')) === '["Iceland"]');
+  await t.tap(b.centre(await b.rect(p, 'Countries/Card/List/Content/Iceland')));
+  await b.until('the country', async () => (await b.field(p, 'Data', 'country')) === 'Iceland');
+  await t.tap(b.centre(await b.rect(p, 'Nickname/Field')));
+  await b.until('the nickname input', async () => (await input(p)).focused);
+  await b.commitText(p, nick);
+  await b.until('the nickname', async () => (await b.field(p, 'Data', 'nameText')) === nick);
+  await p.keyboard.press('Enter');
+  await b.until('the game scene', async () => (await b.rect(p, 'TopBar')) !== null, 15000);
+};
+// A later visit passes the profile scene on its own, straight into the game.
+const waitGame = async (p) => {
+  await b.waitFirstFrame(p);
+  await b.until('the game scene', async () => (await b.rect(p, 'TopBar')) !== null, 15000);
+};
+// Once the loading cover has faded, the offline gift's offer (a minute or more away since the
+// last launch) is declined, so the board is in view.
+const settle = async (p) => {
+  await p.waitForTimeout(2000);
+  if ((await b.rect(p, 'OfflineGift'))?.active) {
+    await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
+    await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+  }
+};
+const siteFiles = readdirSync(site).filter((f) => statSync(`${site}/${f}`).isFile());
 const pagePx = (r) => ({ x: r.x * 3, y: r.y * 3, w: r.w * 3, h: r.h * 3 });
 
 try {
-  // --- load: the portrait canvas letterboxed on the phone, painted sharp at 3 pixels a point
-  step = 'load';
+  // --- a first visit: the profile scene, a nickname typed through the phone's keyboard
+  step = 'profile';
   const started = Date.now();
   await page.goto(s.url);
   await b.waitFirstFrame(page);
   say(`first frame ${Date.now() - started} ms after navigation`);
   const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   assert.deepEqual(size, [1170, 2532], 'canvas backing store at the device scale');
+  assert.ok((await b.rect(page, 'Nickname/Field')).active, 'a first visit starts at the profile scene');
+  assert.equal(await b.field(page, 'Data', 'firebaseLink'), s.url, 'the database at the page\'s origin');
+  assert.equal(await b.drawn(page, '0/24'), -1, 'the count shows an empty field');
+  const t0 = await b.touch(page);
+  // The country picker's search takes the keyboard as it opens.
+  await t0.tap(b.centre(await b.rect(page, 'Nickname/Country')));
+  await b.until('the search input', async () => (await input(page)).focused);
+  assert.ok(over(await input(page), await b.rect(page, 'Countries/Card/Search')), 'the input over the search');
+  await b.commitText(page, 'icel');
+  await b.until('the list narrowed', async () =>
+    JSON.stringify(await b.field(page, 'CountryPicker', 'shown')) === '["Iceland"]');
+  await t0.tap(b.centre(await b.rect(page, 'Countries/Card/List/Content/Iceland')));
+  await b.until('the country', async () => (await b.field(page, 'Data', 'country')) === 'Iceland');
+  assert.ok(!(await input(page)).focused, 'the keyboard goes with the picker');
+  // A tap on the nickname field puts the real input over it, focused.
+  const nameField = await b.rect(page, 'Nickname/Field');
+  await t0.tap(b.centre(nameField));
+  await b.until('the nickname input', async () => (await input(page)).focused);
+  assert.ok(over(await input(page), nameField), 'the input lies over the field');
+  assert.equal(await page.evaluate(() => document.getElementById('qv-text').getAttribute('aria-label')),
+               'Type a nickname', 'the input is named after the field');
+  // An input method's commit past the cap: the field keeps 24 characters, the input too.
+  await b.commitText(page, 'abcdefghijklmnopqrstuvwxyz0123');
+  await b.until('the capped nickname', async () =>
+    (await b.field(page, 'Data', 'nameText')) === 'abcdefghijklmnopqrstuvwx');
+  assert.equal(await b.drawn(page, '24/24'), -1, 'the count at the cap');
+  await b.until('the input cut to the cap', async () => (await input(page)).value === 'abcdefghijklmnopqrstuvwx');
+  // Select all, then a word composed in its place (shown while it is composed) and committed
+  // with an accent; the caret follows the arrow keys.
+  const nick = `Zoë${Date.now() % 100000}`;
+  await page.evaluate(() => document.getElementById('qv-text').select());
+  await b.compose(page, 'Zo');
+  await b.until('the composition shown', async () => (await b.field(page, 'Data', 'nameText')) === 'Zo');
+  await b.commitText(page, nick);
+  await b.until('the nickname', async () => (await b.field(page, 'Data', 'nameText')) === nick);
+  const bytes = Buffer.byteLength(nick);
+  await b.until('the count', async () => (await b.drawn(page, `${[...nick].length}/24`)) === -1);
+  await b.until('the caret at the end', async () => (await b.drawn(page, nick)) === bytes);
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  await b.until('the caret two back', async () => (await b.drawn(page, nick)) === bytes - 2);
+  await page.keyboard.press('End');
+  await b.until('the caret at the end again', async () => (await b.drawn(page, nick)) === bytes);
+  await shot('01-profile-keyboard');
+  // Enter sends: the nickname is registered with the database, then the game starts.
+  await page.keyboard.press('Enter');
+  await b.until('the game scene', async () => (await b.rect(page, 'TopBar')) !== null, 15000);
+  const registered = await record(`Users/${encodeURIComponent(nick)}-Data-1.json`);
+  assert.ok(registered && JSON.stringify(registered).includes(nick), 'the record is in the database');
+  assert.ok(s.server.requests.some((r) => r.path.startsWith(`/Users/${encodeURIComponent(nick)}`) &&
+                                          r.status === 200), 'asked at the page\'s own origin');
+  say(`registered ${nick} through the keyboard's input; Enter sent it`);
+
+  // --- the first visit moved every file of the site once
+  step = 'one download';
   await page.evaluate(() => navigator.serviceWorker.ready);
+  await b.until('the worker to keep the files', () =>
+    page.evaluate(async () => (await caches.keys()).length === 1 &&
+                              (await (await caches.open((await caches.keys())[0])).keys()).length === 6));
+  const files = s.server.requests.filter((r) => !r.path.endsWith('.json'));
+  const bodies = {};
+  for (const r of files) if (r.status === 200) bodies[r.path] = (bodies[r.path] || 0) + 1;
+  for (const [path, n] of Object.entries(bodies)) assert.equal(n, 1, `${path} sent once (${n})`);
+  const moved = files.reduce((sum, r) => sum + r.bytes, 0);
+  const siteBytes = siteFiles.reduce((sum, f) => sum + statSync(`${site}/${f}`).size, 0);
+  assert.ok(moved <= siteBytes, `no more than the site moved (${moved} of ${siteBytes} bytes)`);
+  say(`first visit: ${files.length} requests, ${Object.keys(bodies).length} bodies, ` +
+      `${files.filter((r) => r.status === 304).length} answered 304, ${moved} bytes (site ${siteBytes})`);
+
+  // --- the game: the portrait canvas letterboxed on the phone, painted sharp
+  step = 'load';
+  await settle(page);
   let img = await shot('01-load');
   assert.deepEqual(pixel(img, 585, 20), bars, 'bars above the portrait canvas');
   assert.deepEqual(pixel(img, 585, 2512), bars, 'bars below it');
@@ -156,25 +276,59 @@ try {
   assert.ok(saved && saved.startsWith('QVPREFS\t1\n') && /\nend\t\d+\t[0-9a-f]{8}\n$/.test(saved),
             'the save is in the browser storage with its checksum');
   await page.reload();
-  await b.waitFirstFrame(page);
+  await waitGame(page);
   const moneyAfter = BigInt(await b.key(page, 'Money'));
   assert.deepEqual(counted(await items()), boardBefore, 'the board as it was');
   assert.deepEqual(await counts(), countsBefore, 'the saved counts as they were');
   const lap = money1 - money0;
   assert.ok(moneyAfter >= moneyBefore && moneyAfter <= moneyBefore + 3n * lap,
             `money as it was (${moneyBefore} before, ${moneyAfter} after)`);
-  await page.waitForTimeout(2000);  // the loading cover fades
+  await settle(page);
   img = await shot('06-reload');
   await showsItems(img);
   say(`reloaded: board ${JSON.stringify(boardBefore)}, money ${moneyAfter}`);
 
+  // --- a second tab: it notices the first, plays without saving, and says so
+  step = 'two tabs';
+  const log2 = [];
+  const page2 = b.listen(await context.newPage(), log2);
+  await page2.goto(s.url);
+  await b.waitFirstFrame(page2);
+  await b.until('the second tab\'s game', async () => (await b.rect(page2, 'TopBar')) !== null, 15000);
+  await b.until('the second tab\'s notice', async () =>
+    (await b.rect(page2, 'SaveNotice/Panel'))?.active &&
+    (await b.drawn(page2, 'Quorvane is open in another tab')) === -1);
+  await page2.waitForTimeout(2500);  // the loading cover fades; the notice stays 8 s
+  await page2.screenshot({ path: `${out}/11-second-tab.png` });
+  // The first tab buys while the second is open; the second closes last, with its older board.
+  const t1 = await b.touch(page);
+  const onesBefore = (await counts())[1] || 0;
+  await t1.tap(b.centre(await b.rect(page, 'QuickBuy')));
+  await b.until('a purchase in the first tab', async () => ((await counts())[1] || 0) === onesBefore + 1);
+  await page.waitForTimeout(1500);  // saved
+  await page2.close({ runBeforeUnload: true });
+  const savedOnes = await page.evaluate(() => {
+    const line = localStorage.getItem('quorvane.prefs').split('\n').find((l) => l.startsWith('i\t1\t'));
+    return line ? Number(line.split('\t')[2]) : 0;
+  });
+  assert.equal(savedOnes, onesBefore + 1, 'the first tab\'s purchase is what is saved');
+  assert.ok(log2.some((l) => l.includes('another tab')), 'the second tab logs why it does not save');
+  await page.reload();
+  await waitGame(page);
+  assert.equal((await counts())[1] || 0, onesBefore + 1, 'the purchase survives the second tab');
+  await settle(page);
+  assert.ok(!(await b.rect(page, 'SaveNotice/Panel')).active, 'the first tab saves on');
+  say('second tab: told it does not save; the first tab\'s purchase kept');
+
   // --- offline: the service worker starts the game, and it plays
   step = 'offline';
   assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'served by the worker');
+  const boardOnline = counted(await items());
   await context.setOffline(true);
   await page.reload();
-  await b.waitFirstFrame(page);
-  assert.deepEqual(counted(await items()), boardBefore, 'the board offline');
+  await waitGame(page);
+  assert.deepEqual(counted(await items()), boardOnline, 'the board offline');
+  await settle(page);
   const t2 = await b.touch(page);
   const ones = (await counts())[1] || 0;
   const moneyOffline = BigInt(await b.key(page, 'Money'));
@@ -183,9 +337,9 @@ try {
   assert.ok(BigInt(await b.key(page, 'Money')) < moneyOffline, 'the purchase was paid');
   // At once, before the store's own second is up: the page saves as it goes.
   await page.reload();
-  await b.waitFirstFrame(page);
+  await waitGame(page);
   assert.equal((await counts())[1] || 0, ones + 1, 'the purchase saved as the page went');
-  await page.waitForTimeout(2000);  // the loading cover fades
+  await settle(page);
   img = await shot('07-offline');
   await showsItems(img);
   say('offline reload played: one item bought, saved as the page went');
@@ -200,7 +354,7 @@ try {
     return localStorage.getItem('quorvane.prefs.bak');
   });
   await page.goto(s.url);
-  await b.waitFirstFrame(page);
+  await waitGame(page);
   const fromBackup = {};
   for (const line of backup.split('\n')) {
     const [type, k, v] = line.split('\t');
@@ -209,6 +363,7 @@ try {
   assert.deepEqual(await counts(), fromBackup, 'the board from the backup');
   assert.ok(s.log.some((l) => l.includes('is damaged') && l.includes('loaded the backup')),
             'the damage is logged');
+  await settle(page);
   say(`damaged save: the backup was loaded (${JSON.stringify(fromBackup)})`);
 
   // --- an unchanged screen is not painted again (the air gift flies by now and then)
@@ -234,6 +389,19 @@ try {
   const canvasArea = { x: 0, y: 300, w: 1170, h: 1900 };
   await b.until('the advert', async () => share(await shot('09-advert'), canvasArea, advertBg, 3) > 0.5,
                 5000, 250);
+  // Hidden for longer than the countdown: it waits, and pays nothing for it.
+  await b.until('the countdown', async () => (await b.drawn(page, 'Reward in 5')) === -1 ||
+                                              (await b.drawn(page, 'Reward in 4')) === -1, 3000, 50);
+  await b.setHidden(page, true);
+  await page.waitForTimeout(6500);
+  await b.setHidden(page, false);
+  await page.waitForTimeout(300);
+  await shot('09-advert-after-hidden');
+  let waiting = null;
+  for (const n of [5, 4, 3]) if ((await b.drawn(page, `Reward in ${n}`)) === -1) waiting = n;
+  assert.ok(waiting !== null, 'the countdown waited while the page was hidden');
+  assert.equal(Number(await b.key(page, 'TotalAdsNumber') || 0), ads0, 'no reward for hidden time');
+  say(`advert hidden for 6.5 s: still "Reward in ${waiting}"`);
   await page.waitForTimeout(5500);  // the countdown
   const close = await page.evaluate(() => {
     // The close control's canvas rectangle, through the canvas's letterbox, in CSS pixels.
@@ -260,6 +428,53 @@ try {
   assert.equal(shared.title, 'Quorvane');
   say(`shared by ${shared.via}: ${shared.bytes} bytes`);
 
+  // --- a database named by the page's address: this machine's is taken, a stranger's not
+  step = 'address';
+  const other = await s.browser.newContext(b.phone);
+  const log3 = [];
+  const page3 = b.listen(await other.newPage(), log3);
+  await page3.goto(`${s.url}?server=${encodeURIComponent(db.url)}`);
+  await b.waitFirstFrame(page3);
+  assert.equal(await b.field(page3, 'Data', 'firebaseLink'), db.url, '?server= names the database');
+  const nick3 = `Direct${Date.now() % 100000}`;
+  const before3 = s.server.requests.length;
+  await register(page3, nick3);
+  assert.ok(await record(`Users/${nick3}-Data-1.json`), 'registered with the named database');
+  assert.ok(!s.server.requests.slice(before3).some((r) => r.path.includes(nick3)), 'not through the site');
+  await page3.goto(`${s.url}?server=${encodeURIComponent('https://records.example/')}`);
+  await b.waitFirstFrame(page3);
+  await b.until('the upload at the page\'s origin', async () =>
+    s.server.requests.some((r) => r.path === `/Users/${nick3}-Data-2.json`));
+  assert.ok(log3.some((l) => l.includes('?server=https://records.example/ ignored')), 'a stranger\'s address is ignored');
+  await other.close();
+  say('?server= on this machine taken; a stranger\'s ignored, the page\'s origin used');
+
+  // --- a browser that blocks site data: the game plays on and says it is not saving
+  step = 'site data blocked';
+  const blocked = await b.openWithoutSiteData();
+  try {
+    const p = blocked.page;
+    await p.goto(`${s.url}?scene=game`);
+    await b.waitFirstFrame(p);
+    await b.until('the notice', async () => (await b.rect(p, 'SaveNotice/Panel'))?.active);
+    assert.equal(await b.drawn(p, 'site data is blocked'), -1, 'the reason is shown');
+    await p.waitForTimeout(2500);  // the loading cover fades
+    await p.screenshot({ path: `${out}/12-site-data-blocked.png` });
+    const frames0 = await p.evaluate(() => Module.ccall('qv_web_frame_count', 'number', [], []));
+    const tb = await b.touch(p);
+    await b.until('the tutorial\'s first step', async () => (await b.rect(p, 'SkipTutorial'))?.active, 10000);
+    await tb.tap(b.centre(await b.rect(p, 'SkipTutorial')));
+    await b.until('the tutorial to end', async () => (await b.key(p, 'Tutorial')) === '1');
+    assert.ok((await p.evaluate(() => Module.ccall('qv_web_frame_count', 'number', [], []))) > frames0 + 10,
+              'the game runs on');
+    assert.ok(!blocked.log.some((l) => l.includes('damaged')), 'nothing called damaged');
+    assert.ok(blocked.log.some((l) => l.includes('site data is blocked')), 'the log says why');
+    assert.deepEqual(blocked.log.filter((l) => l.startsWith('page error')), [], 'no script errors');
+  } finally {
+    await blocked.close();
+  }
+  say('site data blocked: the game plays on, "Progress is not being saved"');
+
   const errors = s.log.filter((l) => l.startsWith('page error'));
   assert.deepEqual(errors, [], 'no script errors');
   console.log('web: PASS');
@@ -270,4 +485,5 @@ try {
   process.exitCode = 1;
 } finally {
   await s.close();
+  db.close();
 }

@@ -35,6 +35,9 @@ void RegisterWidgetFields(ComponentRegistry& r) {
         if (const auto* t = std::get_if<std::string>(&a)) f.SetText(*t);
     });
 
+    // Return (a phone keyboard's send key): the editing ends, then the field sends.
+    r.AddMethod("Submit", &InputField::Submit);
+
     r.AddField<Button>("interactable", [](const Button& b) { return Value(b.interactable); });
 
     r.AddField<Animator>("parameters", [](const Animator& a) {

@@ -2,11 +2,15 @@
 // new build replaces the old files at once.
 const VERSION = '@QV_VERSION@';
 const CACHE = 'quorvane-' + VERSION;
-const FILES = ['./', 'index.html', 'quorvane.js', 'quorvane.wasm', 'manifest.webmanifest',
-               'icon-192.png', 'icon-512.png'];
+const FILES = ['./', 'quorvane.js', 'quorvane.wasm', 'manifest.webmanifest', 'icon-192.png',
+               'icon-512.png'];
 
+// The page registers the worker once it has drawn, so it has fetched most of these files
+// already: asking again with their validators answers 304 from the browser's own cache,
+// and a first visit moves every file once.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  const requests = FILES.map((f) => new Request(f, { cache: 'no-cache' }));
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -29,7 +33,7 @@ self.addEventListener('fetch', (event) => {
       return await fetch(request);
     } catch (e) {
       // Offline, a page of the site that is not kept opens the game.
-      const page = request.mode === 'navigate' && await cache.match('index.html');
+      const page = request.mode === 'navigate' && await cache.match('./');
       if (page) return page;
       throw e;
     }

@@ -337,6 +337,8 @@ void SdlBackend::Key(const SDL_Event& e) {
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
+            field->Submit();
+            break;
         case SDLK_ESCAPE:
             field->EndEdit();
             break;

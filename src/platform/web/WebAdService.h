@@ -11,7 +11,8 @@ namespace qv {
 // The browser's advertising service: the desktop's simulator without its thread (a page
 // has one), stepped by Tick once a frame. Loads take a second; a shown advert is an overlay
 // the backend paints over the game and whose close control it feeds with touches; a rewarded
-// video earns only when its countdown ran out before it was closed.
+// video earns only when its countdown ran out before it was closed. While the page is hidden
+// the advert's clock stands still: a countdown nobody watches pays nothing.
 class WebAdService final : public AdService {
   public:
     using Timing = AdSimulation::Timing;
@@ -19,8 +20,10 @@ class WebAdService final : public AdService {
 
     void SetNoFill(bool noFill) { simulation_.SetNoFill(noFill); }
     void SetTiming(Timing timing) { simulation_.SetTiming(timing); }
-    // Delivers the events that are due at `now` (seconds).
+    // Delivers the events that are due at `now` (seconds of the page's clock).
     void Tick(double now);
+    // The page was hidden or shown again at `now`; the time between does not count.
+    void SetPaused(bool paused, double now);
 
     AdOverlay Overlay() const { return simulation_.Overlay(now_); }
     bool TapOverlay(Vec2 canvas) { return simulation_.Tap(canvas, now_); }
@@ -35,7 +38,11 @@ class WebAdService final : public AdService {
     bool ShowInterstitial() override { return simulation_.ShowInterstitial(now_); }
 
   private:
-    double now_ = 0.0;  // of the last Tick
+    double AdvertTime(double now) const;
+
+    double now_ = 0.0;  // the advert clock at the last Tick
+    double pausedSeconds_ = 0.0;
+    double pausedAt_ = -1.0;  // the page's clock when it was hidden; < 0 while shown
     AdSimulation simulation_;
 };
 

@@ -77,6 +77,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
         case Lifecycle::PageHide:
             // The tab may never come back: the system has taken the touch, and the game is saved.
             hidden_ = true;
+            ads.SetPaused(true, NowSeconds());
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
@@ -85,6 +86,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             break;
         case Lifecycle::Visible:
             hidden_ = false;
+            ads.SetPaused(false, NowSeconds());
             if (host_) host_->engine().SetDrawingPaused(false);
             break;
         case Lifecycle::Online:
@@ -173,11 +175,20 @@ void WebBackend::Pump() {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+bool WebBackend::TextFieldAt(float x, float y) const {
+    if (!host_) return false;
+    const Vec2 canvas = painter_.letterbox().ToCanvas({x, y});
+    if (!Letterbox::InsideCanvas(canvas) || ads.Overlay().visible()) return false;
+    return WebTextInput::FieldAt(host_->engine(), canvas);
+}
+
 void WebBackend::Frame(float dt) {
     if (!host_) return;
     ads.Tick(NowSeconds());
+    text.Apply(host_->engine());
     Pump();
     host_->Frame(dt);
+    text.Follow(host_->engine(), painter_.letterbox(), hidden_);
 }
 
 void WebBackend::ShowMessage(std::string text, double seconds) {
@@ -320,6 +331,14 @@ std::string WebBackend::ProbeField(std::string_view component, std::string_view 
     return out;
 }
 
+int WebBackend::ProbeDrawn(std::string_view text) const {
+    if (!host_) return -2;
+    for (const DrawList* list : {&host_->engine().drawList(), &overlay_})
+        for (const DrawCommand& c : list->commands())
+            if (c.kind == DrawCommand::Kind::Text && c.text == text) return c.caret;
+    return -2;
+}
+
 std::string WebBackend::ProbeKey(std::string_view key) const {
     if (!host_) return {};
     const auto v = host_->prefs().Get(key);
@@ -341,6 +360,16 @@ EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
     if (qv::g_backend && event >= 0 && event <= 4)
         qv::g_backend->OnLifecycle(static_cast<qv::WebBackend::Lifecycle>(event));
 }
+EMSCRIPTEN_KEEPALIVE void qv_web_text_input(const char* value, int caret) {
+    if (qv::g_backend && value) qv::g_backend->text.OnInput(value, caret);
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
+    if (qv::g_backend && key >= 0 && key <= 1)
+        qv::g_backend->text.OnKey(static_cast<qv::WebTextInput::Key>(key));
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
+    return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
     if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);
 }
@@ -360,6 +389,9 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const
     static std::string out;
     out = qv::g_backend ? qv::g_backend->ProbeField(component, field) : "null";
     return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int qv_web_probe_drawn(const char* text) {
+    return qv::g_backend && text ? qv::g_backend->ProbeDrawn(text) : -2;
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
     if (!qv::g_backend) return -1;

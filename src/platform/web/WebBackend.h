@@ -13,6 +13,7 @@
 #include "platform/web/WebAdService.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
+#include "platform/web/WebTextInput.h"
 
 namespace qv {
 
@@ -21,8 +22,9 @@ namespace qv {
 // finger too. A hidden or closed page saves at once, since a phone may end a background tab
 // without warning; a touch the system took (pointercancel, page hidden) is cancelled.
 //
-// Per frame: Frame(dt) pumps the input gathered since the last frame, runs the host frame and
-// paints (the game, then the message toast and the advert over it).
+// Per frame: Frame(dt) hands the typed text and the touches gathered since the last frame to
+// the game, runs the host frame and paints (the game, then the message toast and the advert
+// over it), then lays the page's text input over the field being edited.
 class WebBackend final : public ScreenCapture {
   public:
     WebBackend();
@@ -43,6 +45,9 @@ class WebBackend final : public ScreenCapture {
     enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
     void OnLifecycle(Lifecycle event);
     void OnResize(int width, int height);
+    // Whether a touch released at this page point (device pixels) lands on a text field, so
+    // the page can focus its input while the touch still counts as the player's.
+    bool TextFieldAt(float x, float y) const;
 
     // For tests: an object's rectangle on the canvas in device pixels as JSON ("null" when
     // there is none), and a store key's value as text.
@@ -50,11 +55,15 @@ class WebBackend final : public ScreenCapture {
     std::string ProbeKey(std::string_view key) const;
     // A component's readable field (the first component of that type) as JSON.
     std::string ProbeField(std::string_view component, std::string_view field) const;
+    // Whether the last painted frame drew this text, the game's or the backend's own: its
+    // caret's byte (-1 without one), else -2.
+    int ProbeDrawn(std::string_view text) const;
 
     CanvasPainter& painter() { return painter_; }
     WebAdService ads;
     WebRestClient rest;
     WebShareSheet share;
+    WebTextInput text;
 
   private:
     struct PointerEvent {

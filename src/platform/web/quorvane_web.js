@@ -75,6 +75,61 @@ mergeInto(LibraryManager.library, {
         s += String.fromCharCode.apply(null, HEAPU8.subarray(ptr + i, ptr + Math.min(len, i + 8192)));
       return s;
     },
+    // The real text input the phone's keyboard types into: see-through, over the field being
+    // edited (the canvas draws the text, caret and count), out of the way otherwise.
+    text: null,
+    textOn: false,
+    composing: false,
+    textStart: function () {
+      var input = document.createElement('input');
+      input.id = 'qv-text';
+      input.type = 'text';
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      input.setAttribute('autocapitalize', 'off');
+      input.setAttribute('autocorrect', 'off');
+      input.setAttribute('enterkeyhint', 'send');
+      // 16 px: a phone zooms into any smaller text it focuses.
+      input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;margin:0;' +
+        'padding:0 8px;border:0;outline:none;box-sizing:border-box;font-size:16px;opacity:0;' +
+        'background:transparent;color:transparent;caret-color:transparent;pointer-events:none;' +
+        '-webkit-user-select:text;user-select:text;';
+      document.body.appendChild(input);
+      QV.text = input;
+      function caret() {
+        var end = input.selectionStart === null ? input.value.length : input.selectionStart;
+        return Array.from(input.value.slice(0, end)).length;
+      }
+      function send() {
+        if (!QV.textOn) return;
+        var v = input.value, n = lengthBytesUTF8(v) + 1, p = _malloc(n);
+        stringToUTF8(v, p, n);
+        Module['_qv_web_text_input'](p, caret());
+        _free(p);
+      }
+      QV.textSend = send;
+      input.addEventListener('input', send);
+      input.addEventListener('compositionstart', function () { QV.composing = true; });
+      input.addEventListener('compositionend', function () { QV.composing = false; send(); });
+      // The caret moved without a change of text (a tap in the field, the arrow keys).
+      document.addEventListener('selectionchange', function () {
+        if (document.activeElement === input) send();
+      });
+      input.addEventListener('keydown', function (e) {
+        if (!QV.textOn || e.isComposing || e.keyCode === 229) return;
+        if (e.key === 'Enter' || e.key === 'Escape') {
+          e.preventDefault();
+          Module['_qv_web_text_key'](e.key === 'Enter' ? 0 : 1);
+        }
+      });
+      // Leaving the input (the keyboard closed, another app) ends the editing too.
+      input.addEventListener('blur', function () {
+        if (QV.textOn) Module['_qv_web_text_key'](1);
+      });
+    },
+    textFocus: function () {
+      try { QV.text.focus({ preventScroll: true }); } catch (e) {}
+    },
     toHeap: function (s, lenPtr) {
       var ptr = _malloc(Math.max(1, s.length));
       for (var i = 0; i < s.length; ++i) HEAPU8[ptr + i] = s.charCodeAt(i) & 255;
@@ -83,7 +138,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  qv_web_start__deps: ['$QV'],
+  qv_web_start__deps: ['$QV', 'malloc', 'free'],
   qv_web_start: function () {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     QV.canvas = canvas;
@@ -126,6 +181,18 @@ mergeInto(LibraryManager.library, {
       if (e.pointerId !== QV.pointer) return;
       QV.pointer = null;
       send(2, e);
+      // A phone opens its keyboard only for a focus made during the player's own touch: a
+      // release on a text field focuses the page's input now, before the game's next frame.
+      var r = canvas.getBoundingClientRect();
+      var x = (e.clientX - r.left) * canvas.width / Math.max(1, r.width);
+      var y = (e.clientY - r.top) * canvas.height / Math.max(1, r.height);
+      if (Module['_qv_web_text_field_at'](x, y)) {
+        QV.textFocus();
+        // The game may not take the tap as one (a drag): then the keyboard goes again.
+        setTimeout(function () {
+          if (!QV.textOn && document.activeElement === QV.text) QV.text.blur();
+        }, 500);
+      }
     });
     canvas.addEventListener('pointercancel', function (e) {
       if (e.pointerId !== QV.pointer) return;
@@ -133,6 +200,7 @@ mergeInto(LibraryManager.library, {
       send(3, e);
     });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    QV.textStart();
     document.addEventListener('visibilitychange', function () {
       Module['_qv_web_lifecycle'](document.visibilityState === 'hidden' ? 0 : 1);
     });
@@ -141,14 +209,89 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('offline', function () { Module['_qv_web_lifecycle'](4); });
   },
 
+  // The field being edited, in device pixels: the input goes over it. With `reset` it takes
+  // the field's text and caret (a new editing, or the field kept less than was typed).
+  qv_web_text_show__deps: ['$QV'],
+  qv_web_text_show: function (x, y, w, h, textPtr, caret, reset, labelPtr) {
+    var input = QV.text, c = QV.canvas;
+    if (!input) return;
+    // Screen readers name the input after the field's placeholder ("Type a nickname").
+    input.setAttribute('aria-label', UTF8ToString(labelPtr) || 'Text');
+    var box = c.getBoundingClientRect(), k = c.clientWidth / Math.max(1, c.width);
+    input.style.left = (box.left + x * k) + 'px';
+    input.style.top = (box.top + y * k) + 'px';
+    input.style.width = Math.max(1, w * k) + 'px';
+    input.style.height = Math.max(1, h * k) + 'px';
+    input.style.pointerEvents = 'auto';
+    if (reset && !QV.composing) {
+      var text = UTF8ToString(textPtr);
+      input.value = text;
+      var at = Array.from(text).slice(0, caret).join('').length;
+      try { input.setSelectionRange(at, at); } catch (e) {}
+    }
+    QV.textOn = true;
+    if (document.activeElement !== input) QV.textFocus();
+  },
+
+  qv_web_text_hide__deps: ['$QV'],
+  qv_web_text_hide: function () {
+    var input = QV.text;
+    if (!input) return;
+    QV.textOn = false;
+    QV.composing = false;
+    input.style.pointerEvents = 'none';
+    input.style.width = input.style.height = '1px';
+    if (document.activeElement === input) input.blur();
+    input.value = '';
+  },
+
+  // The profile database's address, malloc'd: ?server= on the page's address, the build's
+  // setting (Module.settings.server), else the page's own origin, for a site served beside
+  // its database. A link's ?server= may only name this site or this machine: the requests
+  // carry the install's secret, which a stranger's link must not be able to send elsewhere.
+  qv_web_database_address__deps: ['malloc'],
+  qv_web_database_address: function () {
+    var own = location.origin;
+    function address(v, fromLink) {
+      var u;
+      try { u = new URL(v, location.href); } catch (e) { return null; }
+      if (u.protocol !== 'http:' && u.protocol !== 'https:') return null;
+      var h = u.hostname;
+      var loopback = h === 'localhost' || h === '[::1]' || /^127\.[0-9.]+$/.test(h);
+      if (fromLink && u.origin !== own && !loopback) return null;
+      u.search = '';
+      u.hash = '';
+      return u.href.charAt(u.href.length - 1) === '/' ? u.href : u.href + '/';
+    }
+    var v = null;
+    var asked = new URLSearchParams(location.search).get('server');
+    if (asked) {
+      v = address(asked, true);
+      if (!v) console.log('?server=' + asked + ' ignored: it may name only this site or this machine');
+    }
+    var built = Module['settings'] && Module['settings']['server'];
+    if (!v && built) v = address(String(built), false);
+    if (!v) v = own + '/';
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
   qv_web_online: function () { return navigator.onLine ? 1 : 0; },
 
   qv_web_language: function (buf, size) {
     stringToUTF8(navigator.language || '', buf, size);
   },
 
+  // Whether another tab of the game holds the save (index.html asks the browser's locks).
+  qv_web_other_tab: function () { return Module['otherTab'] ? 1 : 0; },
+
   qv_web_first_frame: function () {
-    if (!Module['firstFrameAt']) Module['firstFrameAt'] = performance.now();
+    if (!Module['firstFrameAt']) {
+      Module['firstFrameAt'] = performance.now();
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+    }
     var cover = document.getElementById('loading');
     if (cover) cover.remove();
   },
@@ -358,12 +501,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // The browser's storage: a copy is a string of one character per byte. Missing: 0 with the
-  // length -1; unreadable: 0 with -2.
+  // length -1; unreadable: 0 with -2; the browser keeps no site data for this page (the
+  // storage itself throws, as with site data blocked): 0 with -3.
   qv_store_read__deps: ['$QV', 'malloc'],
   qv_store_read: function (keyPtr, lenPtr) {
-    var v;
+    var s, v;
     try {
-      v = window.localStorage.getItem(UTF8ToString(keyPtr));
+      s = window.localStorage;
+      if (!s) throw new Error('no storage');
+    } catch (e) {
+      HEAP32[lenPtr >> 2] = -3;
+      return 0;
+    }
+    try {
+      v = s.getItem(UTF8ToString(keyPtr));
     } catch (e) {
       HEAP32[lenPtr >> 2] = -2;
       return 0;
@@ -376,11 +527,17 @@ mergeInto(LibraryManager.library, {
   },
 
   // 0: the main copy holds the data; 1: nothing changed; 2: it holds it, but the old main copy
-  // could not be kept as the backup.
+  // could not be kept as the backup; 3: nothing changed, the browser keeps no site data.
   qv_store_replace__deps: ['$QV'],
   qv_store_replace: function (mainPtr, backupPtr, data, len, keepBackup) {
     var main = UTF8ToString(mainPtr), backup = UTF8ToString(backupPtr);
-    var s = window.localStorage;
+    var s;
+    try {
+      s = window.localStorage;
+      if (!s) throw new Error('no storage');
+    } catch (e) {
+      return 3;
+    }
     var kept = true;
     try {
       if (keepBackup) {
