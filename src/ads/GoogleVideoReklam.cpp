@@ -61,7 +61,10 @@ void GoogleVideoReklam::requestRewardedAd(int a) {
     ch.rewarded = false;
     ch.showing = true;
     // Nothing loaded: nothing shows and the code stays pending.
-    if (!ch.service->ShowRewarded()) ch.showing = false;
+    if (!ch.service->ShowRewarded())
+        ch.showing = false;
+    else
+        lastVideoShownAt = engine().time();
 }
 
 void GoogleVideoReklam::YeniReklamAl() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class GoogleVideoReklam : public Component {
     // Settings: test identifiers by default; a release build sets its own.
     std::string appId = "local-test-app";
     std::string rewardedAdUnitId;  // config line 1 when the scene sets none
+    // Game time at which the last rewarded video began to show; none yet: minus infinity.
+    double lastVideoShownAt = -std::numeric_limits<double>::infinity();
 
     GoogleVideoReklam() = default;
     ~GoogleVideoReklam() override;
@@ -34,6 +37,9 @@ class GoogleVideoReklam : public Component {
     // Handlers of the service's video-closed and reward-earned events.
     void YeniReklamAl();
     void OyuncuyuOdullendir();
+
+    // A rewarded video is on screen now (shown and not yet closed).
+    bool VideoOnScreen() const { return channel_->showing; }
 
     // The request code an offer's argument stands for.
     static int RequestCode(int a);

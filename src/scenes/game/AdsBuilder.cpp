@@ -7,6 +7,7 @@
 #include "ads/ReklamRewardedVideo.h"
 #include "ads/RewardedVideoAir.h"
 #include "board/Inventory.h"
+#include "income/LevelSystem.h"
 #include "income/MoneyGiftMenu.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -54,7 +55,8 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     auto* speed = adverts->AddComponent<ReklamRewardedVideo>();
     auto* air = adverts->AddComponent<RewardedVideoAir>();
     auto* gift = adverts->AddComponent<ReklamGiftReward>();
-    adverts->AddComponent<ReklamInterstitialVideo2>();
+    auto* fullScreen = adverts->AddComponent<ReklamInterstitialVideo2>();
+    fullScreen->loader = loader;
     // The dispatcher sits on the camera with the other game-wide components.
     auto* dispatcher = parts.constants->gameObject().AddComponent<AdsManager>();
     dispatcher->s = parts.constants;
@@ -100,6 +102,7 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     parts.rewardedVideoAir = air;
     parts.loader = loader;
     parts.giftReward = gift;
+    parts.fullScreen = fullScreen;
 }
 
 namespace {
@@ -122,6 +125,11 @@ void WireRewardPanels(Scene& /*scene*/, GameParts& parts) {
     // The air gift menu: its advert is double earnings.
     OnTap(parts.airGiftMenu, "Card/Watch", loader, "requestRewardedAd", Arg{std::int64_t{1}});
     if (parts.moneyGiftMenu) parts.moneyGiftMenu->rwa = parts.rewardedVideoAir;
+    // Closing the level-up screen is a break in play: a full-screen advert may come then.
+    if (parts.fullScreen && parts.levels) {
+        OnTap(parts.levels->levelUp, "Card/Continue", *parts.fullScreen, "requestAtBreak");
+        OnTap(parts.levels->levelUp, "Card/Award", *parts.fullScreen, "requestAtBreak");
+    }
 }
 
 }  // namespace qv::game
