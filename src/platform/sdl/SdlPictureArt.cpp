@@ -130,7 +130,7 @@ SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
         StampNumber(s, art.number, area, edge);
     }
 
-    if (art.style == PictureArt::Style::Item && e) {
+    if (art.style == PictureArt::Style::Item && art.numbered && e) {
         // The kind number in the band, so equal items are easy to tell apart.
         StampNumber(s, art.number, {inner.x, bandTop, inner.w, inner.y + inner.h - bandTop}, white);
     }

@@ -56,8 +56,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     picture->rect.size = {300.0f, 300.0f};
     Fill(*picture, "Image", 0.0f)->AddComponent<Image>()->raycastTarget = false;
 
+    // Every offer gives one item: the quantity is kept but not drawn.
     GameObject* quantity = Corner(tile, "Quantity", {1.0f, 0.0f}, {-18.0f, 14.0f}, {60, 44});  // 1
-    Label(*quantity, "", 30 * text, TextAlign::Right, kTileText);
+    Label(*quantity, "", 30 * text, TextAlign::Right, kHidden);
 
     GameObject* price = Corner(tile, "Price", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 2
     Panel(*price, kPriceFace, false, kPill);
@@ -105,8 +106,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
         auto* caption = tile.AddComponent<UpgradeCaption>();
         caption->title = Label(*Box(tile.scene(), "Title", {16, 330, 368, 56}, &tile), "",
                                40 * text, TextAlign::Centre, kTileText);
-        caption->blurb = Label(*Box(tile.scene(), "What", {24, 384, 352, 50}, &tile), "", 28 * text,
-                               TextAlign::Centre, {90, 98, 120, 255});
+        // Two lines of room, at a size a phone shows readably.
+        caption->blurb = Label(*Box(tile.scene(), "What", {20, 384, 360, 100}, &tile), "",
+                               32 * text, TextAlign::Centre, {90, 98, 120, 255});
     }
 }
 
