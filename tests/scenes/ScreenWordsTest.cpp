@@ -9,6 +9,7 @@
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 #include "platform/Text.h"
 #include "shop/Shop.h"
 #include "state/GameHarness.h"
@@ -103,6 +104,39 @@ TEST(ScreenWords, ShopTilesDrawNoIdsOrQuantities) {
         }
         EXPECT_EQ(tile->GetChild(1)->GetComponent<Text>()->text, "1");  // the quantity
     }
+}
+
+bool Overlap(Rect a, Rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The board-full warning speaks of the board, quick buy, the Bin and the shop's buy buttons:
+// it covers none of them, with the shop open or closed, on the largest board.
+TEST(ScreenWords, TheBoardFullWarningCoversNoControlItSpeaksOf) {
+    GameHarness game;
+    game.save = [](PrefStore& p) {
+        Returning(p);
+        p.SetInt("activeSlot", 14);
+    };
+    game.Start();
+    game.Run(1.0f);
+    Scene& scene = game.scene();
+    const Rect warning = scene.Find("Warning")->WorldRect();
+    std::vector<std::string> controls = {"QuickBuy", "BottomBar/Trash", "BottomBar/ShopButton"};
+    for (int i = 0; i <= 14; ++i) controls.push_back("Inventory/Slot " + std::to_string(i));
+    for (const std::string& path : controls) {
+        GameObject* o = scene.Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_FALSE(Overlap(warning, o->WorldRect())) << path;
+    }
+    game.Get<Shop>().Open();
+    game.Get<Inventory>().StoreOpen();
+    game.Run(1.0f);
+    GameObject* tile = scene.Find("Shop/ShopProductLimit/ShopBg/Slot 1");
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->activeInHierarchy());
+    EXPECT_FALSE(Overlap(warning, tile->WorldRect()));
+    EXPECT_FALSE(Overlap(warning, scene.Find("Shop/CloseButton")->WorldRect()));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 
 constexpr Color kOffer{150, 92, 230, 255};
 constexpr Color kBoost{255, 190, 56, 255};
+constexpr Color kNoticeFace{10, 14, 28, 235};
 
 // A pop-up announcing a reward, hidden until the dispatcher shows it.
 GameObject* PopUp(Scene& scene, const char* name, const char* text) {
@@ -105,6 +106,16 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     parts.fullScreen = fullScreen;
 }
 
+void BuildNoVideoNotice(Scene& scene, GameParts& parts) {
+    // Said when an offer is tapped with no video to show. It sits above the double-speed
+    // control and the reward panels' cards, over the track, and lets touches through.
+    GameObject* notice = Box(scene, "NoVideoNotice", {140, 300, 800, 110});
+    Panel(*notice, kNoticeFace, false, kPill);
+    Label(*Fill(*notice, "Label", 0.0f), "No video right now", 48);
+    notice->SetActive(false);
+    if (parts.loader) parts.loader->noVideoNotice = notice;
+}
+
 namespace {
 void OnTap(GameObject* panel, const char* control, Component& target, const char* operation,
            Arg arg = {}) {
@@ -116,6 +127,7 @@ void OnTap(GameObject* panel, const char* control, Component& target, const char
 
 void WireRewardPanels(Scene& /*scene*/, GameParts& parts) {
     GoogleVideoReklam& loader = *parts.loader;
+
     // The offline gift: watched, its own offer pays it; closed, it is left unpaid.
     if (parts.giftReward) {
         parts.giftReward->Gift = parts.offlineGiftPanel;

@@ -39,6 +39,7 @@ constexpr Color kShort{10, 14, 28, 170};
 constexpr Color kLocked{22, 28, 46, 255};
 constexpr Color kAds{150, 92, 230, 255};
 constexpr Color kHidden{0, 0, 0, 0};
+constexpr Color kShopPanel{16, 20, 36, 255};
 
 // One offer tile. Its children keep the order the offer reads them by: the picture, the
 // quantity, the price (in full, hidden, and short), the speed, the earnings, the name, the
@@ -98,8 +99,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     Panel(*lock, kLocked, true, "ui-round-32");
     lock->AddComponent<Button>();  // a locked tile swallows the tap
     Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
-    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {0, 300, 400, 60}, lock), "",
-                                   36 * text, TextAlign::Centre, kCaption);
+    // Room for three lines: the caption names the kind to merge.
+    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {24, 300, 352, 160}, lock), "",
+                                   38 * text, TextAlign::Centre, kCaption);
 
     if (upgrade) {
         // What the upgrade does, instead of its catalogue name.
@@ -145,8 +147,9 @@ void BuildShop(Scene& scene, GameParts& parts) {
     MoneySystem& money = *parts.money;
 
     // Opened from the board's controls. It covers everything between the two bars.
+    // Opaque: the moving game behind it would show through the tiles' small texts.
     GameObject* shop = Box(scene, "Shop", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
-    Panel(*shop, kPanel, true);
+    Panel(*shop, kShopPanel, true);
     shop->AddComponent<Animator>();
     shop->AddComponent<SlideAnimation>(Shop::kOpenParameter, SlideAnimation::Edge::Bottom);
     auto* panel = shop->AddComponent<Shop>();
