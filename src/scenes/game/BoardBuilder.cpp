@@ -1,5 +1,7 @@
 #include "scenes/game/BoardBuilder.h"
 
+#include <algorithm>
+
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
 #include "board/Slot.h"
@@ -55,10 +57,12 @@ void BuildSlot(GameObject& root, float labelSize) {
     GameObject* locked = Fill(root, "Locked", kPictureInset);
     locked->AddComponent<Image>("", kLockedTint);
     locked->AddComponent<Button>()->AddListener(*slot, "comeBack");
+    // At least 32 canvas pixels, which a phone still shows readably.
+    const float badgeText = std::max(32.0f, labelSize);
     GameObject* badge =
-        Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -10.0f}, {136.0f, labelSize * 1.4f});
+        Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -8.0f}, {150.0f, badgeText * 1.4f});
     Panel(*badge, kBadge, false, kPill);
-    Label(*Fill(*badge, "Label", 0.0f), "running", labelSize * 0.85f);
+    Label(*Fill(*badge, "Label", 0.0f), "running", badgeText);
     locked->SetActive(false);
 }
 
