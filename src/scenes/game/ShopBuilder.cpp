@@ -36,7 +36,7 @@ constexpr Color kTileFace{236, 240, 248, 255};
 constexpr Color kTileText{34, 38, 52, 255};
 constexpr Color kPriceFace{64, 160, 92, 255};
 constexpr Color kShort{10, 14, 28, 170};
-constexpr Color kLocked{22, 28, 46, 255};
+constexpr Color kLocked{42, 50, 66, 255};  // stands out from the panel behind it
 constexpr Color kAds{150, 92, 230, 255};
 constexpr Color kHidden{0, 0, 0, 0};
 constexpr Color kShopPanel{16, 20, 36, 255};
@@ -73,15 +73,16 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     // Upgrades neither run nor earn: their tiles keep these labels but do not show them.
     const Color value = upgrade ? kHidden : kTileText;
     const Color caption = upgrade ? kHidden : Color{110, 118, 140, 255};
-    GameObject* speed = Box(tile.scene(), "Speed", {24, 436, 168, 74}, &tile);  // 3
-    Label(*Box(tile.scene(), "Value", {0, 26, 168, 48}, speed), "", 36 * text, TextAlign::Left,
+    // Captions at 30 canvas pixels, the least a phone shows readably.
+    GameObject* speed = Box(tile.scene(), "Speed", {24, 424, 168, 84}, &tile);  // 3
+    Label(*Box(tile.scene(), "Value", {0, 34, 168, 48}, speed), "", 36 * text, TextAlign::Left,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 28}, speed), "speed", 24 * text,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 34}, speed), "speed", 30 * text,
           TextAlign::Left, caption);
-    GameObject* earning = Box(tile.scene(), "Earning", {196, 436, 180, 74}, &tile);  // 4
-    Label(*Box(tile.scene(), "Value", {0, 26, 180, 48}, earning), "", 36 * text, TextAlign::Right,
+    GameObject* earning = Box(tile.scene(), "Earning", {196, 424, 180, 84}, &tile);  // 4
+    Label(*Box(tile.scene(), "Value", {0, 34, 180, 48}, earning), "", 36 * text, TextAlign::Right,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 28}, earning), "earns", 24 * text,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 34}, earning), "earns", 30 * text,
           TextAlign::Right, caption);
 
     Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
@@ -98,6 +99,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     GameObject* lock = Fill(tile, "Lock", 0.0f);  // 8
     Panel(*lock, kLocked, true, "ui-round-32");
     lock->AddComponent<Button>();  // a locked tile swallows the tap
+    Box(tile.scene(), "Padlock", {140, 96, 120, 120}, lock)
+        ->AddComponent<Image>("glyph-\xF0\x9F\x94\x92")  // a padlock
+        ->raycastTarget = false;
     Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
     // Room for three lines: the caption names the kind to merge.
     controller->unlockText = Label(*Box(tile.scene(), "Unlock", {24, 300, 352, 160}, lock), "",
