@@ -53,5 +53,61 @@ TEST(BoardNoticesScreenshot, LaneFullTopOfTheChainAndASaveThatFails) {
     EXPECT_LT(CountPixels(later, run.Screen(run.RectOf("LaneInfo/CountBadge")), NoticeRed), 50);
 }
 
+bool WarningRed(Color p) {
+    return p.r > 150 && p.g < 110 && p.b < 90;
+}
+
+// A full board: the warning says so clear of the board, quick buy and the shop's tiles; the
+// video gift on it shows its picture and no number. Then the double-speed control with no
+// video to show says so.
+TEST(BoardNoticesScreenshot, AFullBoardAndNoVideo) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.backend->ads.SetNoFill(true);
+    ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
+        p.SetInt("Tutorial", 1);
+        p.SetInt("ItemLevel", 6);
+        p.SetInt("UpgradeLevel", 6);
+        p.SetString("Money", "5000");
+        for (const char* kind : {"1", "2", "3", "4", "5"}) p.SetInt(kind, 1);
+    }));
+    Component* board = run.engine().scene()->FindComponentByType("Inventory");
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(run.host->registry().Call(*board, "LevelSystemAddItem", Arg{std::int64_t{56}}));
+    run.Frames(2);
+    ASSERT_EQ(run.KindIn(5), 56);
+
+    // The warning leaves the board and quick buy as they were.
+    const RgbImage before = run.Shot("19-board-full");
+    run.Tap(run.RectOf("QuickBuy").Centre());
+    const RgbImage full = run.Shot("19-board-full-warning");
+    const Rect warning = run.RectOf("Warning");
+    EXPECT_GT(CountPixels(full, run.Screen(warning), WarningRed), 20000);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(DifferingPixels(before, full, run.Screen(run.SlotRect(i))), 0) << i;
+    EXPECT_EQ(DifferingPixels(before, full, run.Screen(run.RectOf("QuickBuy"))), 0);
+    EXPECT_EQ(run.TextAt("#Inventory/Slot 5/Level"), "56");  // kept, not drawn
+
+    run.Wait(3.0f);
+    run.Tap(run.RectOf("BottomBar/ShopButton").Centre());
+    run.Frames(30);
+    const Rect tile = run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1");
+    const RgbImage open = run.Shot("19-shop-open");
+    run.Tap(run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1/Price").Centre());
+    const RgbImage shop = run.Shot("19-board-full-warning-shop");
+    EXPECT_GT(CountPixels(shop, run.Screen(warning), WarningRed), 20000);
+    EXPECT_EQ(DifferingPixels(open, shop, run.Screen(tile)), 0);
+
+    run.Wait(3.0f);
+    run.Tap(run.RectOf("Shop/CloseButton").Centre());
+    run.Frames(60);
+    run.Tap(run.RectOf("DoubleSpeed").Centre());
+    run.Frames(2);
+    const RgbImage none = run.Shot("20-no-video");
+    EXPECT_EQ(run.TextAt("NoVideoNotice/Label"), "No video right now");
+    EXPECT_TRUE(run.engine().scene()->Find("NoVideoNotice")->activeInHierarchy());
+    EXPECT_EQ(run.prefs().GetInt("x2Speed"), 0);
+}
+
 }  // namespace
 }  // namespace qv

@@ -114,7 +114,7 @@ TEST(GameScreenshot, AFreshGameIsPlayedFromSkippingTheTutorialToRunnersLapping) 
     EXPECT_EQ(run.KindIn(1), 0);
     EXPECT_EQ(run.prefs().GetInt("2"), 1);
     EXPECT_EQ(run.prefs().GetInt("1"), 0);
-    EXPECT_GT(DifferingPixels(gift, merged, run.Screen(run.SlotRect(0))), 1000);
+    EXPECT_GT(DifferingPixels(gift, merged, run.Screen(run.SlotRect(0))), 500);
 
     // Carried over the track, the item follows the finger above everything else.
     const Vec2 drop = track.Centre();

@@ -69,17 +69,19 @@ TEST(GiftScreenshot, TheOfflineGiftAndTheAirGiftMenu) {
     run.Wait(2.8f);
     const RgbImage menu = run.Shot("31-air-gift-menu");
     EXPECT_EQ(run.TextAt("AirGiftMenu/Card/Title"), "Double earnings!");
+    // The counter runs and three places are lit, but the card draws neither: they mean
+    // nothing to a player. It shows the reward instead, a coin marked x2.
     EXPECT_FALSE(run.TextAt("AirGiftMenu/Card/Seconds").empty());
-    // The counter has changed three times since the menu opened: three places lit.
-    for (int k = 1; k <= 6; ++k) {
-        const Rect place =
-            run.Screen(run.RectOf("AirGiftMenu/Card/Icons/Place " + std::to_string(k)));
-        const int lit = CountPixels(menu, place, Amber);
-        if (k <= 3)
-            EXPECT_GT(lit, 800) << k;
-        else
-            EXPECT_LT(lit, 50) << k;
-    }
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(
+            scene.Find("AirGiftMenu/Card/Icons/Place " + std::to_string(k) + "/Icon")->activeSelf(),
+            k <= 3)
+            << k;
+    const Rect row = run.RectOf("AirGiftMenu/Card/Icons");
+    const Rect belowCoin{row.x, row.y + 40.0f, row.w, row.h - 40.0f};
+    EXPECT_EQ(CountPixels(menu, run.Screen(belowCoin), Amber), 0);
+    EXPECT_GT(CountPixels(menu, run.Screen(run.RectOf("AirGiftMenu/Card/Coin")), Amber), 8000);
+    EXPECT_EQ(run.TextAt("AirGiftMenu/Card/Coin/Label"), "x2");
     EXPECT_GT(CountPixels(menu, run.Screen(run.RectOf("AirGiftMenu/Card/Watch")), Green), 12000);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/PrefStore.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/sdl/ArtBook.h"
@@ -233,6 +234,22 @@ TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
     EXPECT_GT(distance(mean({100, 100, 300, 300}), mean({500, 100, 300, 300})), 120);
     // The bands (bottom fifth of a tile) carry the tier colour.
     EXPECT_GT(distance(mean({130, 840, 240, 30}), mean({530, 840, 240, 30})), 60);
+}
+
+// Kinds that are bought but never merged (the config's range from line 13 to line 15) are no
+// step of the chain: their tiles carry no number in the band.
+TEST(SdlRenderer, KindsOutsideTheChainHaveNoNumberInTheirBand) {
+    Resources resources;
+    resources.AddText("textFiles/config",
+                      "a\nb\nc\nd\ne\nf\ntotalItem\n55\nvideoGiftNumber\n56\nk\nl\n"
+                      "upgradeItemStartID\n51\nupgradeItemFinishID\n54\n");
+    const ArtBook book = ArtBook::FromResources(resources, nullptr);
+    for (const char* kind : {"1", "50"}) EXPECT_TRUE(book.Resolve(kind).numbered) << kind;
+    for (const char* kind : {"51", "54"}) {
+        EXPECT_EQ(book.Resolve(kind).style, PictureArt::Style::Item) << kind;
+        EXPECT_FALSE(book.Resolve(kind).numbered) << kind;
+    }
+    EXPECT_TRUE(ArtBook().Resolve("52").numbered);  // no config: every item is numbered
 }
 
 // Shapes take the image's colour, with the corners left showing what is behind; the same

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <string>
@@ -36,6 +38,15 @@ TEST(ShopScreenshot, TheOpenShopWithUnlockedAndLockedOffers) {
     run.Frames(30);
     const RgbImage shop = run.Shot("16-shop");
     EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 1/Name"), "Dewdrop Snail");
+    // The panel hides the game: over the track, between its header and the tiles, it is one
+    // flat colour, with nothing of the track showing through.
+    const Rect clear = run.Screen({40, 320, 1000, 300});
+    EXPECT_EQ(CountPixels(shop, clear,
+                          [](Color c) {
+                              return std::abs(c.r - 16) + std::abs(c.g - 20) + std::abs(c.b - 36) >
+                                     6;
+                          }),
+              0);
     EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 1/Price/Short"), "100");
     // Unlocked tiles show their green price; the fourth kind is locked and says what opens it.
     const Rect first = run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1/Price");
@@ -48,7 +59,8 @@ TEST(ShopScreenshot, TheOpenShopWithUnlockedAndLockedOffers) {
                     .scene()
                     ->Find("Shop/ShopProductLimit/ShopBg/Slot 4/Lock")
                     ->activeInHierarchy());
-    EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 4/Lock/Unlock"), "Make kind 8");
+    EXPECT_EQ(run.TextAt("Shop/ShopProductLimit/ShopBg/Slot 4/Lock/Unlock"),
+              "Merge a Ridge Goat to unlock");
 
     // A tap on the snail's tile buys one: the money drops and a snail joins the board.
     run.Tap(run.RectOf("Shop/ShopProductLimit/ShopBg/Slot 1").Centre());

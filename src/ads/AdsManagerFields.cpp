@@ -26,6 +26,8 @@ void RegisterGoogleVideoReklam(ComponentRegistry& r) {
     using G = GoogleVideoReklam;
     r.AddField("appId", &G::appId);
     r.AddField("rewardedAdUnitId", &G::rewardedAdUnitId);
+    r.AddField<G>("noVideoNotice", [](const G& g) { return ObjectValue(g.noVideoNotice); });
+    r.AddField("noticeSeconds", &G::noticeSeconds);
     r.AddMethod<G>("requestRewardedAd", &G::requestRewardedAd);
     r.AddMethod<G>("YeniReklamAl", &G::YeniReklamAl);
     r.AddMethod<G>("OyuncuyuOdullendir", &G::OyuncuyuOdullendir);

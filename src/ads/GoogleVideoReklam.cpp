@@ -2,6 +2,7 @@
 
 #include "platform/AdService.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 #include "state/Constants.h"
 
@@ -61,7 +62,23 @@ void GoogleVideoReklam::requestRewardedAd(int a) {
     ch.rewarded = false;
     ch.showing = true;
     // Nothing loaded: nothing shows and the code stays pending.
-    if (!ch.service->ShowRewarded()) ch.showing = false;
+    if (ch.service->ShowRewarded()) {
+        lastVideoShownAt = engine().time();
+        return;
+    }
+    ch.showing = false;
+    ShowNoVideo();
+}
+
+void GoogleVideoReklam::ShowNoVideo() {
+    if (!noVideoNotice) return;
+    noVideoNotice->SetActive(true);
+    const int mine = ++notices_;
+    Invoke(
+        [this, mine] {
+            if (mine == notices_ && noVideoNotice) noVideoNotice->SetActive(false);
+        },
+        noticeSeconds);
 }
 
 void GoogleVideoReklam::YeniReklamAl() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace qv {
 
 class AdService;
+class GameObject;
 
 // The rewarded-video loader: keeps one rewarded video loaded, shows it when an offer asks, and
 // turns the service's reward event into the "OdulVer" flag. The service's events arrive on
@@ -20,6 +22,12 @@ class GoogleVideoReklam : public Component {
     // Settings: test identifiers by default; a release build sets its own.
     std::string appId = "local-test-app";
     std::string rewardedAdUnitId;  // config line 1 when the scene sets none
+    // Scene-set: shown for a moment when an offer asks for a video and none is loaded, so the
+    // control that did nothing says why.
+    GameObject* noVideoNotice = nullptr;
+    float noticeSeconds = 2.5f;
+    // Game time at which the last rewarded video began to show; none yet: minus infinity.
+    double lastVideoShownAt = -std::numeric_limits<double>::infinity();
 
     GoogleVideoReklam() = default;
     ~GoogleVideoReklam() override;
@@ -35,10 +43,16 @@ class GoogleVideoReklam : public Component {
     void YeniReklamAl();
     void OyuncuyuOdullendir();
 
+    // A rewarded video is on screen now (shown and not yet closed).
+    bool VideoOnScreen() const { return channel_->showing; }
+
     // The request code an offer's argument stands for.
     static int RequestCode(int a);
 
   private:
+    void ShowNoVideo();
+    int notices_ = 0;  // each notice hides only if no later one replaced it
+
     // Shared with the service's thread, and outliving this component if an event is late.
     struct Channel {
         AdService* service = nullptr;

@@ -1,7 +1,11 @@
 #include "ads/ReklamInterstitialVideo2.h"
 
+#include <algorithm>
+
+#include "ads/GoogleVideoReklam.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
+#include "platform/PrefStore.h"
 
 namespace qv {
 
@@ -14,13 +18,36 @@ void ReklamInterstitialVideo2::requestFullScreenAd() {
     service->LoadInterstitial();
 }
 
+double ReklamInterstitialVideo2::LastVideo() const {
+    if (!loader) return lastVideo_;
+    if (loader->VideoOnScreen()) return engine().time();
+    return std::max(lastVideo_, loader->lastVideoShownAt);
+}
+
+bool ReklamInterstitialVideo2::BreakDue() const {
+    // "Tutorial" is 1 once the guide has finished or been skipped.
+    if (prefs().GetInt("Tutorial") != 1) return false;
+    const double now = engine().time();
+    return now - lastShown_ >= breakInterval && now - LastVideo() >= afterVideo;
+}
+
+void ReklamInterstitialVideo2::requestAtBreak() {
+    if (BreakDue()) requestFullScreenAd();
+}
+
 void ReklamInterstitialVideo2::Update(float /*dt*/) {
+    // A video seen on screen counts until its last frame, not from when it was asked for.
+    if (loader && loader->VideoOnScreen()) lastVideo_ = engine().time();
     if (!waiting_) return;
     AdService* service = engine().services().ads;
     // A load that fails is never shown; nothing is reported.
     if (!service || !service->IsInterstitialLoaded()) return;
+    // Not over a rewarded video: it waits for the video to close.
+    if (loader && loader->VideoOnScreen()) return;
     waiting_ = false;
-    service->ShowInterstitial();
+    if (!service->ShowInterstitial()) return;
+    lastShown_ = engine().time();
+    ++breaksShown;
 }
 
 }  // namespace qv

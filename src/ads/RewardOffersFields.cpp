@@ -1,4 +1,5 @@
 #include "ads/AdsFields.h"
+#include "ads/GoogleVideoReklam.h"
 #include "ads/ReklamGiftReward.h"
 #include "ads/ReklamInterstitialVideo2.h"
 #include "ads/ReklamRewardedVideo.h"
@@ -39,7 +40,12 @@ void RegisterRewardOffers(ComponentRegistry& r) {
     using I = ReklamInterstitialVideo2;
     r.AddField("_fullscreenAd", &I::_fullscreenAd);
     r.AddField("_fullScreenAdId", &I::_fullScreenAdId);
+    r.AddField<I>("loader", [](const I& i) { return ComponentValue(i.loader); });
+    r.AddField("breakInterval", &I::breakInterval);
+    r.AddField("afterVideo", &I::afterVideo);
+    r.AddField("breaksShown", &I::breaksShown);
     r.AddMethod<I>("requestFullScreenAd", &I::requestFullScreenAd);
+    r.AddMethod<I>("requestAtBreak", &I::requestAtBreak);
 }
 
 }  // namespace qv

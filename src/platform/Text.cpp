@@ -1,11 +1,16 @@
 #include "platform/Text.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 
 namespace qv {
 
 void Text::Draw(DrawList& out) const {
     if (text.empty() || color.a == 0) return;
+    if (wordsOnly &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return;
     out.Text(gameObject().WorldRect(), text, fontSize, color, align);
 }
 

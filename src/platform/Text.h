@@ -17,6 +17,9 @@ class Text : public Component {
     Color color{255, 255, 255, 255};
     TextAlign align = TextAlign::Centre;
     bool raycastTarget = false;
+    // Draws nothing while the text is a bare number (digits alone): for a label whose numbers
+    // the picture beside it shows already, and whose words are worth showing.
+    bool wordsOnly = false;
 
     Text() = default;
     explicit Text(std::string t, float size = 40.0f) : text(std::move(t)), fontSize(size) {}

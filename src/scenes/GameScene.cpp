@@ -49,6 +49,7 @@ void BuildGameScene(Scene& scene) {
     BuildSlotEffects(scene, parts);
     BuildGifts(scene, parts);
     BuildWarning(scene, parts);
+    BuildNoVideoNotice(scene, parts);
     BuildSaveNotice(scene, parts);
     BuildAnnouncement(scene, parts);
     BuildLevelUp(scene, parts);

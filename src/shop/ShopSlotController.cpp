@@ -1,5 +1,7 @@
 #include "shop/ShopSlotController.h"
 
+#include <string_view>
+
 #include "income/MoneySystem.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -11,6 +13,19 @@
 #include "state/ItemDataBase.h"
 
 namespace qv {
+
+std::string ShopSlotController::UnlockCaption(const ItemDataBase* catalogue, int k) {
+    const int key = k + 3;
+    const bool merged = catalogue && key >= 1 && key < catalogue->products &&
+                        key < static_cast<int>(catalogue->items.size()) &&
+                        !catalogue->items[static_cast<std::size_t>(key)].empty();
+    // Past the last kind that merges, progress never opens the tile.
+    if (!merged) return "Found only by merging";
+    const std::string& name = *catalogue->items[static_cast<std::size_t>(key)].itemName;
+    const bool vowel =
+        !name.empty() && std::string_view("AEIOUaeiou").find(name[0]) != std::string_view::npos;
+    return std::string("Merge ") + (vowel ? "an " : "a ") + name + " to unlock";
+}
 
 void ShopSlotController::OnStart() {
     shopslot = gameObject().GetComponent<ShopSlot>();
@@ -34,11 +49,10 @@ void ShopSlotController::Update(float /*dt*/) {
         shopslot->LockObj = 1;
     } else if (lock) {
         lock->SetActive(true);
-        // Kind k opens once the kind three above it has been merged, that is once the kind
-        // four above it is on the board.
+        // Kind k opens once two of the kind three above it have been merged.
         if (unlockText && captionFor_ != k) {
             captionFor_ = k;
-            unlockText->text = "Make kind " + FormatInt(k + 4);
+            unlockText->text = UnlockCaption(shopslot->itemDB, k);
         }
     }
 

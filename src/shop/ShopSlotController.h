@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Component.h"
 
 namespace qv {
 
+class ItemDataBase;
 class ShopSlot;
 class Text;
 
@@ -21,6 +23,9 @@ class ShopSlotController : public Component {
 
     void OnStart() override;
     void Update(float dt) override;
+
+    // What the lock overlay of kind k says, in the names a player has seen on the board.
+    static std::string UnlockCaption(const ItemDataBase* catalogue, int k);
 
   private:
     int captionFor_ = -1;  // the kind the caption was written for

@@ -8,6 +8,7 @@
 #include "ShopTestSupport.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
+#include "platform/Text.h"
 #include "shop/ShopSlotController.h"
 #include "state/ItemDataBase.h"
 
@@ -135,6 +136,35 @@ TEST(ShopShelves, OffersOpenWithProgressAndTheAdvertSitsOnTheBestOne) {
     game.Start();
     OpenShop(game);
     EXPECT_TRUE(Offer(game, 51, true)->buttonAds->gameObject().activeSelf());
+}
+
+// A locked offer says, in the names the board shows, which merge opens it; and that merge
+// does open it.
+TEST(ShopShelves, ALockedOfferNamesTheMergeThatOpensIt) {
+    GameHarness game;
+    game.save = ShopSave("100", [](PrefStore& p) {
+        p.SetInt("UpgradeLevel", 3);
+        p.SetInt("ItemLevel", 3);
+    });
+    game.Start();
+    OpenShop(game);
+    const auto* catalogue = &game.Get<ItemDataBase>();
+    struct Case {
+        int kind;
+        const char* caption;
+    };
+    for (const Case& c :
+         {Case{1, "Merge a Shaggy Mammoth to unlock"},
+          Case{14, "Merge an Armoured Rhino to unlock"},
+          Case{47, "Merge a Lumen Lightspeed Craft to unlock"}, Case{48, "Found only by merging"}})
+        EXPECT_EQ(ShopSlotController::UnlockCaption(catalogue, c.kind), c.caption) << c.kind;
+    ShopSlot& snail = *Offer(game, 1);
+    EXPECT_TRUE(snail.Lock->gameObject().activeSelf());
+    EXPECT_EQ(snail.gameObject().GetComponent<ShopSlotController>()->unlockText->text,
+              "Merge a Shaggy Mammoth to unlock");
+    game.prefs().SetInt("UpgradeLevel", 4);  // what merging two of kind 4 leads to
+    game.Run(0.1f);
+    EXPECT_FALSE(snail.Lock->gameObject().activeSelf());
 }
 
 TEST(ShopShelves, SkillsAndTileTemplates) {

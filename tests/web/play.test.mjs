@@ -416,6 +416,25 @@ try {
   assert.ok(share(await shot('10-after-advert'), canvasArea, advertBg, 3) < 0.2, 'the advert closed');
   say(`advert watched: x2Speed ${speed0} -> ${await b.key(page, 'x2Speed')}`);
 
+  // --- the shop: an opaque panel; tiles without catalogue ids; locked offers in words
+  step = 'shop';
+  await t2.tap(b.centre(await b.rect(page, 'BottomBar/ShopButton')));
+  await page.waitForTimeout(1200);  // the panel slides in
+  img = await shot('11-shop');
+  const header = await b.rect(page, 'Shop/CloseButton');
+  const firstTile = await b.rect(page, 'Shop/ShopProductLimit/ShopBg/Slot 1');
+  const between = { x: firstTile.x, y: header.y + header.h + 10, w: 300,
+                    h: firstTile.y - (header.y + header.h) - 20 };
+  assert.ok(between.h > 20, 'room between the shop header and its tiles');
+  assert.ok(share(img, pagePx(between), [16, 20, 36], 3) > 0.98,
+            'nothing of the game shows through the shop panel');
+  await t2.tap(b.centre(await b.rect(page, 'Shop/UpgradesTab')));
+  await page.waitForTimeout(300);
+  await shot('12-shop-upgrades');
+  await t2.tap(b.centre(await b.rect(page, 'Shop/CloseButton')));
+  await page.waitForTimeout(1200);
+  say('shop opened: an opaque panel, the items and the upgrades');
+
   // --- share: the screenshot handed over (a download where the browser shares no files)
   step = 'share';
   const download = page.waitForEvent('download', { timeout: 10000 });

@@ -128,6 +128,10 @@ ArtBook ArtBook::FromResources(const Resources& resources, Log* log) {
         config->Int32At(7, gift);
         config->Int32At(9, video);
         book.SetSpecialKinds(gift, video);
+        std::int32_t first = 0;
+        std::int32_t last = -1;
+        if (config->Int32At(13, first) && config->Int32At(15, last))
+            book.SetUnnumberedKinds(first, last);
     }
 
     auto table = TextTable::Load(resources, "textFiles/itemGlyph");
@@ -162,6 +166,11 @@ void ArtBook::SetSpecialKinds(int giftBox, int videoGift) {
     videoGift_ = videoGift;
 }
 
+void ArtBook::SetUnnumberedKinds(int first, int last) {
+    unnumberedFirst_ = first;
+    unnumberedLast_ = last;
+}
+
 PictureArt ArtBook::Resolve(std::string_view name) const {
     PictureArt art;
     int n = 0;
@@ -172,6 +181,7 @@ PictureArt ArtBook::Resolve(std::string_view name) const {
                     : n == videoGift_ ? PictureArt::Style::VideoGift
                                       : PictureArt::Style::Item;
         if (auto it = glyphs_.find(n); it != glyphs_.end()) art.glyph = it->second;
+        art.numbered = n < unnumberedFirst_ || n > unnumberedLast_;
         return art;
     }
     if (EraNumber(name, n)) return Era(n);

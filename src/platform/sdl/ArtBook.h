@@ -25,6 +25,7 @@ struct PictureArt {
     Style style = Style::None;
     int number = 0;                        // kind for the tiles, era for backgrounds (from 1)
     int tier = 0;                          // items: which band colour
+    bool numbered = true;                  // items: the kind number in the band
     std::string glyph;                     // tiles: one emoji; empty shows the number instead
     std::vector<std::string> decorations;  // eras: large glyphs over the gradient
     Color top;                             // eras: gradient
@@ -40,12 +41,14 @@ class ArtBook {
     static constexpr int kDefaultVideoGift = 56;
 
     // Item glyphs from "textFiles/itemGlyph" (line 0 the count, line k the glyph of kind k),
-    // the gift box and video gift kinds from "textFiles/config" lines 7 and 9. A missing or
-    // broken table is one log line; the items then show their numbers.
+    // the gift box and video gift kinds from "textFiles/config" lines 7 and 9, and the kinds
+    // that are no step of the chain (lines 13 to 15: bought, never merged), whose tiles carry
+    // no number. A missing or broken table is one log line; the items then show their numbers.
     static ArtBook FromResources(const Resources& resources, Log* log);
 
     void SetGlyph(int kind, std::string glyph);
     void SetSpecialKinds(int giftBox, int videoGift);
+    void SetUnnumberedKinds(int first, int last);
 
     // The art for a picture name; Style::None when the name has none.
     PictureArt Resolve(std::string_view name) const;
@@ -62,6 +65,8 @@ class ArtBook {
     std::map<int, std::string> glyphs_;
     int giftBox_ = kDefaultGiftBox;
     int videoGift_ = kDefaultVideoGift;
+    int unnumberedFirst_ = 0;  // an empty range: every item is numbered
+    int unnumberedLast_ = -1;
 };
 
 }  // namespace qv

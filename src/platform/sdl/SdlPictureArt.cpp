@@ -104,7 +104,9 @@ SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
     const float line = std::max(1.0f, m * 0.035f);
     const Rect inner{body.x + line, body.y + line, body.w - 2 * line, body.h - 2 * line};
     compose::RoundedRect(s, inner, radius - line, fill);
-    const float bandTop = inner.y + inner.h * 0.8f;
+    // A numbered item's band is taller: the number is the kind's level, and reads on a phone.
+    const bool numbered = art.style == PictureArt::Style::Item && art.numbered;
+    const float bandTop = inner.y + inner.h * (numbered ? 0.7f : 0.8f);
     compose::RoundedRect(s, inner, radius - line, band, bandTop);
 
     if (art.style == PictureArt::Style::GiftBox) {
@@ -130,7 +132,7 @@ SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
         StampNumber(s, art.number, area, edge);
     }
 
-    if (art.style == PictureArt::Style::Item && e) {
+    if (numbered && e) {
         // The kind number in the band, so equal items are easy to tell apart.
         StampNumber(s, art.number, {inner.x, bandTop, inner.w, inner.y + inner.h - bandTop}, white);
     }

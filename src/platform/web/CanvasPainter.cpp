@@ -33,7 +33,8 @@ constexpr int kMaxTintsPerPicture = 8;
 constexpr float kLineSpacing = 1.25f;
 constexpr int kMinPixelSize = 6;
 enum Op { kFill = 0, kCopy = 1, kClip = 2 };
-enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3 };
+// kPlainItem: an item tile without the kind number in its band.
+enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3, kPlainItem = 4 };
 
 int Rgb(Color c) {
     return (c.r << 16) | (c.g << 8) | c.b;
@@ -269,6 +270,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
                     band = {72, 226, 238, 255};
                     if (glyph.empty()) glyph = "📺";
                 } else {
+                    if (!art.numbered) style = kPlainItem;
                     const Color tier = ArtBook::TierColour(art.tier);
                     edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
                     fill = Mix(tier, white, 0.68f);

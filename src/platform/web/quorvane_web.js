@@ -347,7 +347,8 @@ mergeInto(LibraryManager.library, {
     var line = Math.max(1, m * 0.035);
     var ix = bx + line, iy = by + line, iw = bw - 2 * line, ih = bh - 2 * line;
     QV.roundRect(g, ix, iy, iw, ih, radius - line, QV.hex(fill));
-    var bandTop = iy + ih * 0.8;
+    // A numbered item's band is taller: the number is the kind's level, and reads on a phone.
+    var bandTop = iy + ih * (style === 0 ? 0.7 : 0.8);
     g.save();
     g.beginPath();
     g.rect(0, bandTop, w, h - bandTop);

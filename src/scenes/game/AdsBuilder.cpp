@@ -7,6 +7,7 @@
 #include "ads/ReklamRewardedVideo.h"
 #include "ads/RewardedVideoAir.h"
 #include "board/Inventory.h"
+#include "income/LevelSystem.h"
 #include "income/MoneyGiftMenu.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr Color kOffer{150, 92, 230, 255};
 constexpr Color kBoost{255, 190, 56, 255};
+constexpr Color kNoticeFace{10, 14, 28, 235};
 
 // A pop-up announcing a reward, hidden until the dispatcher shows it.
 GameObject* PopUp(Scene& scene, const char* name, const char* text) {
@@ -54,7 +56,8 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     auto* speed = adverts->AddComponent<ReklamRewardedVideo>();
     auto* air = adverts->AddComponent<RewardedVideoAir>();
     auto* gift = adverts->AddComponent<ReklamGiftReward>();
-    adverts->AddComponent<ReklamInterstitialVideo2>();
+    auto* fullScreen = adverts->AddComponent<ReklamInterstitialVideo2>();
+    fullScreen->loader = loader;
     // The dispatcher sits on the camera with the other game-wide components.
     auto* dispatcher = parts.constants->gameObject().AddComponent<AdsManager>();
     dispatcher->s = parts.constants;
@@ -100,6 +103,17 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     parts.rewardedVideoAir = air;
     parts.loader = loader;
     parts.giftReward = gift;
+    parts.fullScreen = fullScreen;
+}
+
+void BuildNoVideoNotice(Scene& scene, GameParts& parts) {
+    // Said when an offer is tapped with no video to show. It sits above the double-speed
+    // control and the reward panels' cards, over the track, and lets touches through.
+    GameObject* notice = Box(scene, "NoVideoNotice", {140, 300, 800, 110});
+    Panel(*notice, kNoticeFace, false, kPill);
+    Label(*Fill(*notice, "Label", 0.0f), "No video right now", 48);
+    notice->SetActive(false);
+    if (parts.loader) parts.loader->noVideoNotice = notice;
 }
 
 namespace {
@@ -113,6 +127,7 @@ void OnTap(GameObject* panel, const char* control, Component& target, const char
 
 void WireRewardPanels(Scene& /*scene*/, GameParts& parts) {
     GoogleVideoReklam& loader = *parts.loader;
+
     // The offline gift: watched, its own offer pays it; closed, it is left unpaid.
     if (parts.giftReward) {
         parts.giftReward->Gift = parts.offlineGiftPanel;
@@ -122,6 +137,11 @@ void WireRewardPanels(Scene& /*scene*/, GameParts& parts) {
     // The air gift menu: its advert is double earnings.
     OnTap(parts.airGiftMenu, "Card/Watch", loader, "requestRewardedAd", Arg{std::int64_t{1}});
     if (parts.moneyGiftMenu) parts.moneyGiftMenu->rwa = parts.rewardedVideoAir;
+    // Closing the level-up screen is a break in play: a full-screen advert may come then.
+    if (parts.fullScreen && parts.levels) {
+        OnTap(parts.levels->levelUp, "Card/Continue", *parts.fullScreen, "requestAtBreak");
+        OnTap(parts.levels->levelUp, "Card/Award", *parts.fullScreen, "requestAtBreak");
+    }
 }
 
 }  // namespace qv::game

@@ -1,5 +1,7 @@
 #include "scenes/game/BoardBuilder.h"
 
+#include <algorithm>
+
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
 #include "board/Slot.h"
@@ -12,6 +14,7 @@
 #include "platform/Scene.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/SceneKit.h"
+#include "scenes/game/WordBadge.h"
 
 namespace qv::game {
 
@@ -37,23 +40,29 @@ void BuildSlot(GameObject& root, float labelSize) {
     pictureImage->raycastTarget = false;
     pictureImage->SetEnabled(false);
 
+    // The tile's band shows the kind's level already, and a board item is never a stack: the
+    // count and level labels keep their texts but are not drawn, except a level that is a word
+    // (the top of the chain's "MAX": merging two of those gives nothing).
     const Vec2 labelBox{64.0f, labelSize * 1.2f};
     const float in = kPictureInset + 12.0f;
     Label(*Corner(root, "Count", {1.0f, 0.0f}, {-in, in - 4.0f}, labelBox), "", labelSize,
-          TextAlign::Right, kLabelDark);
-    // Wide enough for the top of the chain's "MAX".
-    const Vec2 levelBox{96.0f, labelBox.y};
-    Label(*Corner(root, "Level", {0.0f, 0.0f}, {in, in - 4.0f}, levelBox), "", labelSize,
-          TextAlign::Left, kLabelDark);
+          TextAlign::Right, kClear);
+    // Centred at the top, wide enough for "MAX", on a dark pill.
+    GameObject* level =
+        Corner(root, "Level", {0.5f, 0.0f}, {0.0f, in - 8.0f}, {112.0f, labelSize * 1.3f});
+    level->AddComponent<WordBadge>()->colour = kBadge;
+    Label(*level, "", labelSize, TextAlign::Centre)->wordsOnly = true;
 
     // While the item runs, tapping its locked look calls the runner back.
     GameObject* locked = Fill(root, "Locked", kPictureInset);
     locked->AddComponent<Image>("", kLockedTint);
     locked->AddComponent<Button>()->AddListener(*slot, "comeBack");
+    // At least 32 canvas pixels, which a phone still shows readably.
+    const float badgeText = std::max(32.0f, labelSize);
     GameObject* badge =
-        Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -10.0f}, {136.0f, labelSize * 1.4f});
+        Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -8.0f}, {150.0f, badgeText * 1.4f});
     Panel(*badge, kBadge, false, kPill);
-    Label(*Fill(*badge, "Label", 0.0f), "running", labelSize * 0.85f);
+    Label(*Fill(*badge, "Label", 0.0f), "running", badgeText);
     locked->SetActive(false);
 }
 

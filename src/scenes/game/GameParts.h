@@ -6,6 +6,7 @@ namespace qv {
 class BuyFastItem;
 class GoogleVideoReklam;
 class ReklamGiftReward;
+class ReklamInterstitialVideo2;
 class RewardedVideoAir;
 class Constants;
 class HighScore;
@@ -52,6 +53,7 @@ struct GameParts {
     GoogleVideoReklam* loader = nullptr;
     RewardedVideoAir* rewardedVideoAir = nullptr;
     ReklamGiftReward* giftReward = nullptr;
+    ReklamInterstitialVideo2* fullScreen = nullptr;
 };
 
 }  // namespace qv::game

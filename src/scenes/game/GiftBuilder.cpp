@@ -16,10 +16,10 @@ namespace qv::game {
 namespace {
 
 constexpr Color kDim{0, 0, 0, 170};
+constexpr Color kCardFace{16, 20, 36, 255};  // opaque: the board never shows through the text
 constexpr Color kWatch{64, 170, 92, 255};
 constexpr Color kDismiss{70, 78, 104, 255};
 constexpr Color kAmountBar{8, 10, 22, 230};
-constexpr Color kIconOff{44, 52, 82, 255};
 constexpr Color kCoinRim{214, 150, 40, 255};
 
 // A dimmed screen that takes every touch, with a card in the middle.
@@ -27,7 +27,7 @@ GameObject* ModalCard(Scene& scene, const char* name, Rect card, GameObject*& ca
     GameObject* screen = Box(scene, name, {0, 0, 1080, 1920});
     Panel(*screen, kDim, true);
     cardObject = Box(scene, "Card", card, screen);
-    Panel(*cardObject, kPanel, true, kRoundLarge);
+    Panel(*cardObject, kCardFace, true, kRoundLarge);
     return screen;
 }
 
@@ -48,8 +48,9 @@ GameObject* Coin(Scene& scene, Rect r, GameObject& parent) {
     return coin;
 }
 
-// Double earnings for an advert. Icons 1 to 6 light up, one per second; icon 0 is never lit,
-// so it has no place in the row.
+// Double earnings for an advert. The menu counts the seconds since the game started and
+// lights icons 1 to 6, one a second; neither tells a player anything, so the card keeps them
+// but draws neither, and shows the reward in their place. Icon 0 is never lit.
 void BuildAirGiftMenu(Scene& scene, GameParts& parts) {
     GameObject* card = nullptr;
     GameObject* screen = ModalCard(scene, "AirGiftMenu", {90, 500, 900, 920}, card);
@@ -61,21 +62,19 @@ void BuildAirGiftMenu(Scene& scene, GameParts& parts) {
           kMoney);
     Label(*Box(scene, "Offer", {60, 160, 780, 110}, card),
           "Watch a video and every lap pays twice for a minute", 42, TextAlign::Centre, kCaption);
-    menu->timerText = Label(*Box(scene, "Seconds", {0, 290, 900, 110}, card), "", 96);
-    Label(*Box(scene, "SecondsCaption", {0, 400, 900, 50}, card), "seconds played", 40,
-          TextAlign::Centre, kCaption);
+    // The reward: a large coin marked x2.
+    GameObject* reward = Coin(scene, {340, 290, 220, 220}, *card);
+    Label(*Fill(*reward, "Label", 0.0f), "x2", 96, TextAlign::Centre, kLabelDark);
 
+    menu->timerText =
+        Label(*Box(scene, "Seconds", {0, 290, 900, 110}, card), "", 96, TextAlign::Centre, kClear);
     GameObject* row = Box(scene, "Icons", {75, 480, 750, 100}, card);
     GameObject* spare = Box(scene, "Icon 0", {0, 0, 0, 0}, row);
     menu->icons.push_back(spare);
     for (int k = 1; k <= 6; ++k) {
         GameObject* place =
             Box(scene, "Place " + FormatInt(k), {(k - 1) * 130.0f, 0, 100, 100}, row);
-        Panel(*place, kIconOff, false, kPill);
-        GameObject* lit = Fill(*place, "Icon", 0.0f);
-        Panel(*lit, kCoinRim, false, kPill);
-        Panel(*Fill(*lit, "Face", 12.0f), kMoney, false, kPill);
-        menu->icons.push_back(lit);
+        menu->icons.push_back(Fill(*place, "Icon", 0.0f));
     }
 
     // The advert builder wires Watch to the loader's request 1.

@@ -13,7 +13,9 @@
 namespace qv::game {
 
 void BuildWarning(Scene& scene, GameParts& parts) {
-    GameObject* warning = Box(scene, "Warning", {140, 1180, 800, 150});
+    // It speaks of the shop's buy buttons, quick buy and the board: over the track it covers
+    // none of them, nor the shop's tiles, which start below it.
+    GameObject* warning = Box(scene, "Warning", {90, 470, 900, 150});
     Panel(*warning, {200, 70, 50, 235}, false, kRoundLarge);
     parts.database->warningText =
         Label(*Fill(*warning, "Label", 0.0f), "No more parking spaces", 48);

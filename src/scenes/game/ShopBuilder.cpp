@@ -36,9 +36,10 @@ constexpr Color kTileFace{236, 240, 248, 255};
 constexpr Color kTileText{34, 38, 52, 255};
 constexpr Color kPriceFace{64, 160, 92, 255};
 constexpr Color kShort{10, 14, 28, 170};
-constexpr Color kLocked{22, 28, 46, 255};
+constexpr Color kLocked{42, 50, 66, 255};  // stands out from the panel behind it
 constexpr Color kAds{150, 92, 230, 255};
 constexpr Color kHidden{0, 0, 0, 0};
+constexpr Color kShopPanel{16, 20, 36, 255};
 
 // One offer tile. Its children keep the order the offer reads them by: the picture, the
 // quantity, the price (in full, hidden, and short), the speed, the earnings, the name, the
@@ -56,8 +57,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     picture->rect.size = {300.0f, 300.0f};
     Fill(*picture, "Image", 0.0f)->AddComponent<Image>()->raycastTarget = false;
 
+    // Every offer gives one item: the quantity is kept but not drawn.
     GameObject* quantity = Corner(tile, "Quantity", {1.0f, 0.0f}, {-18.0f, 14.0f}, {60, 44});  // 1
-    Label(*quantity, "", 30 * text, TextAlign::Right, kTileText);
+    Label(*quantity, "", 30 * text, TextAlign::Right, kHidden);
 
     GameObject* price = Corner(tile, "Price", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 2
     Panel(*price, kPriceFace, false, kPill);
@@ -71,15 +73,16 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     // Upgrades neither run nor earn: their tiles keep these labels but do not show them.
     const Color value = upgrade ? kHidden : kTileText;
     const Color caption = upgrade ? kHidden : Color{110, 118, 140, 255};
-    GameObject* speed = Box(tile.scene(), "Speed", {24, 436, 168, 74}, &tile);  // 3
-    Label(*Box(tile.scene(), "Value", {0, 26, 168, 48}, speed), "", 36 * text, TextAlign::Left,
+    // Captions at 30 canvas pixels, the least a phone shows readably.
+    GameObject* speed = Box(tile.scene(), "Speed", {24, 424, 168, 84}, &tile);  // 3
+    Label(*Box(tile.scene(), "Value", {0, 34, 168, 48}, speed), "", 36 * text, TextAlign::Left,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 28}, speed), "speed", 24 * text,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 34}, speed), "speed", 30 * text,
           TextAlign::Left, caption);
-    GameObject* earning = Box(tile.scene(), "Earning", {196, 436, 180, 74}, &tile);  // 4
-    Label(*Box(tile.scene(), "Value", {0, 26, 180, 48}, earning), "", 36 * text, TextAlign::Right,
+    GameObject* earning = Box(tile.scene(), "Earning", {196, 424, 180, 84}, &tile);  // 4
+    Label(*Box(tile.scene(), "Value", {0, 34, 180, 48}, earning), "", 36 * text, TextAlign::Right,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 28}, earning), "earns", 24 * text,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 34}, earning), "earns", 30 * text,
           TextAlign::Right, caption);
 
     Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
@@ -96,17 +99,22 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     GameObject* lock = Fill(tile, "Lock", 0.0f);  // 8
     Panel(*lock, kLocked, true, "ui-round-32");
     lock->AddComponent<Button>();  // a locked tile swallows the tap
+    Box(tile.scene(), "Padlock", {140, 96, 120, 120}, lock)
+        ->AddComponent<Image>("glyph-\xF0\x9F\x94\x92")  // a padlock
+        ->raycastTarget = false;
     Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
-    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {0, 300, 400, 60}, lock), "",
-                                   36 * text, TextAlign::Centre, kCaption);
+    // Room for three lines: the caption names the kind to merge.
+    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {24, 300, 352, 160}, lock), "",
+                                   38 * text, TextAlign::Centre, kCaption);
 
     if (upgrade) {
         // What the upgrade does, instead of its catalogue name.
         auto* caption = tile.AddComponent<UpgradeCaption>();
         caption->title = Label(*Box(tile.scene(), "Title", {16, 330, 368, 56}, &tile), "",
                                40 * text, TextAlign::Centre, kTileText);
-        caption->blurb = Label(*Box(tile.scene(), "What", {24, 384, 352, 50}, &tile), "", 28 * text,
-                               TextAlign::Centre, {90, 98, 120, 255});
+        // Two lines of room, at a size a phone shows readably.
+        caption->blurb = Label(*Box(tile.scene(), "What", {20, 384, 360, 100}, &tile), "",
+                               32 * text, TextAlign::Centre, {90, 98, 120, 255});
     }
 }
 
@@ -143,8 +151,9 @@ void BuildShop(Scene& scene, GameParts& parts) {
     MoneySystem& money = *parts.money;
 
     // Opened from the board's controls. It covers everything between the two bars.
+    // Opaque: the moving game behind it would show through the tiles' small texts.
     GameObject* shop = Box(scene, "Shop", {0, kTopBar.h, 1080, kBottomBar.y - kTopBar.h});
-    Panel(*shop, kPanel, true);
+    Panel(*shop, kShopPanel, true);
     shop->AddComponent<Animator>();
     shop->AddComponent<SlideAnimation>(Shop::kOpenParameter, SlideAnimation::Edge::Bottom);
     auto* panel = shop->AddComponent<Shop>();
