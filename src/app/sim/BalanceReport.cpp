@@ -392,7 +392,9 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
     o << "\n";
     std::size_t hours = 0;
     for (const Run& r : runs)
-        hours = std::max(hours, static_cast<std::size_t>(std::ceil(r.result.seconds / 3600.0)));
+        // A run of whole hours ends a few frames' rounding past its last hour.
+        hours =
+            std::max(hours, static_cast<std::size_t>(std::ceil(r.result.seconds / 3600.0 - 1e-3)));
     for (std::size_t h = 0; h < hours; ++h) {
         o << "| " << h + 1 << " | ";
         for (const Run& r : runs) {
