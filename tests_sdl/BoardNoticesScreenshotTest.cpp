@@ -66,6 +66,7 @@ TEST(BoardNoticesScreenshot, AFullBoardAndNoVideo) {
     run.backend->ads.SetNoFill(true);
     ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
         p.SetInt("Tutorial", 1);
+        p.SetInt("BinHint", 1);  // the guide's Bin line was read: its hand would move here
         p.SetInt("ItemLevel", 6);
         p.SetInt("UpgradeLevel", 6);
         p.SetString("Money", "5000");

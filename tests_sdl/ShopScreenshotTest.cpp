@@ -88,6 +88,44 @@ TEST(ShopScreenshot, TheOpenShopWithUnlockedAndLockedOffers) {
     run.Frames(5);
     run.Shot("18-shop-upgrades");
     EXPECT_EQ(run.TextAt("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 53/Title"), "Board slot");
+    EXPECT_EQ(run.TextAt("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 52/What"),
+              "Shorter lap: +11 % per lap");
+}
+
+// Every track look shown and the lap as short as it gets: both tiles are covered as owned.
+TEST(ShopScreenshot, LookAndLapTilesWithNothingLeftShowAsOwned) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
+        p.SetInt("Tutorial", 1);
+        p.SetInt("ItemLevel", 6);
+        p.SetInt("UpgradeLevel", 6);
+        p.SetString("Money", "900000000");
+        p.SetInt("Background", 19);
+        p.SetInt("Start", 3);
+        p.SetInt("Finish", 3);
+    }));
+    run.Tap(run.RectOf("BottomBar/ShopButton").Centre());
+    run.Frames(30);
+    run.Tap(run.RectOf("Shop/UpgradesTab").Centre());
+    run.Frames(5);
+    const RgbImage shot = run.Shot("18-shop-upgrades-owned");
+    for (const char* tile : {"Slot 51", "Slot 52"}) {
+        SCOPED_TRACE(tile);
+        const std::string owned = std::string("Shop/ShopUpgradeLimit/ShopUpgBg/") + tile + "/Owned";
+        EXPECT_TRUE(run.engine().scene()->Find(owned)->activeInHierarchy());
+        EXPECT_GT(CountPixels(shot, run.Screen(run.RectOf(owned)), Dark), 20000);
+    }
+    EXPECT_EQ(run.TextAt("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 51/Owned/Why"), "All looks owned");
+    EXPECT_EQ(run.TextAt("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 52/Owned/Why"), "Shortest lap");
+    // The board slot still sells.
+    EXPECT_FALSE(run.engine()
+                     .scene()
+                     ->Find("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 53/Owned")
+                     ->activeInHierarchy());
+    run.Tap(run.RectOf("Shop/ShopUpgradeLimit/ShopUpgBg/Slot 51").Centre());
+    run.Frames(3);
+    EXPECT_EQ(run.prefs().GetString("Money"), "900000000");
 }
 
 }  // namespace

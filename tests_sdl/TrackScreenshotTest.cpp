@@ -41,22 +41,30 @@ TEST(TrackScreenshot, ALaterLookAndTheSecondFinishLine) {
     const Rect track = run.Screen(run.RectOf("Track"));
     EXPECT_LT(CountPixels(shot, track, Meadow), 200);  // the meadow lies under it, unpainted
     EXPECT_GT(CountPixels(shot, track, Cinder), 20000);
-    // The chequered line is on the bottom straight now; where the first one was, the band.
+    // The loop is a unit shorter now (7 units wide, the track 5 high): the chequered line
+    // crosses its new right-hand side, and past it, where the first line reached, lies the
+    // ground outside the band.
     const Rect second = run.Screen(run.RectOf("Track/Finishes/Finish 1"));
     const Rect first = run.Screen(run.RectOf("Track/Finishes/Finish 0"));
     EXPECT_GT(CountPixels(shot, second, Chequer), static_cast<int>(second.w * second.h * 0.8f));
-    EXPECT_LT(CountPixels(shot, first, Chequer), 20);
-    EXPECT_GT(CountPixels(shot, first, Cinder), static_cast<int>(first.w * first.h * 0.8f));
+    const Rect beyond{second.x + second.w + 2, first.y, first.x + first.w - second.x - second.w - 2,
+                      first.h};
+    ASSERT_GT(beyond.w, 0);
+    EXPECT_LT(CountPixels(shot, beyond, Chequer), 10);
+    EXPECT_LT(CountPixels(shot, beyond, Cinder), 10);
+    const Rect band = run.Screen(run.RectOf("Track/Backgrounds/Background 3/Cinder/Loop"));
+    EXPECT_NEAR(band.w, 7 * run.Screen(run.RectOf("Track")).h / 5, 4);
 }
 
-// Every look the levels bring is told apart from the one before it at a glance.
+// Every look the levels and purchases bring (twenty) is told apart from the one before it at
+// a glance.
 TEST(TrackScreenshot, EachLookDiffersFromTheOneBefore) {
     GameRun run;
     ASSERT_TRUE(run.host);
     run.Frames(2);
     RgbImage before;
     Rect track;
-    for (int look = 0; look < 6; ++look) {
+    for (int look = 0; look < 20; ++look) {
         SCOPED_TRACE(look);
         run.prefs().SetInt("Tutorial", 1);
         run.prefs().SetInt("Background", look);

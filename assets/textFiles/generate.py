@@ -99,6 +99,11 @@ GIFT_ITEMS = [("Gift Box", "\U0001F381"), ("Video Gift", "\U0001F4FA")]
 
 PRICE_START = 100  # catalogue price of kind 1
 PRICE_GROWTH = 1.808  # each kind costs this much more than the one below
+# From the kind after the regime switch on, prices grow more slowly than that: the large
+# regime charges about twice as much for the sixteen purchases a new kind takes, and at
+# 1.808 a kind outgrew its income (about 1.61 per kind) so far that the last kinds took
+# hours each. At 1.70 a new kind keeps coming within the hour.
+LATE_PRICE_GROWTH = 1.70
 # The shop keeps a small price (below 100,000,000) as one 32-bit number and raises it by
 # 20 % on the first purchase; a catalogue price whose raised value would reach 100,000,000
 # breaks that, so small prices stop at SMALL_PRICE_MAX and the next kind starts the large
@@ -111,6 +116,13 @@ SPEED_END = 12.0  # kind 50: a lap in 1.7 s, still readable on screen
 
 EARNING_START = 40  # money per lap of kind 1
 EARNING_GROWTH = 1.54
+# The first engine of the Industrial Age (kind 29) earns a step more than the curve: a new era
+# starts faster. It falls where the shop's large-price rule makes the next kind about twice as
+# dear as the one before, so without it that one wait was half again as long as the others.
+# From there earnings grow a little slower, which keeps the top income's headroom.
+ERA_BOOST_KIND = 29
+ERA_BOOST = 1.4
+LATE_EARNING_GROWTH = 1.525
 
 UPGRADE_PRICES = {
     "Backgrounds": 500_000,
@@ -142,7 +154,7 @@ def chain_prices():
         if large_from is None:
             prices.append(small)
         else:
-            prices.append(round_sig(LARGE_PRICE_START * PRICE_GROWTH ** (k - large_from)))
+            prices.append(round_sig(LARGE_PRICE_START * LATE_PRICE_GROWTH ** (k - large_from)))
     return prices, large_from
 
 
@@ -152,7 +164,15 @@ def chain_speeds():
 
 
 def chain_earnings():
-    return [round_sig(EARNING_START * EARNING_GROWTH ** (k - 1)) for k in range(1, CHAIN + 1)]
+    out = []
+    for k in range(1, CHAIN + 1):
+        if k < ERA_BOOST_KIND:
+            e = EARNING_START * EARNING_GROWTH ** (k - 1)
+        else:
+            e = (EARNING_START * EARNING_GROWTH ** (ERA_BOOST_KIND - 2) * EARNING_GROWTH * ERA_BOOST
+                 * LATE_EARNING_GROWTH ** (k - ERA_BOOST_KIND))
+        out.append(round_sig(e))
+    return out
 
 
 # --- levels -----------------------------------------------------------------------------
@@ -285,6 +305,8 @@ def check_limits(problems):
     for n in names[:CHAIN] + [n for n, _ in GIFT_ITEMS]:
         if n in GAME_KEYS or n.isdigit() or n != n.strip() or not n:
             problems.append("item name clashes with a saved key: %r" % n)
+    if any(e <= 0 for e in earnings) or any(v <= 0 for v in speeds):
+        problems.append("a kind of the chain earns nothing")
     for seq, what in ((prices, "price"), (speeds, "speed"), (earnings, "earning")):
         if any(b <= a for a, b in zip(seq, seq[1:])):
             problems.append("%s does not grow with every kind" % what)
@@ -495,6 +517,10 @@ def simulate(buy_upgrades, start_money, horizon_h=200):
     return first, level_ups
 
 
+MAX_STEP_GROWTH = 1.5
+MAX_STEP_SECONDS = 3600
+
+
 def clock(seconds):
     if seconds < 3600:
         return "%d:%02d" % (seconds // 60, seconds % 60)
@@ -524,9 +550,16 @@ def check(problems):
         return
     if plain[2] > 60 or greedy[2] > 60:
         problems.append("kind 2 takes more than a minute")
-    steps = [plain[k] - plain[k - 1] for k in range(2, CHAIN + 1)]
-    if any(b <= a for a, b in zip(steps[2:], steps[3:])):
-        problems.append("from kind 4 on, each kind must take longer than the one before")
+    # A new kind may come sooner than the one before (a new era starting faster), but no
+    # wait of minutes may jump to more than half as long again as the one before, nor pass
+    # an hour. The first waits are seconds, set by the gift boxes more than by prices.
+    steps = {k: plain[k] - plain[k - 1] for k in range(2, CHAIN + 1)}
+    for k in range(3, CHAIN + 1):
+        if steps[k - 1] >= 120 and steps[k] > MAX_STEP_GROWTH * steps[k - 1]:
+            problems.append("kind %d takes %.2f times as long as kind %d"
+                            % (k, steps[k] / steps[k - 1], k - 1))
+        if steps[k] > MAX_STEP_SECONDS:
+            problems.append("kind %d takes %s, more than an hour" % (k, clock(steps[k])))
     print("kind  arrives    +secs  | with upgrades")
     for k in range(2, CHAIN + 1):
         print("%4d %9s %8d  | %9s" % (k, clock(plain[k]), plain[k] - plain[k - 1], clock(greedy[k])))

@@ -73,6 +73,10 @@ void LevelSystem::OnCreate() {
 }
 
 void LevelSystem::OnStart() {
+    // A celebration the game was closed in does not play on after a start: left at 1, the
+    // keys would hide every board item and stop every merge for good.
+    if (prefs().GetInt("itemMerge") != 0) prefs().SetInt("itemMerge", 0);
+    if (prefs().GetInt("BoomFrame") != 0) prefs().SetInt("BoomFrame", 0);
     percent = prefs().GetFloat("percent", percent);
     if (levelSlider) levelSlider->SetValue(percent);
 }

@@ -193,6 +193,26 @@ TEST(LevelSystem, LevelInfoGiftsAndARestart) {
     EXPECT_EQ(game.Get<Inventory>().activeSlot, 7);
 }
 
+// Closed while a new kind was being celebrated: the next start shows the board and merges
+// again instead of keeping every slot hidden.
+TEST(LevelSystem, AStartEndsACelebrationTheGameWasClosedIn) {
+    GameHarness game;
+    game.save = [](PrefStore& p) {
+        Progress(2, 0, 8)(p);
+        p.SetInt("Tutorial", 1);
+        p.SetInt("itemMerge", 1);
+        p.SetInt("BoomFrame", 1);
+        p.SetInt("1", 2);
+    };
+    game.Start();
+    game.Run(0.1f);
+    EXPECT_EQ(game.prefs().GetInt("itemMerge"), 0);
+    EXPECT_EQ(game.prefs().GetInt("BoomFrame"), 0);
+    GameObject* slot = game.Get<Inventory>().gameObject().GetChild(0);
+    EXPECT_TRUE(slot->GetComponent<Image>()->enabled());
+    EXPECT_TRUE(slot->GetChild(1)->GetComponent<Image>()->enabled());
+}
+
 TEST(LevelSystem, TheCoverShowsTheCurrentEra) {
     GameHarness game;
     game.save = Progress(3, 0);

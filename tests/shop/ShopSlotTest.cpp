@@ -65,8 +65,8 @@ TEST(ShopSlot, SmallPricesRiseByAFifthThenByOne) {
 }
 
 TEST(ShopSlot, LargePricesCountPurchasesAndSurviveARestart) {
-    // Kind 26 costs 181,000,000: first C, then C, then C + 20 % of C per further purchase.
-    constexpr std::int64_t c = 181'000'000;
+    // Kind 26 costs 170,000,000: first C, then C, then C + 20 % of C per further purchase.
+    constexpr std::int64_t c = 170'000'000;
     GameHarness game;
     game.save = ShopSave("10000000000");
     game.Start();
@@ -163,9 +163,9 @@ TEST(ShopSlot, UpgradesAreChargedTheirPriceWhileEligible) {
         {"Slot", 53, [](PrefStore& p) { p.SetInt("activeSlot", 14); }, false},
         {"RunItemLimit", 54, [](PrefStore& p) { p.SetInt("SlotNumber", 14); }, true},
         {"RunItemLimit", 54, [](PrefStore& p) { p.SetInt("SlotNumber", 15); }, false},
-        // Six track looks: the fifth shown leaves one to show, the sixth none.
-        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 4); }, true},
-        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 5); }, false},
+        // Twenty track looks: the nineteenth shown leaves one to show, the twentieth none.
+        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 18); }, true},
+        {"Backgrounds", 51, [](PrefStore& p) { p.SetInt("Background", 19); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.bought ? " eligible" : " not eligible"));

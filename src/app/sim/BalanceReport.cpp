@@ -65,7 +65,47 @@ int Acts(const Simulation::Result& r, const std::string& name) {
     return 0;
 }
 
+bool Sessions(const Simulation::Result& r) {
+    return r.options.sessionMinutes > 0.0;
+}
+
+int CountWhat(const Simulation::Result& r, const std::string& what) {
+    int n = 0;
+    for (const auto& e : r.events) n += e.what == what;
+    return n;
+}
+
 }  // namespace
+
+BalanceReport::Waits BalanceReport::KindWaits(const Simulation::Result& r) {
+    Waits w;
+    std::map<int, double> at;
+    for (const auto& e : r.events)
+        if (e.what == "kind") at.emplace(std::stoi(e.detail), e.t);
+    double before = -1.0;
+    for (auto it = at.begin(); it != at.end(); ++it) {
+        auto prev = it == at.begin() ? at.end() : std::prev(it);
+        if (prev == at.end() || prev->first != it->first - 1) {
+            before = -1.0;
+            continue;
+        }
+        const double wait = it->second - prev->second;
+        if (wait > w.longest) w = {wait, it->first, w.growth, w.growthKind};
+        if (before >= 120.0 && wait / before > w.growth) {
+            w.growth = wait / before;
+            w.growthKind = it->first;
+        }
+        before = wait;
+    }
+    return w;
+}
+
+int BalanceReport::DayOfLevel(const Simulation::Result& r, int level) {
+    for (const auto& e : r.events)
+        if (e.what == "level" && e.detail == std::to_string(level))
+            return static_cast<int>((r.dayStart + e.calendar) / 86400.0) + 1;
+    return 0;
+}
 
 std::string BalanceReport::Clock(double seconds) {
     const auto s = static_cast<long long>(std::llround(std::max(seconds, 0.0)));
@@ -88,9 +128,10 @@ std::string BalanceReport::SeriesCsv(const Simulation::Result& r) {
 
 std::string BalanceReport::EventsCsv(const Simulation::Result& r) {
     std::ostringstream o;
-    o << "t_s,clock,event,detail\n";
+    o << "t_s,clock,calendar_s,event,detail\n";
     for (const auto& e : r.events)
-        o << Fixed(e.t, 2) << "," << Clock(e.t) << "," << e.what << "," << e.detail << "\n";
+        o << Fixed(e.t, 2) << "," << Clock(e.t) << "," << Fixed(e.calendar, 0) << "," << e.what
+          << "," << e.detail << "\n";
     return o.str();
 }
 
@@ -150,25 +191,73 @@ std::vector<std::pair<std::string, std::string>> BalanceReport::Charts(
 
 std::string BalanceReport::Markdown(const std::vector<Run>& runs,
                                     const std::vector<StepCheck::Row>& steps,
+                                    const std::vector<StepCheck::Row>& laps,
                                     const std::vector<Simulation::Result>& stepRuns,
                                     const std::string& command) {
     std::ostringstream o;
     o << "# Balance: simulated play\n\n";
     o << "Written by `" << command << "` (`scripts/balance` runs the standard set); rerun it "
       << "after changing the tables rather than editing this file.\n\n";
+    // The figures the pacing is held to, first.
+    const Run* plain = nullptr;
+    for (const Run& r : runs)
+        if (!r.result.options.ads && !Sessions(r.result)) plain = plain ? plain : &r;
+    if (plain) {
+        const auto& r = plain->result;
+        const auto kinds = FirstTimes(r, "kind");
+        const Waits w = KindWaits(r);
+        o << "| Without adverts, one sitting | Target | Measured |\n|---|---:|---:|\n";
+        o << "| kind 50 made after | 16:00:00 | " << Cell(kinds, "50") << " |\n";
+        o << "| longest wait for a new kind | 1:00:00 | " << Clock(w.longest) << " (kind "
+          << w.longestKind << ") |\n";
+        o << "| first level-up | 0:05:00 | " << Clock(r.firstLevelUp) << " |\n";
+        o << "| largest growth of a wait (of two minutes or more) over the one before | 1.50 | "
+          << Fixed(w.growth, 2) << " (kind " << w.growthKind << ") |\n";
+        for (const Run& s : runs) {
+            if (!Sessions(s.result)) continue;
+            const int day = DayOfLevel(s.result, 13);
+            o << "| " << s.name << ": level 13 on calendar day | "
+              << (s.result.options.ads ? "10" : "30") << " | "
+              << (day > 0 ? std::to_string(day)
+                          : "not in " + Fixed(s.result.calendar / 86400.0, 0) + " days")
+              << " |\n";
+        }
+        o << "\n";
+    }
     if (!runs.empty()) {
         const auto& opt = runs.front().result.options;
         o << "A bot plays a fresh game of the real build, headless, through taps and drags: it "
           << "merges whatever merges, keeps the lane full with its best kinds and calls weaker "
           << "runners back for better ones, buys the best unlocked kind (through quick buy when "
           << "it offers the same kind), buys the lane and board upgrades when it can pay them "
-          << "(the looks once they cost under 2 % of its money), opens every gift box, bins "
-          << "the weakest item when a full board blocks a better purchase, and looks at the "
-          << "screen every 0.4 to 1.2 s. It plays " << Fixed(opt.hours, 0)
-          << " hours from a fresh install without a break (so no offline gift), seed " << opt.seed
+          << "(the shorter lap too; the looks once they cost under 2 % of its money), opens every "
+          << "gift box, takes the shop's free item whenever it is offered (it needs no video), "
+          << "bins the weakest item when a full board blocks a better purchase, and looks at "
+          << "the screen every 0.4 to 1.2 s. A player who watches videos watches at most "
+          << Fixed(opt.adsPerHour, 0) << " in any hour of play. Seed " << opt.seed
           << ", frame step 1/" << Fixed(1.0 / opt.dt, 0) << " s. ";
         o << (runs.front().result.skippedTutorial ? "It skips the guide.\n\n"
                                                   : "It follows the guide.\n\n");
+        for (const Run& r : runs) {
+            const auto& ro = r.result.options;
+            o << "- " << r.name << ": ";
+            if (Sessions(r.result))
+                o << ro.sessionsPerDay << " sessions of " << Fixed(ro.sessionMinutes, 0)
+                  << " minutes a day between 08:00 and 24:00, quitting the game in between (so "
+                  << "every session starts again from the saved game, with an empty lane and "
+                  << "the offline gift), "
+                  << (ro.stopAtLevel > 0 ? "until level " + std::to_string(ro.stopAtLevel) + " or "
+                                         : std::string("for "))
+                  << (ro.days > 0.0 ? Fixed(ro.days, 0) + " days; "
+                                    : Fixed(ro.hours, 0) + " hours of play; ")
+                  << (ro.ads ? "watches videos, the welcome-back video among them"
+                             : "never watches a video");
+            else
+                o << Fixed(ro.hours, 0) << " hours from a fresh install without a break (so no "
+                  << "offline gift); " << (ro.ads ? "watches videos" : "never watches a video");
+            o << ".\n";
+        }
+        o << "\n";
     }
     o << "| | ";
     for (const Run& r : runs) o << r.name << " | ";
@@ -199,10 +288,17 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
     row("gift boxes opened / items binned", [](const auto& r) {
         return std::to_string(Acts(r, "gift")) + " / " + std::to_string(Acts(r, "discard"));
     });
-    row("adverts: double speed / double earnings / free item", [](const auto& r) {
+    row("played / on the clock / sessions", [](const auto& r) {
+        return Clock(r.seconds) + " / " + Clock(r.calendar) + " / " + std::to_string(r.sessions);
+    });
+    row("videos: double speed / double earnings / welcome-back", [](const auto& r) {
         return std::to_string(Count(r, "advert", "double speed")) + " / " +
                std::to_string(Count(r, "advert", "double earnings")) + " / " +
-               std::to_string(Count(r, "advert", "free item"));
+               std::to_string(Count(r, "advert", "offline gift"));
+    });
+    row("free items from the shop (no video) / offline gifts offered", [](const auto& r) {
+        return std::to_string(CountWhat(r, "free item")) + " / " +
+               std::to_string(CountWhat(r, "offline gift"));
     });
     row("checks", [](const auto& r) {
         return r.problems.empty() ? std::string("held")
@@ -260,6 +356,62 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
         o << "\n";
     }
 
+    // Session runs: the calendar day each level came on.
+    std::vector<const Run*> sessionRuns;
+    for (const Run& r : runs)
+        if (Sessions(r.result)) sessionRuns.push_back(&r);
+    if (!sessionRuns.empty()) {
+        o << "\n## Calendar day of each level, playing in sessions\n\n";
+        o << "Day 1 is the day of the first start (08:00); each cell is the day and, in "
+             "brackets, the time played by then.\n\n| Level | ";
+        for (const Run* r : sessionRuns) o << r->name << " | ";
+        o << "\n|---:|";
+        for (std::size_t i = 0; i < sessionRuns.size(); ++i) o << "---:|";
+        o << "\n";
+        for (int l = 2; l <= 13; ++l) {
+            o << "| " << l << " | ";
+            for (const Run* r : sessionRuns) {
+                const int day = DayOfLevel(r->result, l);
+                const auto times = FirstTimes(r->result, "level");
+                if (day > 0)
+                    o << "day " << day << " (" << Cell(times, std::to_string(l)) << ") | ";
+                else
+                    o << "- | ";
+            }
+            o << "\n";
+        }
+    }
+
+    // What a player sees happen in each hour of play.
+    o << "\n## Purchases and new kinds per hour of play\n\n";
+    o << "A purchase is any tap that took money (a kind from the shop or quick buy, an "
+         "upgrade).\n\n| Hour | ";
+    for (const Run& r : runs) o << r.name << " | ";
+    o << "\n|---:|";
+    for (size_t i = 0; i < runs.size(); ++i) o << "---:|";
+    o << "\n";
+    std::size_t hours = 0;
+    for (const Run& r : runs)
+        // A run of whole hours ends a few frames' rounding past its last hour.
+        hours =
+            std::max(hours, static_cast<std::size_t>(std::ceil(r.result.seconds / 3600.0 - 1e-3)));
+    for (std::size_t h = 0; h < hours; ++h) {
+        o << "| " << h + 1 << " | ";
+        for (const Run& r : runs) {
+            if (static_cast<double>(h) * 3600.0 >= r.result.seconds) {
+                o << "- | ";
+                continue;
+            }
+            const auto& by = r.result.purchasesByHour;
+            int kindsIn = 0;
+            for (const auto& e : r.result.events)
+                kindsIn += e.what == "kind" && e.t >= static_cast<double>(h) * 3600.0 &&
+                           e.t < static_cast<double>(h + 1) * 3600.0 && e.detail != "1";
+            o << (h < by.size() ? by[h] : 0) << " bought, " << kindsIn << " new | ";
+        }
+        o << "\n";
+    }
+
     o << "\n## Time to each new kind\n\n| Kind | ";
     for (const Run& r : runs) o << r.name << " | ";
     o << "\n|---:|";
@@ -272,8 +424,8 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
     }
 
     o << "\n## Time to each upgrade\n\n";
-    o << "Bought as soon as the bot can pay for them: the lane place (`RunItemLimit`) and the "
-      << "board slot (`Slot`); the longer track (`Line`) and the backgrounds once they cost "
+    o << "Bought as soon as the bot can pay for them: the lane place (`RunItemLimit`), the "
+      << "board slot (`Slot`) and the shorter lap (`Line`); the backgrounds once they cost "
       << "under 2 % of its money.\n\n| Upgrade | ";
     for (const Run& r : runs) o << r.name << " | ";
     o << "\n|---|";
@@ -351,6 +503,33 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
           << "pay zone loses its pay altogether, so coarser steps would change the later game "
           << "and are not used.\n";
     }
+    if (!laps.empty()) {
+        o << "\n## The shorter lap\n\n";
+        o << "Each `Line` upgrade moves the loop's ends in, so a lap is shorter and a runner "
+             "pays more often. One runner for "
+          << Fixed(laps.front().seconds, 0)
+          << " s at 1/60 s after each number of `Line` upgrades, its money counted:\n\n"
+             "| Kind | Line bought | Laps | Earned | Per minute | More than the step "
+             "before |\n|---:|---:|---:|---:|---:|---:|\n";
+        for (std::size_t i = 0; i < laps.size(); ++i) {
+            const auto& l = laps[i];
+            const double perMinute = static_cast<double>(l.earned) / (l.seconds / 60.0);
+            o << "| " << l.kind << " | " << l.line << " | " << l.laps << " | "
+              << Amount(static_cast<double>(l.earned)) << " | " << Amount(perMinute) << " | ";
+            if (i > 0 && laps[i - 1].kind == l.kind && laps[i - 1].earned > 0)
+                o << "+"
+                  << Fixed(100.0 * (static_cast<double>(l.earned) /
+                                        static_cast<double>(laps[i - 1].earned) -
+                                    1.0),
+                           1)
+                  << " %";
+            else
+                o << "-";
+            o << " |\n";
+        }
+        o << "\nThe lane's label still reckons a lap of 20 units, so after a `Line` upgrade "
+             "it shows less than the runners pay.\n";
+    }
     if (!stepRuns.empty()) {
         o << "\nThe whole bot at other steps over its first "
           << Fixed(stepRuns.front().options.hours, 0)
@@ -381,6 +560,7 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
 
 bool BalanceReport::Write(const std::string& dir, const std::vector<Run>& runs,
                           const std::vector<StepCheck::Row>& steps,
+                          const std::vector<StepCheck::Row>& laps,
                           const std::vector<Simulation::Result>& stepRuns,
                           const std::string& command, std::string& error) {
     auto put = [&](const std::string& name, const std::string& text) {
@@ -396,7 +576,7 @@ bool BalanceReport::Write(const std::string& dir, const std::vector<Run>& runs,
             return false;
     for (const auto& [name, svg] : Charts(runs))
         if (!put(name, svg)) return false;
-    return put("README.md", Markdown(runs, steps, stepRuns, command));
+    return put("README.md", Markdown(runs, steps, laps, stepRuns, command));
 }
 
 }  // namespace qv

@@ -25,16 +25,31 @@ class BalanceReport {
     // Chart file name and SVG text, for money, levels, income and kinds.
     static std::vector<std::pair<std::string, std::string>> Charts(const std::vector<Run>& runs);
     // `stepRuns`: the same bot for a short stretch at other frame steps, to compare with.
+    // `laps`: what each "Line" step does to a runner's pay (StepCheck::LineTable).
     static std::string Markdown(const std::vector<Run>& runs,
                                 const std::vector<StepCheck::Row>& steps,
+                                const std::vector<StepCheck::Row>& laps,
                                 const std::vector<Simulation::Result>& stepRuns,
                                 const std::string& command);
     // Writes every file into `dir` (which must exist): CSVs, charts and README.md. False
     // with `error` set when a file cannot be written.
     static bool Write(const std::string& dir, const std::vector<Run>& runs,
                       const std::vector<StepCheck::Row>& steps,
+                      const std::vector<StepCheck::Row>& laps,
                       const std::vector<Simulation::Result>& stepRuns, const std::string& command,
                       std::string& error);
+
+    // The wait for each new kind, in play time: the longest one and the largest growth of one
+    // wait of at least two minutes over the one before.
+    struct Waits {
+        double longest = 0.0;
+        int longestKind = 0;
+        double growth = 0.0;
+        int growthKind = 0;
+    };
+    static Waits KindWaits(const Simulation::Result& r);
+    // Calendar day (1: the first) on which a session run reached `level`; 0 when it did not.
+    static int DayOfLevel(const Simulation::Result& r, int level);
 
     // "1:02:03" for game seconds.
     static std::string Clock(double seconds);

@@ -28,9 +28,9 @@ namespace {
 constexpr const char* kProductShelf = "Shop/ShopProductLimit/ShopBg";
 constexpr const char* kUpgradeShelf = "Shop/ShopUpgradeLimit/ShopUpgBg";
 constexpr std::int64_t kLargePrice = 100'000'000;
-// The upgrades that make the game go faster; the others only change its look.
-constexpr const char* kHelpfulUpgrades[] = {"RunItemLimit", "Slot"};
-constexpr const char* kLookUpgrades[] = {"Line", "Backgrounds"};
+// The upgrades that make the game go faster; the other only changes its look.
+constexpr const char* kHelpfulUpgrades[] = {"RunItemLimit", "Slot", "Line"};
+constexpr const char* kLookUpgrades[] = {"Backgrounds"};
 // A look upgrade is bought once it costs no more than this share of the money.
 constexpr std::int64_t kLookShare = 50;
 // Looks after which a shop errand is given up.
@@ -84,6 +84,8 @@ const char* Bot::ActName(Act a) {
             return "discard";
         case Act::Advert:
             return "advert";
+        case Act::FreeItem:
+            return "free item";
     }
     return "?";
 }
@@ -94,6 +96,32 @@ std::uint64_t Bot::Random() {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
+}
+
+bool Bot::MayWatch(double now) const {
+    if (!options_.ads) return false;
+    if (options_.adsPerHour <= 0.0) return true;
+    const auto recent = std::count_if(videoTimes_.begin(), videoTimes_.end(),
+                                      [&](double t) { return t > now - 3600.0; });
+    return static_cast<double>(recent) + 1.0 <= options_.adsPerHour;
+}
+
+void Bot::NoteVideo(double now, std::string what) {
+    std::erase_if(videoTimes_, [&](double t) { return t <= now - 3600.0; });
+    videoTimes_.push_back(now);
+    videos_.push_back(std::move(what));
+}
+
+std::vector<std::string> Bot::TakeVideos() {
+    std::vector<std::string> out;
+    out.swap(videos_);
+    return out;
+}
+
+void Bot::Restarted() {
+    target_ = {};
+    pendingUpgrades_.clear();
+    watched_ = {};
 }
 
 double Bot::Uniform() {
@@ -217,7 +245,8 @@ void Bot::Watch() {
     watched_ = now;
 }
 
-Bot::Decision Bot::Think(double now) {
+Bot::Decision Bot::Think(double now, double clock) {
+    clock_ = clock;
     Look();
     Watch();
     if (!board_) return {Act::Wait, "no board"};
@@ -235,12 +264,17 @@ Bot::Decision Bot::Overlays(double now) {
     if (Shown("LevelUp") && Tap("LevelUp/Card/Continue")) return {Act::Dismiss, "level up"};
     if (Shown("NewItemMerge")) return {Act::Wait, "new kind"};
     if (Shown("OfflineGift")) {
-        if (options_.ads && Tap("OfflineGift/Card/Watch")) return {Act::Advert, "offline gift"};
+        if (options_.watchOfflineGift && MayWatch(clock_) && Tap("OfflineGift/Card/Watch")) {
+            NoteVideo(clock_, "offline gift");
+            return {Act::Advert, "offline gift"};
+        }
         if (Tap("OfflineGift/Card/Close")) return {Act::Dismiss, "offline gift"};
     }
     if (Shown("AirGiftMenu")) {
-        if (options_.ads && p.GetInt("airGift") == 1 && Tap("AirGiftMenu/Card/Watch"))
+        if (MayWatch(clock_) && p.GetInt("airGift") == 1 && Tap("AirGiftMenu/Card/Watch")) {
+            NoteVideo(clock_, "double earnings");
             return {Act::Advert, "double earnings"};
+        }
         if (Tap("AirGiftMenu/Card/Close")) return {Act::Dismiss, "air gift menu"};
     }
     const bool guided = p.GetInt("Tutorial") != 1;
@@ -341,13 +375,18 @@ Bot::Decision Bot::Board() {
                 Tap(SlotPath(static_cast<int>(i))))
                 return {Act::Gift, FormatInt(cells_[i].kind)};
 
-    if (any && options_.ads) {
-        if (p.GetInt("x2Speed") != 1 && Tap("DoubleSpeed")) return {Act::Advert, "double speed"};
+    if (any && MayWatch(clock_)) {
+        if (p.GetInt("x2Speed") != 1 && Tap("DoubleSpeed")) {
+            NoteVideo(clock_, "double speed");
+            return {Act::Advert, "double speed"};
+        }
         if (p.GetInt("airGift") == 1 && Tap("AirGift")) return {Act::Advert, "air gift menu"};
+    }
+    if (any && options_.freeItem) {
         const int free = p.GetInt("UpgradeLevel") - 3;
         if (p.GetInt("ButtonAds") == 1 && free >= 1 && freeSlots_ > 0 &&
             OpenShopFor({true, false, free, true, 0}))
-            return {Act::Advert, "free item " + FormatInt(free)};
+            return {Act::FreeItem, "free item " + FormatInt(free)};
     }
 
     // Merges, the highest kind first: free pairs, then a runner called back to meet its twin.
@@ -514,7 +553,7 @@ Bot::Decision Bot::InShop() {
     const Target done = target_;
     target_ = {};
     if (done.advert) {
-        if (Tap(tile + "/Ads")) return {Act::Advert, "free item " + FormatInt(done.kind)};
+        if (Tap(tile + "/Ads")) return {Act::FreeItem, "free item " + FormatInt(done.kind)};
         return close("no free item");
     }
     // The tile's own label is the price a player reads.

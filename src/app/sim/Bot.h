@@ -26,6 +26,12 @@ class Bot {
     struct Options {
         bool ads = false;        // watch rewarded videos for their rewards
         std::uint64_t seed = 1;  // the bot's own choices: tutorial, reaction times
+        // At most this many videos in any hour of play; 0: as many as are offered.
+        double adsPerHour = 0.0;
+        // Whether the welcome-back video (the offline gift) is among the ones it watches.
+        bool watchOfflineGift = true;
+        // The shop's free item needs no video: even a player who never watches takes it.
+        bool freeItem = true;
     };
     enum class Act {
         Idle,     // nothing useful to do
@@ -40,6 +46,7 @@ class Bot {
         Shop,  // opening, scrolling, buying in or closing the shop
         Discard,
         Advert,
+        FreeItem,  // the shop's free-item button, which shows no video
     };
     struct Decision {
         Act act = Act::Idle;
@@ -52,8 +59,9 @@ class Bot {
 
     Bot(GameHost& host, Finger& finger, Options options);
 
-    // One look and at most one gesture.
-    Decision Think(double now);
+    // One look and at most one gesture. `now`: seconds played; `clock`: seconds on the
+    // device's clock, which the video budget counts in (a person's hour, played or not).
+    Decision Think(double now, double clock);
     // Seconds until the next look: a reaction time drawn from the seed.
     double NextPause();
 
@@ -67,6 +75,11 @@ class Bot {
     bool skipsTutorial() const { return skipTutorial_; }
 
     static const char* ActName(Act a);
+
+    // After the game was closed and started again: what the bot was about to do is gone.
+    void Restarted();
+    // Videos started since the last call, by what they pay ("double speed", "offline gift").
+    std::vector<std::string> TakeVideos();
 
   private:
     struct Cell {
@@ -85,6 +98,9 @@ class Bot {
     };
 
     std::uint64_t Random();
+    // Whether another video fits the budget, and noting one that starts.
+    bool MayWatch(double now) const;
+    void NoteVideo(double now, std::string what);
     double Uniform();
     Scene* scene() const;
     GameObject* Find(const std::string& path) const;
@@ -112,6 +128,9 @@ class Bot {
     Options options_;
     std::uint64_t rng_;
     bool skipTutorial_ = false;
+    double clock_ = 0.0;
+    std::vector<double> videoTimes_;  // starts of the videos in the last hour of play
+    std::vector<std::string> videos_;
 
     // The last look.
     Inventory* board_ = nullptr;

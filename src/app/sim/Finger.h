@@ -25,6 +25,12 @@ class Finger {
     // Nothing but time: the hand waits `frames` frames.
     void Wait(int frames);
 
+    // The game was closed: whatever the hand was doing ends with it.
+    void Clear() {
+        steps_.clear();
+        wait_ = 0;
+    }
+
     bool Busy() const { return !steps_.empty() || wait_ > 0; }
     // `dt`: the frame step the engine is about to run.
     void BeforeFrame(Engine& engine, float dt);

@@ -1,8 +1,10 @@
 #include "app/sim/Simulation.h"
 
+#include <stdlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -12,7 +14,9 @@
 #include "app/sim/Finger.h"
 #include "board/Inventory.h"
 #include "income/Run.h"
+#include "platform/DateTime.h"
 #include "platform/GameHost.h"
+#include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
@@ -117,26 +121,81 @@ int BestChainKind(const Inventory& board) {
 
 Simulation::Simulation(Options options) : options_(options) {}
 
+namespace {
+
+// A store file of its own for a run that quits and starts again, removed with the run.
+class TempStore {
+  public:
+    TempStore() {
+        // In memory where the system offers it: the game saves about once a second.
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const auto base = std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory(shm, ec)
+                              ? shm
+                              : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "quorvane-sim-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+    }
+    ~TempStore() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    TempStore(const TempStore&) = delete;
+    TempStore& operator=(const TempStore&) = delete;
+    std::string File() const { return dir_.empty() ? std::string() : dir_ + "/profile.prefs"; }
+
+  private:
+    std::string dir_;
+};
+
+constexpr DateTime kFirstMorning{2026, 1, 1, 8, 0, 0, 0.0};
+constexpr double kWakingDay = 16.0 * 3600.0;  // sessions fall between 08:00 and 24:00
+
+// Seconds from the first morning to the start of session n (0: the first): the day, then the
+// session's place in it.
+double SessionStart(int n, int perDay) {
+    return (n / perDay) * 86400.0 + (n % perDay) * (kWakingDay / perDay);
+}
+
+}  // namespace
+
 Simulation::Result Simulation::Run() {
     Result r;
     r.options = options_;
     const auto wallStart = std::chrono::steady_clock::now();
+    const bool sessions = options_.sessionMinutes > 0.0;
+    const double sessionSeconds = options_.sessionMinutes * 60.0;
+    const int perDay = std::max(1, options_.sessionsPerDay);
+    TempStore store;
+    if (sessions && store.File().empty()) {
+        r.problems.push_back("no folder for the saved game between sessions");
+        return r;
+    }
 
     HeadlessBackend backend;
-    GameHost host({}, backend.services(), [&](GameHost& h) {
+    GameHost::Options hostOptions;
+    if (sessions) hostOptions.storePath = store.File();
+    GameHost host(hostOptions, backend.services(), [&](GameHost& h) {
         InstallQuorvane(h);
         if (options_.content) options_.content(h.resources());
     });
     backend.Attach(host);
     host.log().SetEcho(false);
+    if (sessions) host.device().SetClock(kFirstMorning);
+    const DateTime firstStart = host.device().Now();
+    r.dayStart = firstStart.hour * 3600.0 + firstStart.minute * 60.0 + firstStart.second;
     if (!host.Start("game")) {
         r.problems.push_back("the game scene does not start");
         return r;
     }
     Finger finger;
-    Bot bot(host, finger, {options_.ads, options_.seed});
+    Bot::Options botOptions{options_.ads, options_.seed};
+    botOptions.adsPerHour = options_.adsPerHour;
+    botOptions.watchOfflineGift = options_.watchOfflineGift;
+    botOptions.freeItem = options_.freeItem;
+    Bot bot(host, finger, botOptions);
     r.skippedTutorial = bot.skipsTutorial();
-    PrefStore& p = host.prefs();
+    PrefStore* p = &host.prefs();
     AmountCheck amounts;
     std::map<std::string, int> acts;
 
@@ -149,15 +208,23 @@ Simulation::Result Simulation::Run() {
     double deadSince = -1.0;
     bool deadReported = false;
     double earnedWindow = 0.0, earnedTotal = 0.0;
+    double sessionStart = 0.0;  // play time at the start of this session
+    int session = 0;            // sessions started before this one
+    bool offlineShown = false;
+    auto calendar = [&] { return host.device().Now().SecondsSince(firstStart); };
+    auto event = [&](std::string what, std::string detail) {
+        r.events.push_back({t, std::move(what), std::move(detail), calendar()});
+    };
     // The first frame writes a fresh game's level 1.
     host.Frame(options_.dt);
     ++r.frames;
     t = dt;
-    int level = p.GetInt("level"), kind = 1, ads = 0, upgradesBought = 0;
+    int level = p->GetInt("level"), kind = 1, ads = 0, upgradesBought = 0;
     std::string moneyText;
     std::int64_t money = 0;
-    ParseInt64(p.GetString("Money"), money);
-    r.events.push_back({0.0, "kind", "1"});
+    ParseInt64(p->GetString("Money"), money);
+    event("kind", "1");
+    if (sessions) event("session", "1");
 
     auto sample = [&] {
         Sample s;
@@ -166,13 +233,13 @@ Simulation::Result Simulation::Run() {
         s.level = level;
         s.bestKind = kind;
         s.idle = r.idle + (lastIdle ? t - lastThink : 0.0);
-        s.capacity = p.GetInt("SlotNumber");
-        s.slots = p.GetInt("activeSlot") + 1;
+        s.capacity = p->GetInt("SlotNumber");
+        s.slots = p->GetInt("activeSlot") + 1;
         Scene* scene = host.engine().scene();
         const auto* board = scene ? scene->FindComponent<Inventory>() : nullptr;
         if (board && board->run) {
             const int mult =
-                (p.GetInt("x2Speed") == 1 ? 2 : 1) * (p.GetInt("airGift") == 2 ? 2 : 1);
+                (p->GetInt("x2Speed") == 1 ? 2 : 1) * (p->GetInt("airGift") == 2 ? 2 : 1);
             s.incomeShown = board->run->total * mult;
             s.runners = board->run->slotRunNumber;
         }
@@ -183,14 +250,50 @@ Simulation::Result Simulation::Run() {
         r.samples.push_back(s);
         amounts.Run(host, t, r.problems);
     };
+    // Quits as a player closes the game, lets the clock run to the next session's start and
+    // starts the game again from its saved store.
+    auto nextSession = [&] {
+        if (lastIdle) r.idle += t - lastThink;
+        lastIdle = false;
+        host.Quit();
+        ++session;
+        const double next = SessionStart(session, perDay);
+        host.device().Advance(std::max(0.0, next - calendar()));
+        finger.Clear();
+        if (!host.Start("game")) {
+            r.problems.push_back(Clock(t) + ": the game does not start again");
+            return false;
+        }
+        p = &host.prefs();
+        bot.Restarted();
+        ++r.sessions;
+        sessionStart = t;
+        nextThink = t + 0.5;
+        offlineShown = false;
+        ads = p->GetInt("TotalAdsNumber");
+        event("session", FormatInt(session + 1));
+        sample();  // the game as it starts again: the lane empty
+        return true;
+    };
+    auto done = [&] {
+        if (options_.stopAtLevel > 0 && level >= options_.stopAtLevel) return true;
+        if (sessions && options_.days > 0.0) return calendar() >= options_.days * 86400.0;
+        return t >= horizon;
+    };
 
-    while (t < horizon) {
+    while (!done()) {
+        if (sessions && t - sessionStart >= sessionSeconds) {
+            // The last session of the stretch ends the run with the game as it was left.
+            if (options_.days > 0.0 && SessionStart(session + 1, perDay) >= options_.days * 86400.0)
+                break;
+            if (!nextSession()) break;
+        }
         if (!finger.Busy() && t >= nextThink) {
             if (lastIdle) {
                 r.idle += t - lastThink;
                 r.longestIdle = std::max(r.longestIdle, t - idleSince);
             }
-            const Bot::Decision d = bot.Think(t);
+            const Bot::Decision d = bot.Think(t, calendar());
             if (d.act == Bot::Act::Idle && !lastIdle) idleSince = t;
             lastIdle = d.act == Bot::Act::Idle;
             lastThink = t;
@@ -201,8 +304,12 @@ Simulation::Result Simulation::Run() {
             if (finger.Busy()) ++r.gestures;
             for (const std::string& u : bot.TakeUpgrades()) {
                 ++upgradesBought;
-                r.events.push_back({t, "upgrade", u});
+                event("upgrade", u);
             }
+            // Double speed and double earnings show in the advert count; the welcome-back
+            // video pays through the gift panel instead.
+            for (const std::string& v : bot.TakeVideos())
+                if (v == "offline gift") event("advert", v);
             if (bot.Alive()) {
                 deadSince = -1.0;
             } else if (deadSince < 0.0) {
@@ -215,44 +322,56 @@ Simulation::Result Simulation::Run() {
             nextThink = t + bot.NextPause();
         }
         finger.BeforeFrame(host.engine(), dt);
-        const int x2Before = p.GetInt("x2Speed"), airBefore = p.GetInt("airGift");
+        const int x2Before = p->GetInt("x2Speed"), airBefore = p->GetInt("airGift");
         host.Frame(options_.dt);
         ++r.frames;
         t = static_cast<double>(r.frames) * dt;
 
         // What a player would notice frame by frame: money, levels, new kinds, rewards.
-        p.GetStringInto("Money", moneyText);
+        p->GetStringInto("Money", moneyText);
         std::int64_t m = 0;
         if (ParseInt64(moneyText, m)) {
             if (m > money) {
                 earnedWindow += static_cast<double>(m - money);
                 earnedTotal += static_cast<double>(m - money);
+            } else if (m < money) {
+                // Only a purchase takes money.
+                const auto hour = static_cast<std::size_t>(t / 3600.0);
+                if (r.purchasesByHour.size() <= hour) r.purchasesByHour.resize(hour + 1, 0);
+                ++r.purchasesByHour[hour];
             }
             money = m;
         }
-        if (const int l = p.GetInt("level"); l != level) {
+        if (const int l = p->GetInt("level"); l != level) {
             level = l;
-            r.events.push_back({t, "level", FormatInt(l)});
+            event("level", FormatInt(l));
             if (r.firstLevelUp < 0.0) r.firstLevelUp = t;
         }
-        if (const int k = p.GetInt("ItemLevel") + 1; k > kind && k > 1) {
+        if (const int k = p->GetInt("ItemLevel") + 1; k > kind && k > 1) {
             // A merge of kind k - 1 made kind k, and maybe more kinds in between showed before.
-            for (int n = kind + 1; n <= k; ++n) r.events.push_back({t, "kind", FormatInt(n)});
+            for (int n = kind + 1; n <= k; ++n) event("kind", FormatInt(n));
             kind = k;
         }
-        if (const int a = p.GetInt("TotalAdsNumber"); a != ads) {
+        if (const int a = p->GetInt("TotalAdsNumber"); a != ads) {
             ads = a;
-            const char* what = p.GetInt("x2Speed") == 1 && x2Before != 1    ? "double speed"
-                               : p.GetInt("airGift") == 2 && airBefore != 2 ? "double earnings"
-                                                                            : "free item";
-            r.events.push_back({t, "advert", what});
+            const bool speed = p->GetInt("x2Speed") == 1 && x2Before != 1;
+            const bool earnings = p->GetInt("airGift") == 2 && airBefore != 2;
+            if (speed || earnings)
+                event("advert", speed ? "double speed" : "double earnings");
+            else
+                event("free item", "");
+        }
+        if (Scene* scene = host.engine().scene(); scene && !offlineShown) {
+            if (GameObject* gift = scene->Find("OfflineGift"); gift && gift->activeSelf()) {
+                offlineShown = true;
+                event("offline gift", p->GetString("GiftMoney"));
+            }
         }
         if (t >= nextSample) {
             if (Scene* scene = host.engine().scene())
                 if (const auto* board = scene->FindComponent<Inventory>()) {
                     const int b = BestChainKind(*board);
-                    for (int n = kind + 1; n <= b; ++n)
-                        r.events.push_back({t, "kind", FormatInt(n)});
+                    for (int n = kind + 1; n <= b; ++n) event("kind", FormatInt(n));
                     kind = std::max(kind, b);
                 }
             sample();
@@ -264,10 +383,12 @@ Simulation::Result Simulation::Run() {
     sample();
     r.headroom = Headroom::From(host, std::max(0.0, options_.headroomHours * 3600.0 - t));
     r.seconds = t;
+    r.calendar = calendar();
     for (const auto& [name, n] : acts) r.acts.emplace_back(name, n);
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     (void)upgradesBought;
+    if (sessions) host.Quit();
     return r;
 }
 

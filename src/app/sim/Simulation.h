@@ -33,6 +33,22 @@ class Simulation {
         std::function<void(Resources&)> content;
         // Each decision of the bot, as a line with its game time; none when null.
         std::ostream* trace = nullptr;
+
+        // Session play: the player plays `sessionMinutes` at a time, `sessionsPerDay` times a
+        // day spread over 08:00 to 24:00, quitting the game in between (the store saved as a
+        // closed window saves it) while the clock moves on. 0: one sitting of `hours`.
+        double sessionMinutes = 0.0;
+        int sessionsPerDay = 6;
+        // With sessions: stop after this many calendar days (0: after `hours` of play).
+        double days = 0.0;
+        // Stop once this level is reached (0: never).
+        int stopAtLevel = 0;
+        // At most this many videos in any hour of play (0: no limit), and whether the
+        // welcome-back video is one of them.
+        double adsPerHour = 6.0;
+        bool watchOfflineGift = true;
+        // The shop's free item, which needs no video.
+        bool freeItem = true;
     };
     struct Sample {
         double t = 0.0;
@@ -49,8 +65,10 @@ class Simulation {
     };
     struct Event {
         double t = 0.0;
-        std::string what;    // "level", "kind", "upgrade", "advert"
-        std::string detail;  // the level, the kind, the upgrade's name, the reward
+        std::string what;       // "level", "kind", "upgrade", "advert", "free item", "purchase",
+                                // "session", "offline gift"
+        std::string detail;     // the level, the kind, the upgrade's name, the reward
+        double calendar = 0.0;  // seconds since the first start, on the device's clock
     };
     struct Result {
         Options options;
@@ -70,6 +88,10 @@ class Simulation {
         Headroom::Bound headroom;
         // Actions by name, with counts.
         std::vector<std::pair<std::string, int>> acts;
+        std::vector<int> purchasesByHour;  // purchases (money taken) in each hour of play
+        int sessions = 1;                  // starts of the game
+        double calendar = 0.0;             // seconds on the device's clock from the first start
+        double dayStart = 0.0;             // seconds after midnight of day 1 at the first start
     };
 
     explicit Simulation(Options options);

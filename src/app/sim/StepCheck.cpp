@@ -14,8 +14,8 @@
 
 namespace qv {
 
-StepCheck::Row StepCheck::Laps(int kind, bool doubleSpeed, float dt, double seconds) {
-    Row row{kind, doubleSpeed, dt, -1};
+StepCheck::Row StepCheck::Laps(int kind, bool doubleSpeed, float dt, double seconds, int line) {
+    Row row{kind, doubleSpeed, dt, -1, line, 0, seconds};
     HeadlessBackend backend;
     // A returning player's save: one item of the kind, the guide done, money 0, double speed
     // on or off.
@@ -33,6 +33,9 @@ StepCheck::Row StepCheck::Laps(int kind, bool doubleSpeed, float dt, double seco
         p.SetInt("x2Speed", doubleSpeed ? 1 : 0);
         // Double speed runs for 150 s at most (its badge's countdown).
         p.SetFloat("x2SpeedTimer", doubleSpeed ? 150.0f : 0.0f);
+        // The start and finish lines as that many "Line" upgrades left them.
+        p.SetInt("Start", line);
+        p.SetInt("Finish", line);
     });
     backend.Attach(host);
     host.log().SetEcho(false);
@@ -59,6 +62,7 @@ StepCheck::Row StepCheck::Laps(int kind, bool doubleSpeed, float dt, double seco
         static_cast<std::size_t>(kind) >= values.size() || values[kind] <= 0)
         return row;
     row.laps = money / values[kind];
+    row.earned = money;
     return row;
 }
 
@@ -68,6 +72,14 @@ std::vector<StepCheck::Row> StepCheck::Table() {
         for (bool x2 : {false, true})
             for (float dt : {1.0f / 120.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.1f})
                 rows.push_back(Laps(kind, x2, dt, x2 ? 140.0 : 600.0));
+    return rows;
+}
+
+std::vector<StepCheck::Row> StepCheck::LineTable() {
+    std::vector<Row> rows;
+    for (int kind : {10, 40})
+        for (int line = 0; line < 4; ++line)
+            rows.push_back(Laps(kind, false, 1.0f / 60.0f, 600.0, line));
     return rows;
 }
 

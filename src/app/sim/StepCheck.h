@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace qv {
@@ -15,12 +16,18 @@ class StepCheck {
         bool doubleSpeed = false;
         float dt = 0.0f;
         long long laps = 0;
+        int line = 0;             // "Line" upgrades bought: each shortens the lap
+        std::int64_t earned = 0;  // money the runner earned in the stretch
+        double seconds = 0.0;
     };
     // Double speed lasts 150 s, so a stretch with it should be shorter.
-    static Row Laps(int kind, bool doubleSpeed, float dt, double seconds);
+    static Row Laps(int kind, bool doubleSpeed, float dt, double seconds, int line = 0);
     // The standard table: kinds 1, 10, 25, 40 and 50, without double speed for 600 s and with
     // it for 140 s, at 1/120, 1/60, 1/30, 1/20 and 1/10 s.
     static std::vector<Row> Table();
+    // What each "Line" step does to a runner's pay: kinds 10 and 40 for 600 s at 1/60 s,
+    // with no "Line" bought and after one, two and three.
+    static std::vector<Row> LineTable();
 };
 
 }  // namespace qv

@@ -115,6 +115,15 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
         // Two lines of room, at a size a phone shows readably.
         caption->blurb = Label(*Box(tile.scene(), "What", {20, 384, 360, 100}, &tile), "",
                                32 * text, TextAlign::Centre, {90, 98, 120, 255});
+        // Nothing left to buy: the tile shows as owned and swallows the tap.
+        GameObject* owned = Fill(tile, "Owned", 0.0f);
+        Panel(*owned, kLocked, true, "ui-round-32");
+        owned->AddComponent<Button>();
+        Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, owned), "OWNED", 52 * text);
+        caption->ownedText = Label(*Box(tile.scene(), "Why", {0, 300, 400, 60}, owned), "",
+                                   36 * text, TextAlign::Centre, kCaption);
+        owned->SetActive(false);
+        caption->owned = owned;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/game/TrackBuilder.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,25 +44,21 @@ constexpr float kPayZoneSide = 0.9f;
 constexpr Color kMarkerText{236, 244, 236, 255};
 constexpr Color kChequerDark{24, 24, 24, 255};
 
-// The longer track: each "Line" upgrade moves the start line 0.75 units on along the top
-// straight and the finish line 2 to 3 units on round the loop, so the stretch a runner walks
-// before its first pay grows: 8.5, 10.75, 12.0 and 13.25 units. A lap stays 20 units, so the
-// lane's income per second holds; only the first pay comes later. Runners leave from the shown
-// start line (it moves the loop's first waypoint), and every lap pays at the shown finish.
-constexpr float kStartStep = 0.75f;
+// The shorter lap: each "Line" upgrade moves both straight ends of the loop half a unit in,
+// so a lap is 20, 18, 16 and then 14 units and a runner pays 11, 13 and then 14 % more often.
+// The start line stands on the loop's top left-hand corner and the finish line halfway down
+// its right-hand side; the shown pair sets where the loop's corners are and how wide the band
+// is drawn. The lane's label still reckons with a 20-unit lap, so it shows less than a
+// shortened lap pays.
 constexpr int kMarkerPairs = 4;
-struct FinishPlace {
-    Vec2 point;     // where the line crosses the band's centre
-    bool vertical;  // across the bottom straight rather than the right-hand side
-};
-constexpr FinishPlace kFinishes[kMarkerPairs] = {
-    {{kBandOrigin.x + 7.5f, kBandOrigin.y + 2.0f}, false},  // 8.5 units from the first corner
-    {{kBandOrigin.x + 6.0f, kBandOrigin.y + 3.5f}, true},   // 11.5
-    {{kBandOrigin.x + 4.0f, kBandOrigin.y + 3.5f}, true},   // 13.5
-    {{kBandOrigin.x + 2.0f, kBandOrigin.y + 3.5f}, true},   // 15.5
-};
+constexpr float kInsetStep = 0.5f;  // per side and step
 
-// The looks the track takes as levels and upgrades show its backgrounds, in that order.
+constexpr float Inset(int step) {
+    return kInsetStep * static_cast<float>(step);
+}
+
+// The looks the track takes as levels and upgrades show its backgrounds, in that order: one
+// for each era's level-up and some more to buy.
 struct TrackLookColours {
     const char* name;
     Color ground, band, infield;
@@ -73,6 +70,20 @@ constexpr TrackLookColours kLooks[] = {
     {"Cinder", {54, 36, 34, 245}, {178, 72, 44, 255}, {84, 58, 52, 255}},
     {"Frost", {196, 214, 232, 240}, {84, 112, 164, 255}, {104, 136, 176, 255}},
     {"Neon", {16, 14, 38, 245}, {232, 60, 196, 255}, {34, 44, 96, 255}},
+    {"Clay", {196, 104, 68, 240}, {214, 170, 112, 255}, {150, 78, 52, 255}},
+    {"Forest", {34, 84, 52, 240}, {128, 88, 54, 255}, {62, 116, 62, 255}},
+    {"Coast", {34, 104, 168, 240}, {232, 210, 150, 255}, {48, 150, 172, 255}},
+    {"Autumn", {176, 98, 38, 240}, {104, 46, 28, 255}, {206, 146, 56, 255}},
+    {"Lavender", {156, 134, 206, 240}, {84, 56, 136, 255}, {120, 98, 176, 255}},
+    {"Midnight", {14, 22, 52, 245}, {236, 196, 72, 255}, {34, 48, 96, 255}},
+    {"Aurora", {10, 40, 52, 245}, {82, 226, 168, 255}, {28, 84, 104, 255}},
+    {"Blossom", {246, 196, 212, 240}, {196, 64, 106, 255}, {214, 120, 150, 255}},
+    {"Volcano", {40, 20, 18, 245}, {255, 122, 24, 255}, {96, 34, 22, 255}},
+    {"Glacier", {218, 238, 248, 240}, {36, 146, 200, 255}, {84, 156, 196, 255}},
+    {"Dusk", {62, 40, 84, 245}, {232, 150, 92, 255}, {96, 62, 116, 255}},
+    {"Jade", {18, 108, 88, 240}, {110, 190, 150, 255}, {22, 84, 68, 255}},
+    {"Copper", {122, 70, 40, 240}, {72, 162, 142, 255}, {158, 94, 54, 255}},
+    {"Starlight", {8, 8, 26, 245}, {138, 150, 222, 255}, {44, 34, 84, 255}},
 };
 
 // A track background. Showing one shows the ones before it as well, so a restored save
@@ -99,8 +110,7 @@ class TrackLook : public Component {
 };
 
 // A start line: runners leave from the loop's first waypoint, so the shown line moves it
-// onto itself. It only ever moves on along the top straight, the way runners walk, so none
-// of them turns back for it.
+// onto itself.
 class StartLine : public Component {
     QV_COMPONENT(StartLine)
   public:
@@ -112,6 +122,33 @@ class StartLine : public Component {
     }
 };
 
+// A finish line's loop: while the line shows, the loop's corners and every look's band and
+// infield take the width that belongs to it.
+class LoopShape : public Component {
+    QV_COMPONENT(LoopShape)
+  public:
+    std::vector<GameObject*> corners;  // top right, bottom right, bottom left, top left
+    std::vector<GameObject*> bands, infields;
+    float inset = 0.0f;
+
+    void OnEnable() override {
+        const Vec2 at[] = {{kLoopCorners[1].x - inset, kLoopCorners[1].y},
+                           {kLoopCorners[2].x - inset, kLoopCorners[2].y},
+                           {kLoopCorners[3].x + inset, kLoopCorners[3].y},
+                           {kLoopCorners[0].x + inset, kLoopCorners[0].y}};
+        for (std::size_t i = 0; i < corners.size() && i < std::size(at); ++i)
+            corners[i]->rect.position = at[i];
+        for (GameObject* band : bands) {
+            band->rect.position = {kBandOrigin.x + inset, kBandOrigin.y};
+            band->rect.size = {8.0f - 2.0f * inset, 4.0f};
+        }
+        for (GameObject* infield : infields) {
+            infield->rect.position = {kInfieldOrigin.x + inset, kInfieldOrigin.y};
+            infield->rect.size = {6.0f - 2.0f * inset, 2.0f};
+        }
+    }
+};
+
 // A unit-scaled container stretched over the track, for objects placed in track units.
 GameObject* UnitLayer(GameObject& track, std::string name) {
     GameObject* o = Fill(track, std::move(name), 0.0f);
@@ -119,7 +156,12 @@ GameObject* UnitLayer(GameObject& track, std::string name) {
     return o;
 }
 
-void BuildBackgrounds(Scene& scene, GameObject& track, GameParts& parts) {
+struct LookParts {
+    std::vector<GameObject*> bands, infields;
+};
+
+LookParts BuildBackgrounds(Scene& scene, GameObject& track, GameParts& parts) {
+    LookParts made;
     GameObject* looks = UnitLayer(track, "Backgrounds");
     for (const TrackLookColours& colours : kLooks) {
         const int index = looks->childCount();
@@ -127,21 +169,24 @@ void BuildBackgrounds(Scene& scene, GameObject& track, GameParts& parts) {
         GameObject* art = UnitLayer(*look, colours.name);
         Panel(*UnitBox(scene, "Ground", {0.0f, 0.0f}, {kTrackWidth, 5.0f}, *art), colours.ground,
               false, kRoundLarge);
-        Panel(*UnitBox(scene, "Loop", kBandOrigin, {8.0f, 4.0f}, *art), colours.band, false,
-              "ui-round-56");
-        Panel(*UnitBox(scene, "Infield", kInfieldOrigin, {6.0f, 2.0f}, *art), colours.infield,
-              false, "ui-round-16");
+        GameObject* band = UnitBox(scene, "Loop", kBandOrigin, {8.0f, 4.0f}, *art);
+        Panel(*band, colours.band, false, "ui-round-56");
+        GameObject* infield = UnitBox(scene, "Infield", kInfieldOrigin, {6.0f, 2.0f}, *art);
+        Panel(*infield, colours.infield, false, "ui-round-16");
+        made.bands.push_back(band);
+        made.infields.push_back(infield);
         look->AddComponent<TrackLook>()->art = art;
         // The first look shows in a fresh game; the others wait for levels and upgrades.
         look->SetActive(index == 0);
         parts.trackBackgrounds.push_back(look);
     }
+    return made;
 }
 
 void BuildStartLines(Scene& scene, GameObject& track, GameObject& entry, GameParts& parts) {
     GameObject* lines = UnitLayer(track, "Starts");
     for (int i = 0; i < kMarkerPairs; ++i) {
-        const Vec2 at = kLoopCorners[0] + Vec2{kStartStep * static_cast<float>(i), 0.0f};
+        const Vec2 at = kLoopCorners[0] + Vec2{Inset(i), 0.0f};
         GameObject* marker = UnitLayer(*lines, "Start " + FormatInt(i));
         Panel(*UnitBox(scene, "Line", {at.x, at.y - 0.5f}, {0.1f, 1.0f}, *marker, {0.5f, 0.0f}),
               kWhite);
@@ -160,35 +205,35 @@ void BuildStartLines(Scene& scene, GameObject& track, GameObject& entry, GamePar
 
 // Each finish line is a pay point of its own, so whichever is shown pays; hidden ones meet
 // nothing. All read the same earnings table.
-void BuildFinishLines(Scene& scene, GameObject& track, GameParts& parts) {
+void BuildFinishLines(Scene& scene, GameObject& track, const std::vector<GameObject*>& corners,
+                      const LookParts& looks, GameParts& parts) {
     GameObject* lines = UnitLayer(track, "Finishes");
     for (int i = 0; i < kMarkerPairs; ++i) {
-        const FinishPlace& place = kFinishes[i];
-        const Vec2 size = place.vertical ? Vec2{0.2f, 1.0f} : Vec2{1.0f, 0.2f};
+        const Vec2 point{kLoopCorners[1].x - Inset(i), kBandOrigin.y + 2.0f};
+        const Vec2 size{1.0f, 0.2f};
         GameObject* marker =
-            UnitBox(scene, "Finish " + FormatInt(i), place.point, size, *lines, {0.5f, 0.5f});
+            UnitBox(scene, "Finish " + FormatInt(i), point, size, *lines, {0.5f, 0.5f});
         marker->rect.unitScale = kTrackUnit;
         marker->SetTag("Finish");
         // A chequered line across the band: five squares along it, two across.
         for (int k = 0; k < 10; ++k) {
             const int along = k % 5, across = k / 5;
-            const Vec2 at = place.vertical ? Vec2{across * 0.1f, along * 0.2f}
-                                           : Vec2{along * 0.2f, across * 0.1f};
-            const Vec2 square = place.vertical ? Vec2{0.1f, 0.2f} : Vec2{0.2f, 0.1f};
-            Panel(*UnitBox(scene, "Square " + FormatInt(k), at, square, *marker),
+            Panel(*UnitBox(scene, "Square " + FormatInt(k), {along * 0.2f, across * 0.1f},
+                           {0.2f, 0.1f}, *marker),
                   (along + across) % 2 == 1 ? kChequerDark : kWhite);
         }
         // The caption stands in the infield beside the line, in the marker's own units.
-        const Vec2 corner = place.point - size * 0.5f;
-        if (place.vertical)
-            Label(*UnitBox(scene, "Label", Vec2{0.1f, -0.2f}, {1.6f, 0.4f}, *marker, {0.5f, 1.0f}),
-                  "FINISH", 26, TextAlign::Centre, kMarkerText);
-        else
-            Label(*UnitBox(scene, "Label", Vec2{place.point.x - 0.55f, place.point.y} - corner,
-                           {1.6f, 0.4f}, *marker, {1.0f, 0.5f}),
-                  "FINISH", 26, TextAlign::Right, kMarkerText);
+        const Vec2 corner = point - size * 0.5f;
+        Label(*UnitBox(scene, "Label", Vec2{point.x - 0.55f, point.y} - corner, {1.6f, 0.4f},
+                       *marker, {1.0f, 0.5f}),
+              "FINISH", 26, TextAlign::Right, kMarkerText);
         Zone(*marker, kTrackLayer, {kPayZoneSide * kTrackUnit, kPayZoneSide * kTrackUnit});
         marker->AddComponent<ItemValue>()->s = parts.constants;
+        auto* loop = marker->AddComponent<LoopShape>();
+        loop->corners = corners;
+        loop->bands = looks.bands;
+        loop->infields = looks.infields;
+        loop->inset = Inset(i);
         marker->AddComponent<ShowsAlone>();
         marker->SetActive(i == 0);
         parts.finishMarkers.push_back(marker);
@@ -200,7 +245,7 @@ void BuildFinishLines(Scene& scene, GameObject& track, GameParts& parts) {
 void BuildTrack(Scene& scene, GameParts& parts) {
     GameObject* track = Box(scene, "Track", kTrackArea);
     track->rect.unitScale = kTrackUnit;
-    BuildBackgrounds(scene, *track, parts);
+    const LookParts looks = BuildBackgrounds(scene, *track, parts);
 
     // Waypoint 0 is where runners leave from, on the shown start line; the loop's first corner
     // comes last, closing each lap before the top straight.
@@ -213,7 +258,7 @@ void BuildTrack(Scene& scene, GameParts& parts) {
         loop.push_back(point);
     }
     BuildStartLines(scene, *track, *loop[0], parts);
-    BuildFinishLines(scene, *track, parts);
+    BuildFinishLines(scene, *track, {loop.begin() + 1, loop.end()}, looks, parts);
 
     // The runner pool: fifteen per kind that can run, hidden until the lane shows one, tagged
     // with the kind; kind k's runners are entries (k - 1) * 15 to (k - 1) * 15 + 14. Hidden
@@ -272,6 +317,14 @@ void BuildLaneInfo(Scene& scene, GameParts& parts) {
     Label(*Fill(*full, "Label", 0.0f), "Lane full", 48);
     full->SetActive(false);
     parts.run->laneFull = full;
+}
+
+float LapLength(int step) {
+    return 20.0f - 4.0f * Inset(step);
+}
+
+int LapSteps() {
+    return kMarkerPairs;
 }
 
 }  // namespace qv::game
