@@ -264,7 +264,10 @@ try {
   await page.goto(s.url);
   await b.waitFirstFrame(page);
   await b.until('the notice', async () => ((await b.rect(page, 'SaveNotice/Unreadable')) || {}).active);
+  await page.waitForTimeout(2000);  // the loading cover fades
   img = await shot('11-unreadable-save');
+  const notice = pagePx(await b.rect(page, 'SaveNotice/Unreadable'));
+  assert.ok(share(img, notice, [150, 40, 36], 40) > 0.5, 'the notice shows over the game');
   const keptKeys = await page.evaluate(() => {
     const out = {};
     for (let i = 0; i < localStorage.length; ++i) {
