@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,15 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t nul = input.find('\0');
     const fs::path main = gFolder / "store.prefs";
     const fs::path backup = gFolder / "store.prefs.bak";
+    // The last run's files, and the refused copies it kept aside.
     std::error_code ec;
-    fs::remove(backup, ec);
-    fs::remove(gFolder / "store.prefs.tmp", ec);
+    for (const auto& entry : fs::directory_iterator(gFolder, ec)) fs::remove(entry.path(), ec);
     WriteFile(main, input.substr(0, nul));
     if (nul != std::string_view::npos) WriteFile(backup, input.substr(nul + 1));
 
     qv::PrefStore store(main.string());
     if (!store.Load()) {
         if (!store.Snapshot().empty()) std::abort();  // a refused file leaves nothing behind
+        // and is kept aside as it was, where the next save cannot replace it
+        const auto kept = store.TakeUnreadable();
+        if (!kept || kept->keptAs.empty() || fs::exists(main)) std::abort();
+        std::ifstream in(kept->keptAs.front(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (bytes != input.substr(0, nul)) std::abort();
         return 0;
     }
     const auto loaded = store.Snapshot();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "GameRun.h"
@@ -108,6 +109,24 @@ TEST(BoardNoticesScreenshot, AFullBoardAndNoVideo) {
     EXPECT_EQ(run.TextAt("NoVideoNotice/Label"), "No video right now");
     EXPECT_TRUE(run.engine().scene()->Find("NoVideoNotice")->activeInHierarchy());
     EXPECT_EQ(run.prefs().GetInt("x2Speed"), 0);
+}
+
+// A returning player whose save and backup are both damaged lands on the registration
+// screen; the notice says the save could not be read and where the copies went.
+TEST(BoardNoticesScreenshot, ASaveThatCannotBeReadIsToldOnTheRegistrationScreen) {
+    GameRun run("profile");
+    ASSERT_TRUE(run.host);
+    const std::string store = (run.dir.path / "profile.prefs").string();
+    std::ofstream(store) << "QVPREFS\t1\ni\tlevel\t9\n";
+    std::ofstream(store + ".bak") << "QVPREFS\t1\n";
+    ASSERT_TRUE(run.host->Start("profile"));
+    run.backend->Attach(*run.host);
+    run.Frames(30);
+    const RgbImage shot = run.Shot("11b-unreadable-save");
+    EXPECT_EQ(run.TextAt("SaveNotice/Unreadable/Title"),
+              "Your saved game could not be read; a copy was kept");
+    EXPECT_EQ(run.TextAt("SaveNotice/Unreadable/Detail").rfind("Kept as profile.prefs.", 0), 0u);
+    EXPECT_GT(CountPixels(shot, run.Screen(run.RectOf("SaveNotice/Unreadable")), NoticeRed), 20000);
 }
 
 }  // namespace

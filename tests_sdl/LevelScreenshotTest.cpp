@@ -56,6 +56,20 @@ TEST(LevelScreenshot, TheFirstLevelUpAndTheNewKindsExplosion) {
     const RgbImage later = run.Shot("15-new-kind-explosion-later");
     EXPECT_GT(DifferingPixels(early, later, run.Screen(boom)), 2000);
     EXPECT_EQ(run.TextAt("TopBar/Level/Badge/Number"), "2");
+
+    // Closed with Continue, the gift waits on the era's screen; once collected it is gone.
+    run.Frames(150);
+    run.Tap(run.RectOf("TopBar/Level").Centre());
+    ASSERT_TRUE(run.engine().scene()->Find("LevelUp/Card/Award")->activeInHierarchy());
+    const std::int32_t score = run.prefs().GetInt("score");
+    run.Tap(run.RectOf("LevelUp/Card/Award").Centre());
+    EXPECT_EQ(run.prefs().GetInt("score"), score + 100);
+    run.Tap(run.RectOf("TopBar/Level").Centre());
+    ASSERT_TRUE(run.engine().scene()->Find("LevelUp")->activeInHierarchy());
+    const RgbImage collected = run.Shot("16-level-screen-gift-collected");
+    EXPECT_FALSE(run.engine().scene()->Find("LevelUp/Card/Award")->activeInHierarchy());
+    const Rect award = run.RectOf("LevelUp/Card/Award");
+    EXPECT_EQ(CountPixels(collected, run.Screen(award), [](Color c) { return c.g > 150; }), 0);
 }
 
 }  // namespace

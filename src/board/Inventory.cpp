@@ -71,6 +71,10 @@ void Inventory::OnCreate() {
 void Inventory::OnStart() {
     PrefStore& store = prefs();
     store.SetInt("GiftOpenNow", 0);
+    // No announcement outlives its scene; one cut short by a quit would otherwise keep the
+    // slots hidden and merging stopped for good.
+    store.SetInt("itemMerge", 0);
+    store.SetInt("BoomFrame", 0);
     engine().device().LockPortrait();
 
     if (!s) return Missing("Constants");

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 
 namespace qv {
@@ -11,7 +12,12 @@ void HighScore::UpdateScore() {
 }
 
 void HighScore::LevelGiftScore() {
+    PrefStore& p = prefs();
+    const std::string level = FormatInt(p.GetInt("level"));
+    const std::string collected = kGiftCollected + level;
+    if (p.GetInt("LevelGift" + level) != 1 || p.GetInt(collected) == 1) return;
     AddScore(levelGiftScore);
+    p.SetInt(collected, 1);
 }
 
 void HighScore::AddScore(const std::vector<std::int32_t>& perLevel) {

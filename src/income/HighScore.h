@@ -17,8 +17,12 @@ class HighScore : public Component {
 
     // Called by the board after every merge.
     void UpdateScore();
-    // Bound to the level gift's button in the scene.
+    // Bound to the level gift's button in the scene. Pays only for a gift the board granted
+    // at the current level, once.
     void LevelGiftScore();
+
+    // Key prefix, followed by a level: 1 once that level's gift score was paid.
+    static constexpr const char* kGiftCollected = "LevelGiftCollected";
 
   private:
     void AddScore(const std::vector<std::int32_t>& perLevel);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "board/Inventory.h"
+#include "income/HighScore.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -73,10 +74,6 @@ void LevelSystem::OnCreate() {
 }
 
 void LevelSystem::OnStart() {
-    // A celebration the game was closed in does not play on after a start: left at 1, the
-    // keys would hide every board item and stop every merge for good.
-    if (prefs().GetInt("itemMerge") != 0) prefs().SetInt("itemMerge", 0);
-    if (prefs().GetInt("BoomFrame") != 0) prefs().SetInt("BoomFrame", 0);
     percent = prefs().GetFloat("percent", percent);
     if (levelSlider) levelSlider->SetValue(percent);
 }
@@ -150,14 +147,28 @@ bool LevelSystem::LevelStep() {
     if (!LevelUpStep(L)) return false;
 
     // 5: levels 2 to 5 ask the board for their gift slots.
-    if (L >= 2 && L <= 5) {
-        if (env) {
-            env->addNewSlot = 1;
-            env->NewSlot();
-        }
-        if (award) award->SetActive(true);
-    }
+    LevelGift(L);
     return true;
+}
+
+void LevelSystem::LevelGift(int L) {
+    const bool giftLevel = L >= 2 && L <= 5;
+    if (giftLevel && env) {
+        const int before = env->activeSlot;
+        env->addNewSlot = 1;
+        env->NewSlot();
+        const int granted = env->activeSlot - before;
+        if (granted > 0 && awardText)
+            awardText->text = granted == 1 ? "Gift: 1 more slot! Collect"
+                                           : "Gift: " + FormatInt(granted) + " more slots! Collect";
+    }
+    // The award stands for slots the board was given, until their score is collected; a full
+    // board gets no gift and sees none.
+    if (!award) return;
+    const std::string level = FormatInt(L);
+    PrefStore& store = prefs();
+    award->SetActive(giftLevel && store.GetInt("LevelGift" + level) == 1 &&
+                     store.GetInt(HighScore::kGiftCollected + level) != 1);
 }
 
 bool LevelSystem::NewKind(int L) {

@@ -39,6 +39,7 @@ class LevelSystem : public Component {
     std::vector<std::int32_t> levelReq;
     GameObject* levelUp = nullptr;
     GameObject* award = nullptr;
+    Text* awardText = nullptr;  // what the award gives
     GameObject* NewItemMerge = nullptr;
     GameObject* NewItemMergeImage1 = nullptr;
     GameObject* NewItemMergeImage2 = nullptr;
@@ -63,6 +64,7 @@ class LevelSystem : public Component {
     bool LevelStep();
     bool NewKind(int L);
     bool LevelUpStep(int L);
+    void LevelGift(int L);
     void Announce(int kind);
     Task Announcement();
     // Entry L of a per-level array; nullptr (logged once per level) when the tables have none.

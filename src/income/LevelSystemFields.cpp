@@ -25,6 +25,7 @@ void RegisterLevelSystem(ComponentRegistry& r) {
     r.AddField<L>("levelReq", [](const L& l) { return ListValue(l.levelReq); });
     r.AddField<L>("levelUp", [](const L& l) { return ObjectValue(l.levelUp); });
     r.AddField<L>("award", [](const L& l) { return ObjectValue(l.award); });
+    r.AddField<L>("awardText", [](const L& l) { return TextValue(l.awardText); });
     r.AddField<L>("NewItemMerge", [](const L& l) { return ObjectValue(l.NewItemMerge); });
     r.AddField<L>("NewItemMergeImage1",
                   [](const L& l) { return ObjectImageValue(l.NewItemMergeImage1); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 #include "platform/GameObject.h"
@@ -94,12 +95,31 @@ void Engine::SwitchScene() {
 
 // --- the frame ------------------------------------------------------------------------------
 
-void Engine::Frame(float dt) {
-    if (dt < 0.0f) dt = 0.0f;
-    deltaTime_ = dt;
-    time_ += dt;
-    ++frameCount_;
+int Engine::SubSteps(float dt) {
+    if (!(dt > kMaxSubStep)) return 1;
+    // A hundredth of a sub-step of slack: a frame of exactly 1/60 s in float is one step.
+    const double n = std::ceil(static_cast<double>(dt) / kMaxSubStep - 0.01);
+    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kMaxSubSteps)));
+}
 
+void Engine::Frame(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;
+    ++frameCount_;
+    fixedStepsThisFrame_ = 0;
+    const int n = SubSteps(dt);
+    // Each sub-step's end is placed from the frame's start, so the steps add up to dt exactly.
+    const double start = time_;
+    double done = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double end = static_cast<double>(dt) * i / n;
+        time_ = start + end;
+        Step(static_cast<float>(end - done), i == n);
+        done = end;
+    }
+}
+
+void Engine::Step(float dt, bool last) {
+    deltaTime_ = dt;
     SwitchScene();
     if (!scene_) return;
     Layout();
@@ -109,16 +129,17 @@ void Engine::Frame(float dt) {
     for (const auto& e : events) DeliverPointer(e);
     StartAndUpdate(dt);
     RunTimers();
-    Draw();
-    EndOfFrameSequences();
+    if (last) {
+        Draw();
+        EndOfFrameSequences();
+    }
     DestroyRemoved();
 }
 
 void Engine::FixedSteps(float dt) {
     accumulator_ += dt;
-    int steps = 0;
     while (accumulator_ >= kFixedStep - 1e-6f) {
-        if (steps == kMaxFixedStepsPerFrame) {
+        if (fixedStepsThisFrame_ == kMaxFixedStepsPerFrame) {
             accumulator_ = 0.0f;  // a long stall: drop the backlog instead of spiralling
             break;
         }
@@ -127,7 +148,7 @@ void Engine::FixedSteps(float dt) {
             if (c->started_ && c->enableNotified_) c->FixedUpdate(kFixedStep);
         TriggerStep();
         accumulator_ -= kFixedStep;
-        ++steps;
+        ++fixedStepsThisFrame_;
     }
 }
 

@@ -29,10 +29,18 @@ using SceneBuilder = std::function<void(Scene&)>;
 // by the trigger step; queued pointer events; on start, then each frame; timers and timed
 // sequences whose wait is over; drawing, then sequences waiting for the end of the frame;
 // destruction of the objects removed during the frame.
+//
+// A frame longer than kMaxSubStep runs that order in equal sub-steps of at most kMaxSubStep
+// (at most kMaxSubSteps of them), so a slow machine moves runners in the same short strides as
+// a fast one and none jumps over a trigger zone. Only the last sub-step draws and wakes the
+// sequences waiting for the end of the frame; pointer events go to the first. Game time and
+// timers add up to the frame's whole duration.
 class Engine {
   public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr int kMaxFixedStepsPerFrame = 8;
+    static constexpr float kMaxSubStep = 1.0f / 60.0f;
+    static constexpr int kMaxSubSteps = 8;
     static constexpr int kMaxStartPasses = 16;
     static constexpr float kDragThreshold = 10.0f;  // canvas pixels
     static constexpr float kCanvasWidth = 1080.0f;
@@ -60,10 +68,12 @@ class Engine {
     Scene* scene() const { return scene_.get(); }
     std::string loadedSceneName() const;
 
-    // One frame of `dt` seconds.
+    // One frame of `dt` seconds, in sub-steps when it is long.
     void Frame(float dt);
+    // How many sub-steps a frame of `dt` seconds takes.
+    static int SubSteps(float dt);
 
-    // Time.
+    // Time. deltaTime is the current sub-step's; frameCount counts whole frames.
     double time() const { return time_; }
     float deltaTime() const { return deltaTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
@@ -149,6 +159,8 @@ class Engine {
     };
 
     void SwitchScene();
+    // One sub-step of the frame order; the last one draws.
+    void Step(float dt, bool last);
     void FixedSteps(float dt);
     void TriggerStep();
     void DeliverPointer(const RawPointer& e);
@@ -176,6 +188,7 @@ class Engine {
     double time_ = 0.0;
     float deltaTime_ = 0.0f;
     float accumulator_ = 0.0f;
+    int fixedStepsThisFrame_ = 0;
     std::uint64_t frameCount_ = 0;
 
     std::vector<Timer> timers_;

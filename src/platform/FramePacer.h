@@ -7,8 +7,9 @@ namespace qv {
 // with no input, frames come at the calm rate, or sooner when the engine has a timer or
 // sequence due: a still screen then costs a few short frames a second. The loop wakes at once
 // on input, so a touch is never late. Frame logic is unchanged: each frame's dt is the real
-// time since the last one, and the calm interval stays below the longest dt a frame takes
-// whole (0.1 s) and below the engine's fixed-step backlog (8 steps of 0.02 s).
+// time since the last one (the engine steps a long one in short sub-steps), and the calm
+// interval stays below the longest dt a loop hands over (0.1 s) and below the engine's
+// fixed-step backlog (8 steps of 0.02 s).
 class FramePacer {
   public:
     static constexpr double kFrame = 1.0 / 60.0;

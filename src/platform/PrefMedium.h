@@ -30,6 +30,11 @@ class PrefMedium {
     // the replacement (the backup could not be kept).
     virtual Replaced Replace(std::string_view data, bool keepBackup, std::string& why,
                              std::string& note) = 0;
+    // Moves one copy out of the way, to its name followed by `suffix` (with "-2", "-3", ...
+    // added while that name is taken), so that saving does not replace it. `keptAs` receives
+    // the new name, `why` what went wrong when it returns false.
+    virtual bool KeepAside(Copy copy, std::string_view suffix, std::string& keptAs,
+                           std::string& why) = 0;
 };
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -405,6 +406,15 @@ bool SyncDirectoryOf(const std::string& path, std::string& why) {
     return ok;
 }
 
+// The local time as "20261226-023000", for the names of copies kept aside.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!::localtime_r(&now, &local)) return std::to_string(now);
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local) ? text : std::to_string(now);
+}
+
 // The desktop's medium: path, path+".bak", and path+".tmp" while a save is written.
 class FileMedium final : public PrefMedium {
   public:
@@ -450,6 +460,27 @@ class FileMedium final : public PrefMedium {
             return moved ? Replaced::FailedMainMoved : Replaced::Failed;
         }
         return SyncDirectoryOf(path_, why) ? Replaced::Done : Replaced::Unconfirmed;
+    }
+
+    bool KeepAside(Copy copy, std::string_view suffix, std::string& keptAs,
+                   std::string& why) override {
+        const std::string from = Name(copy);
+        for (int n = 1; n <= 100; ++n) {
+            std::string to = from + std::string(suffix);
+            if (n > 1) to += "-" + std::to_string(n);
+            // Never over another file: it may be a copy kept before.
+            struct stat st {};
+            if (::lstat(to.c_str(), &st) == 0) continue;
+            if (::rename(from.c_str(), to.c_str()) != 0) {
+                const int err = errno;
+                return Fail(why, ErrnoText("cannot rename " + from + " to " + to, err));
+            }
+            keptAs = std::move(to);
+            std::string ignored;  // kept or not, the old name is free now
+            SyncDirectoryOf(path_, ignored);
+            return true;
+        }
+        return Fail(why, "no free name to keep " + from + " under");
     }
 
   private:
@@ -502,6 +533,8 @@ bool PrefStore::Load() {
             Report(head + " and there is no backup; starting with an empty store");
         }
         // Both missing is a fresh install: nothing to report.
+        if (!read && (main == FileState::Bad || bak == FileState::Bad))
+            KeepUnreadable(main == FileState::Bad, bak == FileState::Bad);
     }
 
     {
@@ -512,6 +545,32 @@ bool PrefStore::Load() {
         savedVersion_ = fromBackup ? version_ - 1 : version_;
     }
     return read;  // `loaded` (the old contents) is freed here, outside the lock
+}
+
+// The fresh game saved after this load would replace what could not be read: it may be a
+// player's whole progress, for someone to recover by hand.
+void PrefStore::KeepUnreadable(bool main, bool backup) {
+    const std::string suffix = ".unreadable-" + TimeStamp();
+    Unreadable result;
+    for (const auto& [copy, bad] :
+         {std::pair{PrefMedium::Copy::Main, main}, std::pair{PrefMedium::Copy::Backup, backup}}) {
+        if (!bad) continue;
+        std::string keptAs, why;
+        if (medium_->KeepAside(copy, suffix, keptAs, why)) {
+            Report("PrefStore: kept the unreadable " + medium_->Name(copy) + " as " + keptAs);
+            result.keptAs.push_back(std::move(keptAs));
+        } else {
+            Report("PrefStore: cannot keep the unreadable " + medium_->Name(copy) + ", " + why);
+            result.problem = why;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    unreadable_ = std::move(result);
+}
+
+std::optional<PrefStore::Unreadable> PrefStore::TakeUnreadable() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(unreadable_, std::nullopt);
 }
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {

@@ -42,7 +42,17 @@ class PrefStore {
 
     // Replaces the contents with the file at path, or with the backup when the file is missing
     // or damaged (one log line says which), or with nothing. Returns true if a file was read.
+    // When no copy could be read but one exists, each unreadable copy is moved aside under its
+    // name with the time added, so that the fresh game saved next does not destroy it.
     bool Load();
+
+    // What the last load did with copies it could not read, handed out once so that the
+    // player is told once: the names they were kept under, and why one could not be kept.
+    struct Unreadable {
+        std::vector<std::string> keptAs;
+        std::string problem;  // empty when every unreadable copy was kept
+    };
+    std::optional<Unreadable> TakeUnreadable();
 
     // A missing key, or one that holds another type, reads the default.
     int32_t GetInt(std::string_view key, int32_t def = 0) const;
@@ -89,6 +99,7 @@ class PrefStore {
     enum class MainFile { Unchecked, Good, NotGood };
 
     bool SaveLocked();
+    void KeepUnreadable(bool main, bool backup);
     bool SaveFailed(const std::string& why);
     void Report(const std::string& line) const;
 
@@ -105,7 +116,8 @@ class PrefStore {
     MainFile mainFile_ = MainFile::Unchecked;
     bool triedSave_ = false;
     double lastSaveTry_ = 0.0;
-    std::string saveProblem_;  // guarded by mutex_
+    std::string saveProblem_;               // guarded by mutex_
+    std::optional<Unreadable> unreadable_;  // guarded by mutex_
     std::atomic<bool> saveFailing_{false};
 };
 

@@ -20,6 +20,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "scenes/BusyDots.h"
 #include "scenes/CountryPicker.h"
+#include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/SceneKit.h"
 #include "state/Constants.h"
 
@@ -193,6 +194,8 @@ void BuildProfileScene(Scene& scene) {
     BuildCountryPicker(scene, s);
     Wire(*data, s);
     data->country = s.countryCaption;
+    // A save that could not be read sends its player here first, to register again.
+    BuildSaveNotice(scene);
 }
 
 void BuildLeaderboardScene(Scene& scene) {

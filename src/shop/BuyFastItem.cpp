@@ -31,7 +31,11 @@ int BuyFastItem::OfferedKind(int u) {
 
 void BuyFastItem::ShowCover(bool show) {
     if (ls && ls->loadingScreenObj) ls->loadingScreenObj->SetActive(show);
+    // Both shelves show under the cover, so the upgrades build their tiles at start too and
+    // not when their tab is first opened; the panel is left on its products tab.
+    if (show && env && env->Upgrades) env->Upgrades->SetActive(true);
     if (Shop) Shop->SetActive(show);
+    if (!show && env) env->ProductsButon();
 }
 
 void BuyFastItem::OnStart() {
@@ -68,9 +72,8 @@ void BuyFastItem::FixedUpdate(float /*dt*/) {
 
     // 5: the shelf has built its tiles: the panel goes, then the cover.
     if (shopInv && shopInv->senkControl == 1) {
-        if (Shop) Shop->SetActive(false);
+        ShowCover(false);
         shopInv->senkControl = 2;
-        if (ls && ls->loadingScreenObj) ls->loadingScreenObj->SetActive(false);
         StartCoroutine(Second2());
     }
 

@@ -12,6 +12,7 @@
 
 #include "app/scenario/JsonValue.h"
 #include "app/scenario/ScenarioRunner.h"
+#include "platform/Engine.h"
 
 namespace qv {
 namespace {
@@ -281,6 +282,7 @@ TEST(ScenarioRunner, FramesAndSecondsRunWholeFrames) {
         const char* step;
         int frames;  // after the scene's own frame
     };
+    // The counter counts its updates: a long frame updates once per engine sub-step.
     const Case cases[] = {{1.0f / 60.0f, "{\"frames\": 10}", 10},
                           {1.0f / 60.0f, "{\"seconds\": 1}", 60},
                           {0.25f, "{\"seconds\": 0.6}", 3},
@@ -292,9 +294,43 @@ TEST(ScenarioRunner, FramesAndSecondsRunWholeFrames) {
         Played p = Play(kSandbox + c.step +
                             "\n{\"print\": {\"component\": \"Counter\", \"field\": \"frames\"}}\n",
                         o);
-        EXPECT_EQ(p.out, "{\"field\":\"frames\",\"value\":" + std::to_string(c.frames + 1) + "}\n")
+        const int updates = (c.frames + 1) * Engine::SubSteps(c.dt);
+        EXPECT_EQ(p.out, "{\"field\":\"frames\",\"value\":" + std::to_string(updates) + "}\n")
             << c.step << " at " << c.dt;
     }
+}
+
+TEST(ScenarioRunner, SlowFramesEarnWhatPhoneFramesEarn) {
+    // The fastest runners at double speed, two minutes on the lane: a machine that manages ten
+    // frames a second must not run them past the pay point.
+    const std::string scenario =
+        "{\"scene\": \"game\"}\n"
+        "{\"set\": {\"FirstStart\": 1, \"activeSlot\": 5, \"SlotNumber\": 3, \"50\": 1, "
+        "\"45\": 1, \"30\": 1, \"Money\": \"0\", \"airGift\": 1, \"x2Speed\": 1, "
+        "\"x2SpeedTimer\": 150.0}}\n"
+        "{\"restart\": \"game\"}\n"
+        "{\"seconds\": 3}\n"
+        "{\"drag\": [\"#Inventory/Slot 0\", \"Track/RunLane\"]}\n"
+        "{\"drag\": [\"#Inventory/Slot 1\", \"Track/RunLane\"]}\n"
+        "{\"drag\": [\"#Inventory/Slot 2\", \"Track/RunLane\"]}\n"
+        "{\"expect\": {\"Locker0\": 1, \"Locker1\": 1, \"Locker2\": 1}}\n"
+        // Drags last a number of frames: only the stretch after them is compared.
+        "{\"set\": {\"Money\": \"0\"}}\n"
+        "{\"seconds\": 120}\n"
+        "{\"dump\": \"store\"}\n";
+    auto earned = [&](float dt) {
+        RunnerOptions o;
+        o.dt = dt;
+        const Played p = Play(scenario, o);
+        EXPECT_EQ(p.code, 0) << p.err;
+        const Json dump = Json::parse(p.out, nullptr, false);
+        if (!dump.contains("store") || !dump["store"].contains("Money")) return 0.0;
+        return std::stod(dump["store"]["Money"].get<std::string>());
+    };
+    const double phone = earned(1.0f / 60.0f);
+    ASSERT_GT(phone, 1e12);
+    for (float dt : {1.0f / 30.0f, 0.05f, 0.1f})
+        EXPECT_NEAR(earned(dt), phone, 0.02 * phone) << "frames of " << dt << " s";
 }
 
 TEST(ScenarioRunner, RestartKeepsTheStoreThroughItsFile) {

@@ -52,8 +52,25 @@ TEST_F(HighScoreFixture, EachMergeAddsTheCurrentLevelsShare) {
     prefs.SetInt("level", 2);
     hs->UpdateScore();
     EXPECT_EQ(prefs.GetInt("score"), 1025);
+}
+
+TEST_F(HighScoreFixture, LevelGiftPaysOnceAndOnlyForSlotsTheBoardGranted) {
+    prefs.SetInt("level", 2);
+    prefs.SetInt("score", 1000);
+    hs->LevelGiftScore();  // the board has not granted level 2's slots
+    EXPECT_EQ(prefs.GetInt("score"), 1000);
+    prefs.SetInt("LevelGift2", 1);
     hs->LevelGiftScore();
-    EXPECT_EQ(prefs.GetInt("score"), 1225);
+    EXPECT_EQ(prefs.GetInt("score"), 1200);
+    EXPECT_EQ(prefs.GetInt("LevelGiftCollected2"), 1);
+    hs->LevelGiftScore();
+    hs->LevelGiftScore();
+    EXPECT_EQ(prefs.GetInt("score"), 1200);
+    // Each level's gift is its own.
+    prefs.SetInt("level", 1);
+    prefs.SetInt("LevelGift1", 1);
+    hs->LevelGiftScore();
+    EXPECT_EQ(prefs.GetInt("score"), 1300);
 }
 
 TEST_F(HighScoreFixture, LevelWithoutAnEntryAddsNothing) {
@@ -64,6 +81,7 @@ TEST_F(HighScoreFixture, LevelWithoutAnEntryAddsNothing) {
         EXPECT_EQ(prefs.GetInt("score"), 7) << level;
     }
     prefs.SetInt("level", 3);
+    prefs.SetInt("LevelGift3", 1);
     hs->LevelGiftScore();  // the gift table stops at level 2
     EXPECT_EQ(prefs.GetInt("score"), 7);
     EXPECT_EQ(hs->score, 0);

@@ -27,13 +27,14 @@ struct ItemAIFixture : ::testing::Test {
     std::vector<GameObject*> loop;
     GameObject* single = nullptr;
 
-    static constexpr float kFrame = 0.125f;  // exact in binary: steps of 0.25 at speed 2
+    // Exact in binary and short enough to be one engine step: steps of 0.25 at speed 16.
+    static constexpr float kFrame = 1.0f / 64.0f;
 
     void SetUp() override {
         log.SetEcho(false);
         resources.AddText("textFiles/itemName", "4\nOne\nTwo\nThree\n");
         resources.AddText("textFiles/itemPrice", "4\n10\n20\n30\n");
-        resources.AddText("textFiles/itemSpeed", "3\n2\n0.5\n");  // kind 3 has no speed
+        resources.AddText("textFiles/itemSpeed", "3\n16\n4\n");  // kind 3 has no speed
         engine.RegisterScene(1, "game", [this](Scene& s) {
             s.CreateObject("ItemDataBase")->SetTag("ItemDataBase");
             s.FindWithTag("ItemDataBase")->AddComponent<ItemDataBase>();
@@ -81,9 +82,9 @@ TEST_F(ItemAIFixture, SpeedComesFromTheCatalogueEntryOfTheTagsKind) {
     one->gameObject().SetActive(true);
     two->gameObject().SetActive(true);
     engine.Frame(kFrame);
-    EXPECT_EQ(one->defaultSpeed, 2.0f);
-    EXPECT_EQ(one->moveSpeed, 2.0f);
-    EXPECT_EQ(two->defaultSpeed, 0.5f);
+    EXPECT_EQ(one->defaultSpeed, 16.0f);
+    EXPECT_EQ(one->moveSpeed, 16.0f);
+    EXPECT_EQ(two->defaultSpeed, 4.0f);
     EXPECT_NE(one->itemDB, nullptr);
 }
 
@@ -107,7 +108,7 @@ TEST_F(ItemAIFixture, RunnerWalksTheLoopAndClosesIt) {
     Frames(10);
     ExpectAt(ai, {1, 1});
     EXPECT_EQ(ai->waypointIndex, 1);
-    // 20 units at speed 2: the next lap takes exactly 80 frames of 1/8 s.
+    // 20 units at speed 16: the next lap takes exactly 80 frames of 1/64 s.
     Frames(79);
     EXPECT_EQ(ai->waypointIndex, 0);
     Frames(1);
@@ -122,13 +123,13 @@ TEST_F(ItemAIFixture, DoubleSpeedTakesEffectFromTheNextFrame) {
     prefs.SetInt("x2Speed", 1);
     engine.Frame(kFrame);  // this step still used the old speed
     ExpectAt(ai, {2.25f, 1});
-    EXPECT_EQ(ai->moveSpeed, 4.0f);
+    EXPECT_EQ(ai->moveSpeed, 32.0f);
     engine.Frame(kFrame);
     ExpectAt(ai, {2.75f, 1});
     prefs.SetInt("x2Speed", 2);  // only 1 means double speed
     Frames(2);
     ExpectAt(ai, {3.5f, 1});
-    EXPECT_EQ(ai->moveSpeed, 2.0f);
+    EXPECT_EQ(ai->moveSpeed, 16.0f);
 }
 
 TEST_F(ItemAIFixture, RunnerShownAgainStartsFromTheFirstWaypoint) {

@@ -101,8 +101,9 @@ TEST(LevelSystem, NewKindsAreAnnouncedOnlyAfterTheTutorial) {
     p.SetInt("ItemLevel", 2);
     game.Run(0.1f);
     EXPECT_EQ(p.GetFloat("percent"), 28.0f);
-    EXPECT_EQ(p.Get("itemMerge"), std::nullopt);
-    EXPECT_EQ(p.Get("BoomFrame"), std::nullopt);
+    // Still at the board's start-up value: no announcement began.
+    EXPECT_EQ(p.Get("itemMerge"), PrefStore::Value(0));
+    EXPECT_EQ(p.Get("BoomFrame"), PrefStore::Value(0));
     EXPECT_FALSE(levels.NewItemMerge->activeSelf());
 
     p.SetInt("Tutorial", 1);

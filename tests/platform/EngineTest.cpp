@@ -375,6 +375,48 @@ TEST_F(EngineFixture, TriggersReportEachNewOverlapOnceToBothObjects) {
     EXPECT_TRUE(enters().empty());
 }
 
+TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) {
+    // A runner at 3000 pixels a second crosses a gate 80 pixels wide: one step of a 0.1 s
+    // frame would carry it from before the gate to past it.
+    GameObject* mover = nullptr;
+    Load([&](Scene& s) {
+        mover = Box(s, "mover", {0, 0, 10, 10});
+        mover->SetTag("Runner");
+        mover->AddComponent<TriggerZone>();
+        mover->AddComponent<Probe>(j, "m")->onUpdate = [&] {
+            mover->rect.position.x += 3000.0f * engine.deltaTime();
+        };
+        auto* gate = Box(s, "gate", {150, 0, 80, 10});
+        gate->SetTag("Finish");
+        gate->AddComponent<TriggerZone>();
+    });
+    int draws = 0;
+    engine.SetPresenter([&](const DrawList&) { ++draws; });
+    std::vector<double> timerTimes;
+    mover->GetComponent<Probe>()->Invoke([&] { timerTimes.push_back(engine.time()); }, 0.05f);
+    Take();
+    const double start = engine.time();
+    const std::uint64_t frames = engine.frameCount();
+    engine.Frame(0.1f);
+
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "m.update"), 6);  // steps of 1/60 s
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "m.enter:Finish"), 1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(engine.frameCount(), frames + 1);
+    EXPECT_DOUBLE_EQ(engine.time() - start, static_cast<double>(0.1f));
+    EXPECT_NEAR(mover->rect.position.x, 300.0f, 1e-2f);
+    // The timer fired in the sub-step that reached its time, not at the frame's end.
+    ASSERT_EQ(timerTimes.size(), 1u);
+    EXPECT_NEAR(timerTimes[0] - start, 0.05, 1e-6);
+
+    // A frame of one sub-step or less is stepped whole; a stall is bounded.
+    EXPECT_EQ(Engine::SubSteps(1.0f / 60.0f), 1);
+    EXPECT_EQ(Engine::SubSteps(1.0f / 120.0f), 1);
+    EXPECT_EQ(Engine::SubSteps(1.0f / 30.0f), 2);
+    EXPECT_EQ(Engine::SubSteps(10.0f), Engine::kMaxSubSteps);
+}
+
 TEST_F(EngineFixture, FindByPathTagAndIndex) {
     Load([&](Scene& s) {
         auto* inv = s.CreateObject("Board");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -375,29 +376,27 @@ TEST_F(PrefStoreFiles, AnyTruncationOrFlippedByteFallsBackToTheBackup) {
     EXPECT_EQ(bak.GetInt("v"), 3);
 }
 
-TEST_F(PrefStoreFiles, NoGoodFileGivesAnEmptyStore) {
+TEST_F(PrefStoreFiles, NoGoodFileGivesAnEmptyStoreAndKeepsTheUnreadableCopiesAside) {
     struct Case {
         const char* name;
         const char* main;    // nullptr: absent
         const char* backup;  // nullptr: absent
-        std::size_t logLines;
     };
     const std::vector<Case> cases = {
-        {"fresh install", nullptr, nullptr, 0},
-        {"garbage, no backup", "\x89PNG garbage\n\n\x01", nullptr, 1},
-        {"empty file, no backup", "", nullptr, 1},
-        {"both damaged", "QVPREFS\t1\ni\tv\t1\n", "QVPREFS\t1\nend\t0\t00000000\n", 1},
+        {"fresh install", nullptr, nullptr},
+        {"garbage, no backup", "\x89PNG garbage\n\n\x01", nullptr},
+        {"empty file, no backup", "", nullptr},
+        {"both damaged", "QVPREFS\t1\ni\tv\t1\n", "QVPREFS\t1\nend\t0\t00000000\n"},
         // These three carry a correct checksum, so only the parser can reject them.
-        {"wrong version", "QVPREFS\t99\nend\t0\t0b8e034f\n", nullptr, 1},
+        {"wrong version", "QVPREFS\t99\nend\t0\t0b8e034f\n", nullptr},
         {"bad entry after a good one", "QVPREFS\t1\ni\tgood\t1\ni\tbad\t1.5\nend\t2\t8f66a0f4\n",
-         nullptr, 1},
-        {"duplicate key", "QVPREFS\t1\ni\tk\t1\ns\tk\tx\nend\t2\t974636e5\n", nullptr, 1},
-        {"missing main, damaged backup", nullptr, "nonsense", 1},
+         nullptr},
+        {"duplicate key", "QVPREFS\t1\ni\tk\t1\ns\tk\tx\nend\t2\t974636e5\n", nullptr},
+        {"missing main, damaged backup", nullptr, "nonsense"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(path_);
-        fs::remove(path_ + ".bak");
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
         if (c.main) WriteBytes(path_, c.main);
         if (c.backup) WriteBytes(path_ + ".bak", c.backup);
         log_.Clear();
@@ -405,19 +404,77 @@ TEST_F(PrefStoreFiles, NoGoodFileGivesAnEmptyStore) {
         store.SetInt("before load", 1);
         EXPECT_FALSE(store.Load());
         EXPECT_TRUE(store.Snapshot().empty());
-        EXPECT_EQ(log_.Lines().size(), c.logLines);
-        for (const auto& line : log_.Lines())
-            EXPECT_NE(line.find("empty store"), std::string::npos);
 
-        // A damaged file never becomes the backup.
+        // Each unreadable copy sits beside the store, untouched, under its name and the time;
+        // the log says where, and the store tells of it once.
+        const auto kept = store.TakeUnreadable();
+        EXPECT_EQ(kept.has_value(), c.main || c.backup);
+        EXPECT_FALSE(store.TakeUnreadable());
+        const std::size_t copies = (c.main ? 1u : 0u) + (c.backup ? 1u : 0u);
+        EXPECT_EQ(log_.Lines().size(), copies ? 1 + copies : 0);
+        if (kept) {
+            EXPECT_EQ(kept->problem, "");
+            ASSERT_EQ(kept->keptAs.size(), copies);
+            for (const std::string& name : kept->keptAs) {
+                EXPECT_TRUE(log_.Contains("as " + name)) << name;
+                EXPECT_EQ(fs::path(name).parent_path(), dir_);
+            }
+            const std::string main = c.main ? kept->keptAs.front() : "";
+            const std::string backup = c.backup ? kept->keptAs.back() : "";
+            if (c.main) {
+                EXPECT_EQ(main.rfind(path_ + ".unreadable-", 0), 0u) << main;
+                EXPECT_EQ(ReadBytes(main), c.main);
+            }
+            if (c.backup) {
+                EXPECT_EQ(backup.rfind(path_ + ".bak.unreadable-", 0), 0u) << backup;
+                EXPECT_EQ(ReadBytes(backup), c.backup);
+            }
+        }
+        EXPECT_FALSE(fs::exists(path_));
+        EXPECT_FALSE(fs::exists(path_ + ".bak"));
+
+        // The fresh game saves over nothing of them.
         store.SetInt("v", 5);
         ASSERT_TRUE(store.SaveNow());
-        if (c.backup) {
-            EXPECT_EQ(ReadBytes(path_ + ".bak"), c.backup);
-        } else {
-            EXPECT_FALSE(fs::exists(path_ + ".bak"));
-        }
+        store.SetInt("v", 6);
+        ASSERT_TRUE(store.SaveNow());
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+        EXPECT_EQ(files, 2 + copies);  // the new save and its backup beside the kept copies
+        PrefStore reread(path_, &log_);
+        ASSERT_TRUE(reread.Load());
+        EXPECT_EQ(reread.GetInt("v"), 6);
+        EXPECT_FALSE(reread.TakeUnreadable());
     }
+}
+
+TEST_F(PrefStoreFiles, AKeptCopyIsNeverReplacedByALaterOne) {
+    for (int n = 0; n < 3; ++n) {
+        WriteBytes(path_, "damaged " + std::to_string(n) + "\n");
+        PrefStore store(path_, &log_);
+        EXPECT_FALSE(store.Load());
+        ASSERT_TRUE(store.TakeUnreadable());
+    }
+    // Within one second the names would be the same: each gets its own.
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        contents.push_back(ReadBytes(entry.path()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"damaged 0\n", "damaged 1\n", "damaged 2\n"}));
+}
+
+TEST_F(PrefStoreFiles, AnUnreadableCopyThatCannotBeMovedIsSaidSo) {
+    // A file name with no room left for the time: the copy cannot be renamed.
+    const std::string path = (dir_ / std::string(240, 'p')).string();
+    WriteBytes(path, "damaged\n");
+    PrefStore store(path, &log_);
+    EXPECT_FALSE(store.Load());
+    const auto kept = store.TakeUnreadable();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->keptAs.empty());
+    EXPECT_NE(kept->problem.find("File name too long"), std::string::npos) << kept->problem;
+    EXPECT_TRUE(log_.Contains("cannot keep the unreadable " + path));
+    EXPECT_EQ(ReadBytes(path), "damaged\n");
 }
 
 TEST_F(PrefStoreFiles, SaveWithoutLoadKeepsOnlyAGoodFileAsBackup) {

@@ -146,7 +146,7 @@ TEST(Catalogue, BadTablesStopTheirReaderAndTheGameStillStarts) {
         {"config missing",
          [](Resources& r) { r.RemoveText("textFiles/config"); },
          {"Constants: textFiles/config is missing", "Inventory: textFiles/config is missing",
-          "AdsManager: textFiles/config is missing"},
+          "AdsManager: textFiles/config is missing", "ShopUpgInv: textFiles/config is missing"},
          [](GameHarness& g) {
              EXPECT_EQ(g.Get<Constants>().totalItem, 55);
              EXPECT_EQ(g.Get<Inventory>().firstMoney, "");
@@ -158,7 +158,8 @@ TEST(Catalogue, BadTablesStopTheirReaderAndTheGameStillStarts) {
          [](Resources& r) {
              r.AddText("textFiles/config", "a\nb\nc\nd\ne\n300\ng\nmany\ni\n44\n");
          },
-         {"Constants: textFiles/config line 7 is not a number"},
+         {"Constants: textFiles/config line 7 is not a number",
+          "ShopUpgInv: textFiles/config line 13 is missing (the table has 11 lines)"},
          [](GameHarness& g) {
              EXPECT_EQ(g.Get<Constants>().totalItem, 55);
              EXPECT_EQ(g.Get<Constants>().videoGiftNumber, 56);  // creation stopped before it
@@ -168,7 +169,8 @@ TEST(Catalogue, BadTablesStopTheirReaderAndTheGameStillStarts) {
          [](Resources& r) { r.AddText("textFiles/config", "a\nb\nc"); },
          {"Constants: textFiles/config line 7 is missing (the table has 3 lines)",
           "Inventory: textFiles/config line 5 is missing (the table has 3 lines)",
-          "AdsManager: textFiles/config line 3 is missing (the table has 3 lines)"},
+          "AdsManager: textFiles/config line 3 is missing (the table has 3 lines)",
+          "ShopUpgInv: textFiles/config line 13 is missing (the table has 3 lines)"},
          [](GameHarness& g) { EXPECT_EQ(g.Get<Inventory>().firstMoney, ""); }},
     };
     for (const BadTable& c : cases) {

@@ -494,6 +494,40 @@ try {
   }
   say('site data blocked: the game plays on, "Progress is not being saved"');
 
+  // --- both copies damaged: kept aside under their own keys, and the player is told
+  step = 'unreadable save';
+  await page.goto(s.url + 'icon-192.png');
+  const damaged = await page.evaluate(() => {
+    const main = localStorage.getItem('quorvane.prefs').slice(0, 40);
+    const bak = localStorage.getItem('quorvane.prefs.bak').slice(0, 30);
+    localStorage.setItem('quorvane.prefs', main);
+    localStorage.setItem('quorvane.prefs.bak', bak);
+    return { main, bak };
+  });
+  await page.goto(s.url);
+  await b.waitFirstFrame(page);
+  await b.until('the notice', async () => ((await b.rect(page, 'SaveNotice/Unreadable')) || {}).active);
+  await page.waitForTimeout(2000);  // the loading cover fades
+  img = await shot('11-unreadable-save');
+  const notice = pagePx(await b.rect(page, 'SaveNotice/Unreadable'));
+  assert.ok(share(img, notice, [150, 40, 36], 40) > 0.5, 'the notice shows over the game');
+  const keptKeys = await page.evaluate(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i);
+      if (k.includes('.unreadable-')) out[k] = localStorage.getItem(k);
+    }
+    return out;
+  });
+  const kept = Object.keys(keptKeys).sort();
+  assert.equal(kept.length, 2, `two copies kept (${kept})`);
+  assert.match(kept[0], /^quorvane\.prefs\.bak\.unreadable-\d{8}-\d{6}$/);
+  assert.match(kept[1], /^quorvane\.prefs\.unreadable-\d{8}-\d{6}$/);
+  assert.equal(keptKeys[kept[0]], damaged.bak, 'the backup kept as it was');
+  assert.equal(keptKeys[kept[1]], damaged.main, 'the main copy kept as it was');
+  assert.ok(s.log.some((l) => l.includes('kept the unreadable quorvane.prefs as')), 'logged where');
+  say(`unreadable save kept as ${kept.join(', ')}`);
+
   const errors = s.log.filter((l) => l.startsWith('page error'));
   assert.deepEqual(errors, [], 'no script errors');
   console.log('web: PASS');

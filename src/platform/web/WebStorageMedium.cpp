@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 extern "C" {
 std::uint8_t* qv_store_read(const char* key, int* length);
 int qv_store_replace(const char* mainKey, const char* backupKey, const char* data, int length,
                      int keepBackup);
+int qv_store_keep_aside(const char* fromKey, const char* toKey);
 }
 
 namespace qv {
@@ -52,6 +54,25 @@ PrefMedium::Replaced WebStorageMedium::Replace(std::string_view data, bool keepB
     }
     if (result == 2) note = "cannot keep " + key_ + " as backup: the browser's storage is full";
     return Replaced::Done;
+}
+
+bool WebStorageMedium::KeepAside(Copy copy, std::string_view suffix, std::string& keptAs,
+                                 std::string& why) {
+    const std::string from = Name(copy);
+    for (int n = 1; n <= 100; ++n) {
+        std::string to = from + std::string(suffix);
+        if (n > 1) to += "-" + std::to_string(n);
+        const int result = qv_store_keep_aside(from.c_str(), to.c_str());
+        if (result == 1) continue;  // the name is taken
+        if (result != 0) {
+            why = "the browser's storage refused to keep " + from + " as " + to;
+            return false;
+        }
+        keptAs = std::move(to);
+        return true;
+    }
+    why = "no free name to keep " + from + " under";
+    return false;
 }
 
 }  // namespace qv

@@ -24,6 +24,8 @@ class WebStorageMedium final : public PrefMedium {
     Read ReadCopy(Copy copy, std::string& out, std::string& why) override;
     Replaced Replace(std::string_view data, bool keepBackup, std::string& why,
                      std::string& note) override;
+    bool KeepAside(Copy copy, std::string_view suffix, std::string& keptAs,
+                   std::string& why) override;
 
   private:
     std::string key_;

@@ -555,6 +555,23 @@ mergeInto(LibraryManager.library, {
     return kept ? 0 : 2;
   },
 
+  // Moves one value to a new key that is still free: 0 done, 1 the new key is taken, 2 the
+  // storage refused.
+  qv_store_keep_aside: function (fromPtr, toPtr) {
+    var from = UTF8ToString(fromPtr), to = UTF8ToString(toPtr);
+    var s = window.localStorage;
+    try {
+      if (s.getItem(to) !== null) return 1;
+      var v = s.getItem(from);
+      if (v === null) return 2;
+      s.setItem(to, v);
+      s.removeItem(from);
+    } catch (e) {
+      return 2;
+    }
+    return 0;
+  },
+
   // The share sheet with the picture as a file where the browser takes files, a download
   // otherwise.
   qv_share__deps: ['$QV'],

@@ -89,7 +89,7 @@ void BuildLevelUp(Scene& scene, GameParts& parts) {
     // The level gift of levels 2 to 5; collecting it adds the gift's score.
     GameObject* award = Box(scene, "Award", {120, 770, 700, 120}, card);
     Panel(*award, kAward, true, kPill);
-    Label(*Fill(*award, "Label", 0.0f), "Gift: 2 more slots! Collect", 44);
+    levels.awardText = Label(*Fill(*award, "Label", 0.0f), "Gift: 2 more slots! Collect", 44);
     auto* collect = award->AddComponent<Button>();
     collect->AddListener(*parts.highScore, "LevelGiftScore");
     collect->AddListener(levels, "LevelUpExit");

@@ -12,7 +12,9 @@ struct GameParts;
 
 // The catalogue's board-full warning.
 void BuildWarning(Scene& scene, GameParts& parts);
-// Says once that progress is not being saved, and why.
+// Says once that the saved game could not be read and where it was kept, and once that
+// progress is not being saved, and why. The profile scene shows it too.
+void BuildSaveNotice(Scene& scene);
 void BuildSaveNotice(Scene& scene, GameParts& parts);
 // The item name above the finger.
 void BuildTooltip(Scene& scene, GameParts& parts);
