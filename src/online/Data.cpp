@@ -60,8 +60,10 @@ std::string Data::ClockText(float t) {
 void Data::OnCreate() {
     userScore = UserScore::FromProfile();
     // Without the line the address stays empty, and no request reaches anything.
-    firebaseLink = ReadBaseAddress();
-    UseBaseAddress(firebaseLink);
+    UseBaseAddress(ReadBaseAddress());
+    // The field names the database in use, which a deployment's own address may replace.
+    RestClient* rest = engine().services().rest;
+    firebaseLink = rest ? rest->BaseAddress() : ReadBaseAddress();
 }
 
 User Data::NewRecord() const {

@@ -246,9 +246,7 @@ TEST(ProfileRegistration, TheDeployedDatabaseWinsOverTheBuiltInOne) {
         host.Start("profile");
         host.Frame(Profile::kFrame);
         const std::string expected = deployed.empty() ? "http://127.0.0.1:8787/" : deployed;
-        // The field keeps the built-in line; the client speaks to the address in use.
-        EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink,
-                  "http://127.0.0.1:8787/");
+        EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink, expected);
         EXPECT_EQ(backend.rest.BaseAddress(), expected);
     }
 }
@@ -438,7 +436,8 @@ TEST(ProfileRegistration, EitherComponentSetsTheDatabaseAddress) {
     ASSERT_TRUE(host.Start("profile"));
     host.Frame(Profile::kFrame);
     EXPECT_EQ(backend.rest.BaseAddress(), "https://page.example/db/");
-    EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink, "http://127.0.0.1:8787/");
+    EXPECT_EQ(host.engine().scene()->FindComponent<Data>()->firebaseLink,
+              "https://page.example/db/");
 }
 
 TEST(ProfileClocks, CountWhileTheProfileSceneIsUp) {
