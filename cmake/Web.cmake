@@ -17,6 +17,7 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-deprecated-experimental-corout
 file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/widgets/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp)
 list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl")
 add_library(quorvane_platform STATIC ${QV_PLATFORM_SOURCES})

@@ -18,6 +18,7 @@ class MoneySystem;
 class Run;
 class ShopController;
 class Shop;
+class SoundSettings;
 }  // namespace qv
 
 namespace qv::game {
@@ -52,6 +53,7 @@ struct GameParts {
     GoogleVideoReklam* loader = nullptr;
     RewardedVideoAir* rewardedVideoAir = nullptr;
     ReklamGiftReward* giftReward = nullptr;
+    SoundSettings* settings = nullptr;  // the gear's panel
 };
 
 }  // namespace qv::game
