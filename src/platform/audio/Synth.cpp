@@ -1,6 +1,7 @@
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -18,11 +19,30 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-double Wave(SynthNote::Wave wave, double phase, std::uint32_t& noise) {
-    const double p = phase - std::floor(phase);
+// One cycle of sine, looked up with linear interpolation: far cheaper than std::sin per
+// sample, and within 1e-6 of it.
+constexpr int kSineSize = 4096;
+
+const std::array<float, kSineSize + 1>& SineTable() {
+    static const auto table = [] {
+        std::array<float, kSineSize + 1> t{};
+        for (int i = 0; i <= kSineSize; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kSineSize));
+        return t;
+    }();
+    return table;
+}
+
+// `p` is the phase in [0, 1).
+double Wave(SynthNote::Wave wave, double p, std::uint32_t& noise) {
     switch (wave) {
-        case SynthNote::Wave::Sine:
-            return std::sin(kTwoPi * p);
+        case SynthNote::Wave::Sine: {
+            const double x = p * kSineSize;
+            const auto i = static_cast<std::size_t>(x);
+            const double f = x - static_cast<double>(i);
+            const auto& t = SineTable();
+            return t[i] + (t[i + 1] - t[i]) * f;
+        }
         case SynthNote::Wave::Triangle:
             return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
         case SynthNote::Wave::Square:
@@ -39,36 +59,44 @@ double Wave(SynthNote::Wave wave, double phase, std::uint32_t& noise) {
 void AddNote(const SynthNote& n, int rate, std::vector<float>& out, bool wrap,
              std::uint32_t& noise) {
     const auto frames = static_cast<std::int64_t>(std::llround(n.length * rate));
-    if (frames <= 0 || out.empty()) return;
+    if (frames <= 0 || out.empty() || !(n.hz > 0.0f)) return;
     const auto first = static_cast<std::int64_t>(std::llround(n.start * rate));
     const auto attack = std::max<std::int64_t>(1, std::llround(n.attack * rate));
+    const auto fadeFrom = frames * 3 / 4;
     const double endHz = n.endHz > 0.0f ? n.endHz : n.hz;
-    const double sweep = std::log(endHz / n.hz);
-    // exp(-6.9) is about -60 dB: the note has died away at its end.
-    const double decayRate = 6.9 / static_cast<double>(frames);
+    // Steps per sample, multiplied in rather than computed afresh: a minute of music renders
+    // in a blink. exp(-6.9) is about -60 dB: the note has died away at its end.
+    const double sweepStep = std::exp(std::log(endHz / n.hz) / static_cast<double>(frames));
+    const double decayStep = std::exp(-6.9 / static_cast<double>(frames));
+    // The vibrato is slow: its wobble is worked out every 32 samples.
+    constexpr int kWobbleEvery = 32;
     const auto size = static_cast<std::int64_t>(out.size());
+    double hz = n.hz;
+    double decay = 1.0;
+    double wobble = 1.0;
     double phase = 0.0;
-    for (std::int64_t i = 0; i < frames; ++i) {
-        std::int64_t at = first + i;
-        if (wrap)
-            at %= size;
-        else if (at >= size)
-            break;
-        const double t = static_cast<double>(i) / static_cast<double>(frames);
+    std::int64_t at = wrap ? first % size : first;
+    for (std::int64_t i = 0; i < frames; ++i, ++at) {
+        if (at >= size) {
+            if (!wrap) break;
+            at = 0;
+        }
         double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
         if (n.sustain) {
-            if (t > 0.75) env *= (1.0 - t) * 4.0;
+            if (i > fadeFrom)
+                env *= static_cast<double>(frames - i) / static_cast<double>(frames - fadeFrom);
         } else if (i >= attack) {
-            env *= std::exp(-decayRate * static_cast<double>(i - attack));
+            env *= decay;
+            decay *= decayStep;
         }
-        double hz = n.hz * std::exp(sweep * t);
-        if (n.vibratoDepth > 0.0f)
-            hz *= std::exp2(n.vibratoDepth / 12.0 *
-                            std::sin(kTwoPi * n.vibratoHz * static_cast<double>(i) / rate));
+        if (n.vibratoDepth > 0.0f && i % kWobbleEvery == 0)
+            wobble = std::exp2(n.vibratoDepth / 12.0 *
+                               std::sin(kTwoPi * n.vibratoHz * static_cast<double>(i) / rate));
         out[static_cast<std::size_t>(at)] +=
             static_cast<float>(Wave(n.wave, phase, noise) * env * n.gain);
-        phase += hz / rate;
-        if (phase > 1e6) phase -= std::floor(phase);
+        phase += hz * wobble / rate;
+        if (phase >= 1.0) phase -= std::floor(phase);
+        hz *= sweepStep;
     }
 }
 
