@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/Inventory.h"
 #include "income/ItemValue.h"
 #include "income/LoadingScreen.h"
 #include "platform/AudioService.h"
@@ -44,6 +45,9 @@ SoundCues::Seen SoundCues::Look() const {
     Seen now;
     now.counts.resize(countKeys_.size());
     for (std::size_t k = 1; k < countKeys_.size(); ++k) now.counts[k] = p.GetInt(countKeys_[k]);
+    if (env)
+        for (const Item& item : env->items)
+            if (item.itemName && (item.itemId == giftBox_ || item.itemId == videoGift_)) ++now.giftBoxes;
     now.moneyKnown = ParseInt64(p.GetString("Money"), now.money);
     for (const ItemValue* v : payPoints) now.laps += v->lapsPaid;
     now.level = p.GetInt("level");
@@ -71,21 +75,15 @@ void SoundCues::Update(float dt) {
 
     // The board: a merge takes two of a kind and gives one of the next.
     int merged = 0;
-    bool giftLanded = false;
-    bool giftOpened = false;
-    for (std::size_t k = 1; k < now.counts.size(); ++k) {
+    for (std::size_t k = 2; k < now.counts.size(); ++k) {
         const int kind = static_cast<int>(k);
-        const int change = now.counts[k] - was.counts[k];
-        if (kind == giftBox_ || kind == videoGift_) {
-            giftLanded = giftLanded || change > 0;
-            giftOpened = giftOpened || change < 0;
-        } else if (change > 0 && k >= 2 && now.counts[k - 1] - was.counts[k - 1] <= -2) {
+        if (kind == giftBox_ || kind == videoGift_) continue;
+        if (now.counts[k] > was.counts[k] && now.counts[k - 1] - was.counts[k - 1] <= -2)
             merged = kind;
-        }
     }
     if (merged) Play("merge", MergePitch(merged));
-    if (giftLanded) Play("giftDrop");
-    if (giftOpened) Play("giftOpen");
+    if (now.giftBoxes > was.giftBoxes) Play("giftDrop");
+    if (now.giftBoxes < was.giftBoxes) Play("giftOpen");
 
     if (now.laps > was.laps) Play("coin");
 

@@ -12,11 +12,12 @@ class AudioService;
 class Button;
 class Constants;
 class GameObject;
+class Inventory;
 class ItemValue;
 class MoneySystem;
 
 // Starts the game's sounds from what the game already shows and stores: the board counts (a
-// merge, a gift box landing or opening), the pay point's laps, the money (a purchase), the
+// merge), the gift boxes on the board (one landing, one opened), the pay point's laps, the money (a purchase), the
 // warnings (a full board or lane), the level, the new-kind announcement and the advert count.
 // A tapped buy control that neither buys nor warns within a moment was refused for money.
 // Quiet while the loading cover is up: what the start-up restores is not news.
@@ -25,6 +26,7 @@ class SoundCues : public Component {
   public:
     Constants* s = nullptr;
     MoneySystem* ms = nullptr;
+    Inventory* env = nullptr;
     std::vector<ItemValue*> payPoints;  // every finish line; all of them when left empty
     GameObject* boardWarning = nullptr;
     GameObject* laneFull = nullptr;
@@ -40,6 +42,7 @@ class SoundCues : public Component {
   private:
     struct Seen {
         std::vector<std::int32_t> counts;  // board count by kind, index = kind
+        int giftBoxes = 0;                 // on the board, timed and video ones
         std::int64_t money = 0;
         bool moneyKnown = false;
         std::uint64_t laps = 0;

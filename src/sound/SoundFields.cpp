@@ -1,5 +1,6 @@
 #include "sound/SoundFields.h"
 
+#include "board/Inventory.h"
 #include "income/ItemValue.h"
 #include "income/MoneySystem.h"
 #include "platform/ComponentRegistry.h"
@@ -14,6 +15,7 @@ void RegisterSoundCues(ComponentRegistry& r) {
     using C = SoundCues;
     r.AddField<C>("s", [](const C& c) { return ComponentValue(c.s); });
     r.AddField<C>("ms", [](const C& c) { return ComponentValue(c.ms); });
+    r.AddField<C>("env", [](const C& c) { return ComponentValue(c.env); });
     r.AddField<C>("payPoints", [](const C& c) {
         Value::List list;
         for (const ItemValue* v : c.payPoints) list.push_back(ComponentValue(v));

@@ -58,6 +58,7 @@ void BuildSettingsButton(Scene& scene, GameParts& parts) {
     auto* cues = root->AddComponent<SoundCues>();
     cues->s = parts.constants;
     cues->ms = parts.money;
+    cues->env = parts.inventory;
     if (parts.database) cues->boardWarning = parts.database->warning;
     if (parts.run) cues->laneFull = parts.run->laneFull;
 }
