@@ -79,6 +79,10 @@ try {
   await t.tap(b.centre(await b.rect(page, 'SkipTutorial')));
   await b.until('the tutorial to end', async () => (await b.key(page, 'Tutorial')) === '1');
   say('tutorial skipped');
+  // The first touch has let the game's sound start, as browsers require.
+  await b.until('the audio context to run', async () =>
+    (await page.evaluate(() => window.qvAudio && window.qvAudio.ctx.state)) === 'running');
+  say(`audio context ${await page.evaluate(() => window.qvAudio.ctx.state)} after the first touch`);
 
   // --- a gift box falls, is opened with a tap
   step = 'gift box';

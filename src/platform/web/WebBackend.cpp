@@ -47,7 +47,7 @@ WebBackend::~WebBackend() {
 }
 
 BackendServices WebBackend::services() {
-    return {&ads, &rest, &share, this};
+    return {&ads, &rest, &share, this, &audio};
 }
 
 void WebBackend::Attach(GameHost& host) {
@@ -77,6 +77,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
         case Lifecycle::PageHide:
             // The tab may never come back: the system has taken the touch, and the game is saved.
             hidden_ = true;
+            audio.SetSuspended(true);
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
@@ -85,6 +86,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             break;
         case Lifecycle::Visible:
             hidden_ = false;
+            audio.SetSuspended(false);
             if (host_) host_->engine().SetDrawingPaused(false);
             break;
         case Lifecycle::Online:

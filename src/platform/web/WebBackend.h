@@ -11,6 +11,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
+#include "platform/web/WebAudioService.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
 
@@ -55,6 +56,7 @@ class WebBackend final : public ScreenCapture {
     WebAdService ads;
     WebRestClient rest;
     WebShareSheet share;
+    WebAudioService audio;
 
   private:
     struct PointerEvent {

@@ -45,7 +45,7 @@ GameObject* Row(Scene& scene, GameObject& card, int index, const char* name,
 }  // namespace
 
 void BuildSettingsButton(Scene& scene, GameParts& parts) {
-    GameObject* root = scene.CreateObject("Settings");
+    GameObject* root = Box(scene, "Settings", {0, 0, 1080, 1920});
     auto* settings = root->AddComponent<SoundSettings>();
     parts.settings = settings;
 
