@@ -21,7 +21,10 @@ TEST(SdlAudioService, MixesOnTheAudioThreadAndRestsWhileSuspended) {
     EXPECT_EQ(audio.driver(), "dummy");
     audio.Load(GameSoundBook());
     for (const char* name : {"merge", "coin", "purchase", "levelUp"}) EXPECT_TRUE(audio.Play(name));
+    // The music is made over the first frames, then plays.
+    for (int frame = 0; frame < 120; ++frame) audio.Advance(1.0 / 60.0);
     SDL_Delay(400);
+    EXPECT_GT(audio.mixer().musicPosition(), 0u);
     const std::uint64_t playing = audio.callbacks();
     EXPECT_GE(playing, 4u);  // 46 ms a callback
     EXPECT_EQ(audio.mixer().droppedStarts(), 0u);

@@ -23,8 +23,12 @@ class AudioService {
     // Starts a sound at a pitch (1 = as made, 2 = an octave up). False when it was not
     // started: sound off, hidden, an unknown name, or thinned away.
     bool Play(std::string_view name, float pitch = 1.0f);
-    // Game time for the thinning; the host steps it every frame.
-    void Advance(double seconds) { now_ += seconds; }
+    // Game time for the thinning; the host steps it every frame, and the backend does a
+    // little of its start-up work (making the music) in each.
+    void Advance(double seconds) {
+        now_ += seconds;
+        OnAdvance();
+    }
 
     void SetSoundOn(bool on);
     void SetMusicOn(bool on);
@@ -43,6 +47,10 @@ class AudioService {
     virtual void OnLoad(const SoundBook& book) = 0;
     virtual void OnPlay(std::size_t sound, float pitch) = 0;
     virtual void OnSwitches() = 0;
+    virtual void OnAdvance() {}
+
+    // How many samples of notes a frame may make of the music: a few milliseconds' work.
+    static constexpr std::size_t kMusicSamplesPerFrame = 200000;
 
   private:
     struct Recent {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace qv {
 
@@ -102,27 +103,49 @@ void AddNote(const SynthNote& n, int rate, std::vector<float>& out, bool wrap,
 
 }  // namespace
 
-std::vector<float> RenderSound(const SynthSound& sound, int sampleRate) {
-    if (sampleRate <= 0) return {};
-    const auto frames = static_cast<std::size_t>(std::llround(sound.Duration() * sampleRate));
-    std::vector<float> out(frames, 0.0f);
-    std::uint32_t noise = 0x5EEDu;
-    for (const SynthNote& n : sound.notes) AddNote(n, sampleRate, out, sound.loop, noise);
+SoundRender::SoundRender(SynthSound sound, int sampleRate)
+    : sound_(std::move(sound)), rate_(sampleRate) {
+    if (rate_ > 0)
+        out_.assign(static_cast<std::size_t>(std::llround(sound_.Duration() * rate_)), 0.0f);
+    if (rate_ <= 0 || out_.empty()) done_ = true;
+}
+
+bool SoundRender::Step(std::size_t samples) {
+    if (done_) return true;
+    std::size_t made = 0;
+    while (next_ < sound_.notes.size() && (made == 0 || made < samples)) {
+        const SynthNote& n = sound_.notes[next_++];
+        AddNote(n, rate_, out_, sound_.loop, noise_);
+        made += static_cast<std::size_t>(std::max(0.0f, n.length) * rate_) + 1;
+    }
+    if (next_ < sound_.notes.size()) return false;
     float loudest = 0.0f;
-    for (float s : out) loudest = std::max(loudest, std::fabs(s));
+    for (float s : out_) loudest = std::max(loudest, std::fabs(s));
     if (loudest > 0.0f) {
-        const float k = sound.peak / loudest;
-        for (float& s : out) s *= k;
+        const float k = sound_.peak / loudest;
+        for (float& s : out_) s *= k;
     }
-    // A few milliseconds of fade at each end, so a one-shot never starts or stops on a click.
-    if (!sound.loop) {
-        const std::size_t fade = std::min<std::size_t>(frames / 2, sampleRate / 400 + 1);
-        for (std::size_t i = 0; i < fade; ++i) {
-            const float k = static_cast<float>(i) / static_cast<float>(fade);
-            out[frames - 1 - i] *= k;
-        }
+    // A few milliseconds of fade at the end, so a one-shot never stops on a click.
+    if (!sound_.loop) {
+        const std::size_t frames = out_.size();
+        const std::size_t fade =
+            std::min<std::size_t>(frames / 2, static_cast<std::size_t>(rate_ / 400 + 1));
+        for (std::size_t i = 0; i < fade; ++i)
+            out_[frames - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
     }
-    return out;
+    done_ = true;
+    return true;
+}
+
+std::vector<float> SoundRender::Take() {
+    if (!done_) return {};
+    return std::move(out_);
+}
+
+std::vector<float> RenderSound(const SynthSound& sound, int sampleRate) {
+    SoundRender job(sound, sampleRate);
+    job.Step(SIZE_MAX);
+    return job.Take();
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,5 +49,26 @@ struct SoundBook {
 
 // Mono samples in [-1, 1] at `sampleRate`. Deterministic: the noise has a fixed seed.
 std::vector<float> RenderSound(const SynthSound& sound, int sampleRate);
+
+// The same, a few notes at a time: a minute of music is made over the first frames instead of
+// holding up the first one. The result is RenderSound's, sample for sample.
+class SoundRender {
+  public:
+    SoundRender(SynthSound sound, int sampleRate);
+    // Renders notes until about `samples` samples of notes are made (at least one note);
+    // true once the sound is finished.
+    bool Step(std::size_t samples);
+    bool done() const { return done_; }
+    // The finished samples (empty before then).
+    std::vector<float> Take();
+
+  private:
+    SynthSound sound_;
+    int rate_;
+    std::vector<float> out_;
+    std::size_t next_ = 0;
+    std::uint32_t noise_ = 0x5EEDu;
+    bool done_ = false;
+};
 
 }  // namespace qv

@@ -68,11 +68,20 @@ void SdlAudioService::Callback(void* self, std::uint8_t* stream, int bytes) {
 void SdlAudioService::OnLoad(const SoundBook& book) {
     std::vector<Mixer::Clip> clips;
     for (const SynthSound& s : book.sounds) clips.push_back({RenderSound(s, kRate), s.ducksMusic});
-    std::vector<float> music = RenderSound(book.music, kRate);
     // Rendered first, handed over under the device's lock: the audio thread never sees a
-    // book half replaced, and waits only for two swaps.
+    // book half replaced, and waits only for a swap. The music follows once it is made.
     if (device_) SDL_LockAudioDevice(device_);
     mixer_->SetClips(std::move(clips));
+    mixer_->SetMusic({});
+    if (device_) SDL_UnlockAudioDevice(device_);
+    music_ = std::make_unique<SoundRender>(book.music, kRate);
+}
+
+void SdlAudioService::OnAdvance() {
+    if (!music_ || !music_->Step(kMusicSamplesPerFrame)) return;
+    std::vector<float> music = music_->Take();
+    music_.reset();
+    if (device_) SDL_LockAudioDevice(device_);
     mixer_->SetMusic(std::move(music));
     if (device_) SDL_UnlockAudioDevice(device_);
 }

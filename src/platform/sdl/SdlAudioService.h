@@ -44,11 +44,13 @@ class SdlAudioService final : public AudioService {
     void OnLoad(const SoundBook& book) override;
     void OnPlay(std::size_t sound, float pitch) override;
     void OnSwitches() override;
+    void OnAdvance() override;
 
   private:
     static void Callback(void* self, std::uint8_t* stream, int bytes);
 
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
     std::uint32_t device_ = 0;
     bool subsystem_ = false;
     int rate_ = kRate;

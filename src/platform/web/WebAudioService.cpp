@@ -24,7 +24,13 @@ void WebAudioService::OnLoad(const SoundBook& book) {
         qv_audio_clip(static_cast<int>(i), pcm.data(), static_cast<int>(pcm.size()),
                       book.sounds[i].ducksMusic ? 1 : 0);
     }
-    const std::vector<float> music = RenderSound(book.music, kRate);
+    music_ = std::make_unique<SoundRender>(book.music, kRate);
+}
+
+void WebAudioService::OnAdvance() {
+    if (!music_ || !music_->Step(kMusicSamplesPerFrame)) return;
+    const std::vector<float> music = music_->Take();
+    music_.reset();
     qv_audio_music(music.data(), static_cast<int>(music.size()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/AudioService.h"
 
 namespace qv {
@@ -18,9 +20,11 @@ class WebAudioService final : public AudioService {
     void OnLoad(const SoundBook& book) override;
     void OnPlay(std::size_t sound, float pitch) override;
     void OnSwitches() override;
+    void OnAdvance() override;
 
   private:
     bool available_ = false;
+    std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
 };
 
 }  // namespace qv

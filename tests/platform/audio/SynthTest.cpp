@@ -97,6 +97,27 @@ TEST(Synth, LoopWrapsNotesRoundWithoutSeam) {
     EXPECT_LT(std::fabs(out.back() - out.front()), 0.1f);
 }
 
+TEST(Synth, RenderedInStepsIsTheSameSound) {
+    SynthSound s;
+    s.name = "steps";
+    s.loop = true;
+    s.loopLength = 2.0f;
+    for (int i = 0; i < 12; ++i) {
+        SynthNote n;
+        n.wave = i % 2 ? SynthNote::Wave::Noise : SynthNote::Wave::Triangle;
+        n.hz = 200.0f + 50.0f * i;
+        n.start = 0.17f * i;
+        n.length = 0.5f;
+        s.notes.push_back(n);
+    }
+    SoundRender job(s, kRate);
+    int steps = 0;
+    EXPECT_TRUE(job.Take().empty());  // nothing before it is finished
+    while (!job.Step(kRate / 4)) ++steps;
+    EXPECT_GE(steps, 4);  // two notes (a second of samples) a step at most
+    EXPECT_EQ(job.Take(), RenderSound(s, kRate));
+}
+
 TEST(Synth, EmptyAndBadInputsRenderNothing) {
     EXPECT_TRUE(RenderSound(SynthSound{}, kRate).empty());
     EXPECT_TRUE(RenderSound(OneNote(SynthNote{}), 0).empty());
