@@ -84,6 +84,22 @@ try {
     (await page.evaluate(() => window.qvAudio && window.qvAudio.ctx.state)) === 'running');
   say(`audio context ${await page.evaluate(() => window.qvAudio.ctx.state)} after the first touch`);
 
+  // --- the settings behind the gear: music off is kept, and on again
+  step = 'settings';
+  const gear = await b.rect(page, 'Settings/Gear');
+  assert.ok(gear.w >= 44 && gear.h >= 44, `the gear is a finger's size: ${gear.w} x ${gear.h}`);
+  await t.tap(b.centre(gear));
+  await b.until('the settings panel', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === true);
+  await shot('01b-settings');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
+  await b.until('music off', async () => (await b.key(page, 'MusicOff')) === '1');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicOn), false, 'the page has muted the music');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
+  await b.until('music on', async () => (await b.key(page, 'MusicOff')) === '0');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Done')));
+  await b.until('the panel closed', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === false);
+  say('settings: music switched off and on again');
+
   // --- a gift box falls, is opened with a tap
   step = 'gift box';
   const giftAt = await b.until('a gift box', async () => {
