@@ -14,6 +14,7 @@
 #include "shop/ShopFields.h"
 #include "sound/GameSounds.h"
 #include "sound/SoundFields.h"
+#include "sound/SoundSettings.h"
 #include "state/StateFields.h"
 
 namespace qv {
@@ -57,7 +58,10 @@ void InstallQuorvane(GameHost& host) {
     RegisterSoundCues(r);
     RegisterSoundSettings(r);
 
-    if (AudioService* audio = host.backend().audio) audio->Load(GameSoundBook());
+    if (AudioService* audio = host.backend().audio) {
+        audio->Load(GameSoundBook());
+        SoundSettings::ApplySaved(host.prefs(), *audio);
+    }
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);

@@ -14,8 +14,14 @@ constexpr Color kOn{58, 116, 222, 255};
 constexpr Color kOff{88, 94, 112, 255};
 }  // namespace
 
+void SoundSettings::ApplySaved(const PrefStore& prefs, AudioService& audio) {
+    audio.SetSoundOn(prefs.GetInt(kSoundOffKey) == 0);
+    audio.SetMusicOn(prefs.GetInt(kMusicOffKey) == 0);
+}
+
 void SoundSettings::OnStart() {
     audio_ = engine().services().audio;
+    applied_ = false;
     Apply();
 }
 
@@ -25,8 +31,12 @@ void SoundSettings::Update(float /*dt*/) {
 
 void SoundSettings::Apply() {
     const PrefStore& p = prefs();
-    soundOn = p.GetInt(kSoundOffKey) == 0;
-    musicOn = p.GetInt(kMusicOffKey) == 0;
+    const bool sound = p.GetInt(kSoundOffKey) == 0;
+    const bool music = p.GetInt(kMusicOffKey) == 0;
+    if (applied_ && sound == soundOn && music == musicOn) return;
+    applied_ = true;
+    soundOn = sound;
+    musicOn = music;
     if (soundText) soundText->text = soundOn ? "Sound: On" : "Sound: Off";
     if (musicText) musicText->text = musicOn ? "Music: On" : "Music: Off";
     if (soundFace) soundFace->color = soundOn ? kOn : kOff;

@@ -6,12 +6,14 @@ namespace qv {
 
 class AudioService;
 class GameObject;
+class PrefStore;
 class Image;
 class Text;
 
 // The settings panel behind the gear: the sound and music switches, kept in the store (both
-// on in a new game) and handed to the audio service every frame, so a restored game or a
-// changed key is heard at once. The panel is a column of rows; later settings add rows.
+// on in a new game) and read every frame, so a restored game or a changed key is heard at
+// once; the labels and the audio service follow whenever they change. The panel is a column of
+// rows; later settings add rows.
 class SoundSettings : public Component {
     QV_COMPONENT(SoundSettings)
   public:
@@ -26,6 +28,10 @@ class SoundSettings : public Component {
     bool soundOn = true;
     bool musicOn = true;
 
+    // The saved switches, for the service before any scene has this component (the profile
+    // scene every launch passes through).
+    static void ApplySaved(const PrefStore& prefs, AudioService& audio);
+
     void OnStart() override;
     void Update(float dt) override;
 
@@ -38,6 +44,7 @@ class SoundSettings : public Component {
     void Apply();
 
     AudioService* audio_ = nullptr;
+    bool applied_ = false;  // the labels and the service show soundOn and musicOn
 };
 
 }  // namespace qv
