@@ -1,6 +1,7 @@
 #include "sound/SoundCues.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/Inventory.h"
 #include "income/ItemValue.h"
@@ -40,14 +41,16 @@ void SoundCues::OnStart() {
     });
 }
 
-SoundCues::Seen SoundCues::Look() const {
+void SoundCues::Look(Seen& now) const {
     const PrefStore& p = prefs();
-    Seen now;
     now.counts.resize(countKeys_.size());
+    now.giftBoxes = 0;
+    now.laps = 0;
     for (std::size_t k = 1; k < countKeys_.size(); ++k) now.counts[k] = p.GetInt(countKeys_[k]);
     if (env)
         for (const Item& item : env->items)
-            if (item.itemName && (item.itemId == giftBox_ || item.itemId == videoGift_)) ++now.giftBoxes;
+            if (item.itemName && (item.itemId == giftBox_ || item.itemId == videoGift_))
+                ++now.giftBoxes;
     now.moneyKnown = ParseInt64(p.GetString("Money"), now.money);
     for (const ItemValue* v : payPoints) now.laps += v->lapsPaid;
     now.level = p.GetInt("level");
@@ -55,7 +58,6 @@ SoundCues::Seen SoundCues::Look() const {
     now.announcing = p.GetInt("itemMerge") == 1;
     now.boardWarning = boardWarning && boardWarning->activeInHierarchy();
     now.laneFull = laneFull && laneFull->activeInHierarchy();
-    return now;
 }
 
 void SoundCues::Play(const char* name, float pitch) {
@@ -63,11 +65,12 @@ void SoundCues::Play(const char* name, float pitch) {
 }
 
 void SoundCues::Update(float dt) {
-    Seen now = Look();
+    Look(now_);
+    const Seen& now = now_;
     const bool quiet = !primed_ || (loadingCover && loadingCover->activeInHierarchy());
     primed_ = true;
     if (quiet) {
-        seen_ = std::move(now);
+        std::swap(seen_, now_);
         buyWait_ = 0.0f;
         return;
     }
@@ -101,7 +104,7 @@ void SoundCues::Update(float dt) {
     if (now.level > was.level) Play("levelUp");
     if (now.announcing && !was.announcing) Play("newKind");
     if (now.adverts > was.adverts) Play("reward");
-    seen_ = std::move(now);
+    std::swap(seen_, now_);
 }
 
 void SoundCues::OnButton(const Button& button) {

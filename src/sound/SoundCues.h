@@ -17,10 +17,11 @@ class ItemValue;
 class MoneySystem;
 
 // Starts the game's sounds from what the game already shows and stores: the board counts (a
-// merge), the gift boxes on the board (one landing, one opened), the pay point's laps, the money (a purchase), the
-// warnings (a full board or lane), the level, the new-kind announcement and the advert count.
-// A tapped buy control that neither buys nor warns within a moment was refused for money.
-// Quiet while the loading cover is up: what the start-up restores is not news.
+// merge), the gift boxes on the board (one landing, one opened), the pay points' laps, the
+// money (a purchase), the warnings (a full board or lane), the level, the new-kind
+// announcement and the advert count. A tapped buy control that neither buys nor warns within
+// a moment was refused for money. Every other button tapped clicks. Quiet while the loading
+// cover is up: what the start-up restores is not news.
 class SoundCues : public Component {
     QV_COMPONENT(SoundCues)
   public:
@@ -53,7 +54,8 @@ class SoundCues : public Component {
         bool laneFull = false;
     };
 
-    Seen Look() const;
+    // Fills `now` (its vector kept from frame to frame: nothing is allocated).
+    void Look(Seen& now) const;
     void Play(const char* name, float pitch = 1.0f);
 
     AudioService* audio_ = nullptr;
@@ -61,6 +63,7 @@ class SoundCues : public Component {
     int giftBox_ = 0;
     int videoGift_ = 0;
     Seen seen_;
+    Seen now_;
     bool primed_ = false;
     float buyWait_ = 0.0f;  // > 0: a buy control was tapped and has not answered yet
 };

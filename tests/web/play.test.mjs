@@ -90,6 +90,7 @@ try {
   assert.ok(gear.w >= 44 && gear.h >= 44, `the gear is a finger's size: ${gear.w} x ${gear.h}`);
   await t.tap(b.centre(gear));
   await b.until('the settings panel', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === true);
+  await page.waitForTimeout(1500);  // the game has just loaded again: its cover fades first
   await shot('01b-settings');
   await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
   await b.until('music off', async () => (await b.key(page, 'MusicOff')) === '1');
