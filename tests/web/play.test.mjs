@@ -95,8 +95,10 @@ try {
   await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
   await b.until('music off', async () => (await b.key(page, 'MusicOff')) === '1');
   assert.equal(await page.evaluate(() => window.qvAudio.musicOn), false, 'the page has muted the music');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicSource === null), true, 'the loop is stopped');
   await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
   await b.until('music on', async () => (await b.key(page, 'MusicOff')) === '0');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicSource !== null), true, 'the loop plays again');
   await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Done')));
   await b.until('the panel closed', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === false);
   say('settings: music switched off and on again');

@@ -17,20 +17,35 @@ mergeInto(LibraryManager.library, {
     unlocked: false,  // a touch has let the context run
     duckUntil: 0,
     levels: { sound: 0.8, music: 0.32, ducked: 0.3125 },  // ducked: a share of the music level
+    musicAt: 0,       // seconds into the loop where it was stopped
+    musicSince: 0,    // context time when the playing source began, from musicAt
     startMusic: function () {
-      if (!QVA.ctx || !QVA.music || QVA.musicSource) return;
+      if (!QVA.ctx || !QVA.music || QVA.musicSource || !QVA.musicOn) return;
       var src = QVA.ctx.createBufferSource();
       src.buffer = QVA.music;
       src.loop = true;
       src.connect(QVA.duckGain);
-      src.start();
+      src.start(0, QVA.musicAt % QVA.music.duration);
       QVA.musicSource = src;
+      QVA.musicSince = QVA.ctx.currentTime;
+    },
+    // Music off stops the loop after its fade and remembers where it was, so it comes back
+    // there, as it does after the page was hidden.
+    stopMusic: function () {
+      var src = QVA.musicSource;
+      if (!src) return;
+      var fade = 0.3;
+      QVA.musicAt = (QVA.musicAt + QVA.ctx.currentTime + fade - QVA.musicSince) % QVA.music.duration;
+      QVA.musicSource = null;
+      src.stop(QVA.ctx.currentTime + fade);
     },
     apply: function () {
       if (!QVA.ctx) return;
       var t = QVA.ctx.currentTime;
       QVA.sfx.gain.setTargetAtTime(QVA.soundOn ? QVA.levels.sound : 0, t, 0.02);
       QVA.musicGain.gain.setTargetAtTime(QVA.musicOn ? QVA.levels.music : 0, t, 0.08);
+      if (QVA.musicOn && QVA.unlocked) QVA.startMusic();
+      if (!QVA.musicOn) QVA.stopMusic();
       if (QVA.suspended) {
         if (QVA.ctx.state === 'running') QVA.ctx.suspend();
       } else if (QVA.unlocked && QVA.ctx.state !== 'running') {
@@ -89,6 +104,7 @@ mergeInto(LibraryManager.library, {
       QVA.musicSource = null;
     }
     QVA.music = null;
+    QVA.musicAt = 0;
   },
 
   qv_audio_music__deps: ['$QVA'],
