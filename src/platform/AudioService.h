@@ -27,7 +27,11 @@ class AudioService {
     // little of its start-up work (making the music) in each.
     void Advance(double seconds) {
         now_ += seconds;
-        OnAdvance();
+        // The first frames are the game's own start-up: the backend's work waits for them.
+        if (frames_ < kStartFrames)
+            ++frames_;
+        else
+            OnAdvance();
     }
 
     void SetSoundOn(bool on);
@@ -50,7 +54,8 @@ class AudioService {
     virtual void OnAdvance() {}
 
     // How many samples of notes a frame may make of the music: a few milliseconds' work.
-    static constexpr std::size_t kMusicSamplesPerFrame = 200000;
+    static constexpr std::size_t kMusicSamplesPerFrame = 150000;
+    static constexpr int kStartFrames = 10;
 
   private:
     struct Recent {
@@ -67,6 +72,7 @@ class AudioService {
     bool musicOn_ = true;
     bool suspended_ = false;
     double now_ = 0.0;
+    int frames_ = 0;
 };
 
 }  // namespace qv
