@@ -124,6 +124,10 @@ std::size_t JsonStore::Depth(const std::string& key) {
 }
 
 std::string JsonStore::Read(const Path& path) {
+    return *Read(path, static_cast<std::size_t>(-1));
+}
+
+std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxBytes) {
     const std::string key = PathRules::Key(path);
     std::vector<std::string> keys = AncestorKeys(path);
     keys.push_back(key);
@@ -156,11 +160,15 @@ std::string JsonStore::Read(const Path& path) {
                 return "null";
             }
         }
-        return cur->dump();
+        std::string text = cur->dump();
+        if (text.size() > maxBytes) return std::nullopt;
+        return text;
     }
     if (own) return own->value;
     if (below.empty()) return "null";
-    return Assemble(key, below);
+    std::string text = Assemble(key, below);
+    if (text.size() > maxBytes) return std::nullopt;
+    return text;
 }
 
 JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,

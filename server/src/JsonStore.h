@@ -47,6 +47,8 @@ class JsonStore {
     // The JSON text of the value at path, assembled from everything below it; "null" when
     // nothing is there.
     std::string Read(const Path& path);
+    // The same, or nothing when the answer would pass maxBytes.
+    std::optional<std::string> Read(const Path& path, std::size_t maxBytes);
     // Replaces the value at path, its whole subtree included, with a normalised value (null
     // deletes). With a writer, the nickname's owner is checked, or claimed for a first write,
     // in the same transaction.
