@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Each idle keep-alive connection is one descriptor: allow as many as the system lets.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::unique_ptr<JsonStore> store;
     std::string described;
@@ -57,8 +64,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvane-db: %s\n", error.c_str());
         return 1;
     }
-    std::printf("quorvane-db listening on %s://%s:%d (%s)\n", server.Tls() ? "https" : "http",
-                cli.server.host.c_str(), server.Port(), described.c_str());
+    const std::string where = std::string(server.Tls() ? "https" : "http") + "://" +
+                              cli.server.host + ":" + std::to_string(server.Port());
+    store->Announce(where);
+    std::printf("quorvane-db listening on %s (%s)\n", where.c_str(), described.c_str());
     std::fflush(stdout);
 
     std::atomic<bool> ended{false};

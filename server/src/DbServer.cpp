@@ -93,8 +93,7 @@ std::string FramingProblem(const http::request_parser<http::string_body>& parser
             if (!AllDigits(field.value())) return "a Content-Length that is not a number";
         } else if (IEquals(field.name_string(), "Transfer-Encoding")) {
             ++encodings;
-            if (!IEquals(field.value(), "chunked"))
-                return "a Transfer-Encoding other than chunked";
+            if (!IEquals(field.value(), "chunked")) return "a Transfer-Encoding other than chunked";
         }
     }
     if (lengths > 1) return "more than one Content-Length";
@@ -102,8 +101,8 @@ std::string FramingProblem(const http::request_parser<http::string_body>& parser
     if (lengths && encodings) return "both Content-Length and Transfer-Encoding";
     const bool body = encodings || (parser.content_length() && *parser.content_length() > 0);
     const auto method = req.method();
-    if (body && (method == http::verb::get || method == http::verb::head ||
-                 method == http::verb::options))
+    if (body &&
+        (method == http::verb::get || method == http::verb::head || method == http::verb::options))
         return "a body on a request that takes none";
     return {};
 }
@@ -121,13 +120,13 @@ asio::awaitable<T> OnPool(asio::thread_pool& pool, F f) {
                 error = std::current_exception();
             }
             auto executor = asio::get_associated_executor(handler);
-            asio::post(executor, [handler = std::move(handler), value = std::move(value),
-                                  error]() mutable {
-                if (error)
-                    std::move(handler)(error, T{});
-                else
-                    std::move(handler)(nullptr, std::move(*value));
-            });
+            asio::post(executor,
+                       [handler = std::move(handler), value = std::move(value), error]() mutable {
+                           if (error)
+                               std::move(handler)(error, T{});
+                           else
+                               std::move(handler)(nullptr, std::move(*value));
+                       });
         });
     };
     co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&,
@@ -184,8 +183,7 @@ struct DbServer::Core {
         const auto parsed = PathRules::ParseTarget(req.target());
         if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
             return Refuse(req, 404, parsed.error);
-        if (parsed.outcome != PathRules::Parsed::Outcome::Ok)
-            return Refuse(req, 400, parsed.error);
+        if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
         try {
             std::optional<std::string> value =
                 server.store_.Read(parsed.segments, Options().maxAnswerBytes);
@@ -213,8 +211,7 @@ struct DbServer::Core {
         const auto parsed = PathRules::ParseTarget(req.target());
         if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
             return Refuse(req, 404, parsed.error);
-        if (parsed.outcome != PathRules::Parsed::Outcome::Ok)
-            return Refuse(req, 400, parsed.error);
+        if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
         const std::vector<std::string>& path = parsed.segments;
 
         std::optional<std::string> secret;
@@ -224,8 +221,7 @@ struct DbServer::Core {
                 return Refuse(req, 400,
                               "X-Quorvane-Install must be 32 lowercase hexadecimal characters");
         }
-        if (auto why = OwnershipGuard::CheckScope(path); !why.empty())
-            return Refuse(req, 403, why);
+        if (auto why = OwnershipGuard::CheckScope(path); !why.empty()) return Refuse(req, 403, why);
 
         JsonBody::Parsed body = JsonBody::Parse(req.body());
         if (!body.ok) return Refuse(req, 400, body.error);
@@ -334,7 +330,8 @@ struct DbServer::Core {
                     status = 431;
                     problem = "the request headers are larger than 64 KiB";
                 } else if (ec == beast::error::timeout || ec == asio::error::eof ||
-                           ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+                           ec == asio::error::connection_reset ||
+                           ec == asio::error::operation_aborted ||
                            ec == asio::ssl::error::stream_truncated) {
                     co_return;
                 } else if (ec) {
@@ -351,8 +348,7 @@ struct DbServer::Core {
                         refused = true;
                         break;
                     }
-                    if (parser.get().find(http::field::content_encoding) !=
-                        parser.get().end()) {
+                    if (parser.get().find(http::field::content_encoding) != parser.get().end()) {
                         status = 415;
                         problem = "request bodies are taken without a Content-Encoding";
                         refused = true;
@@ -366,8 +362,8 @@ struct DbServer::Core {
                     }
                 }
             }
-            if (!refused && parser.get().find(http::field::content_encoding) !=
-                                parser.get().end() &&
+            if (!refused &&
+                parser.get().find(http::field::content_encoding) != parser.get().end() &&
                 !parser.get().body().empty()) {
                 status = 415;
                 problem = "request bodies are taken without a Content-Encoding";
@@ -426,10 +422,10 @@ struct DbServer::Core {
         std::string client;
         if (!ec) {
             const auto address = peer.address();
-            client = address.is_v6() && address.to_v6().is_v4_mapped()
-                         ? asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6())
-                               .to_string()
-                         : address.to_string();
+            client =
+                address.is_v6() && address.to_v6().is_v4_mapped()
+                    ? asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string()
+                    : address.to_string();
         }
         beast::tcp_stream tcpStream(std::move(socket));
         if (!tls) {
@@ -501,8 +497,8 @@ bool DbServer::Bind(std::string& error) {
         auto& context = core_->tls.emplace(asio::ssl::context::tls_server);
         SSL_CTX* ctx = context.native_handle();
         SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-        SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE |
-                                     SSL_OP_NO_COMPRESSION);
+        SSL_CTX_set_options(
+            ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION);
         boost::system::error_code ec;
         context.use_certificate_chain_file(options_.certFile, ec);
         if (!ec) context.use_private_key_file(options_.keyFile, asio::ssl::context::pem, ec);
@@ -517,8 +513,8 @@ bool DbServer::Bind(std::string& error) {
         host = host.substr(1, host.size() - 2);
     boost::system::error_code ec;
     tcp::resolver resolver(core_->io);
-    const auto found = resolver.resolve(host, std::to_string(options_.port),
-                                        tcp::resolver::numeric_service, ec);
+    const auto found =
+        resolver.resolve(host, std::to_string(options_.port), tcp::resolver::numeric_service, ec);
     const std::string where = options_.host + ":" + std::to_string(options_.port);
     if (ec || found.empty()) {
         error = "cannot listen on " + where;

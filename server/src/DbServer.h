@@ -21,13 +21,13 @@ struct DbServerOptions {
     std::string certFile;
     std::string keyFile;
     std::vector<std::string> allowOrigins;
-    double writeRate = 20;   // writes a second per client
-    double writeBurst = 40;  // writes a client may make at once
-    std::size_t threads = 32;  // requests handled at once (the store's work threads)
+    double writeRate = 20;      // writes a second per client
+    double writeBurst = 40;     // writes a client may make at once
+    std::size_t threads = 32;   // requests handled at once (the store's work threads)
     std::size_t ioThreads = 4;  // threads that read and write the sockets
     int timeoutSeconds = 5;     // a client silent this long mid-request is dropped
     std::size_t maxAnswerBytes = 8 * 1024 * 1024;  // larger GET answers are refused
-    std::FILE* log = stderr;  // request lines; null for none
+    std::FILE* log = stderr;                       // request lines; null for none
 };
 
 // The profile database over HTTP(S): PUT and GET of JSON values at paths ending in ".json",

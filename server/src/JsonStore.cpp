@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "JsonBody.h"
+#include "NicknameSkeleton.h"
 #include "OwnershipGuard.h"
 #include "PathRules.h"
 
@@ -171,19 +172,28 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
     return text;
 }
 
+std::optional<OwnerHash> JsonStore::StoredOwner(const std::string& nickname) {
+    if (auto exact = OwnerRow(nickname)) return exact;
+    const std::string skeleton = NicknameSkeleton::Of(nickname);
+    if (skeleton == nickname) return std::nullopt;
+    return OwnerRow(skeleton);
+}
+
 JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
                                            const Writer* writer) {
     const std::string key = PathRules::Key(path);
     const std::vector<std::string> ancestors = AncestorKeys(path);
+    const std::string skeleton = writer ? NicknameSkeleton::Of(writer->nickname) : std::string();
     WriteOutcome outcome = WriteOutcome::Stored;
     InWriteTransaction(path, [&](Transaction& tx) {
         outcome = WriteOutcome::Stored;
         if (writer) {
             std::optional<OwnerHash> owner = tx.Owner(writer->nickname);
+            if (!owner && skeleton != writer->nickname) owner = tx.Owner(skeleton);
             if (!owner && writer->secret) {
-                tx.AddOwner(writer->nickname, writer->guard->Seal(*writer->secret));
+                tx.AddOwner(skeleton, writer->guard->Seal(*writer->secret));
                 // Another server may have claimed it a moment earlier; its claim stands.
-                owner = tx.Owner(writer->nickname);
+                owner = tx.Owner(skeleton);
             }
             if (owner && !(writer->secret && writer->guard->Matches(*owner, *writer->secret))) {
                 outcome = WriteOutcome::NotOwner;

@@ -44,6 +44,9 @@ class JsonStore {
 
     virtual ~JsonStore() = default;
 
+    // Tells whoever finds the store in use where this server listens.
+    virtual void Announce(const std::string& where) { (void)where; }
+
     // The JSON text of the value at path, assembled from everything below it; "null" when
     // nothing is there.
     std::string Read(const Path& path);
@@ -54,9 +57,14 @@ class JsonStore {
     // in the same transaction.
     WriteOutcome Replace(const Path& path, const Json& value, const Writer* writer);
 
-    virtual std::optional<OwnerHash> StoredOwner(const std::string& nickname) = 0;
+    // The claim a write of the nickname's records is checked against: one stored under the
+    // nickname itself (claims made before look-alikes were folded together), else the one of
+    // its skeleton.
+    std::optional<OwnerHash> StoredOwner(const std::string& nickname);
 
   protected:
+    // The claim stored under exactly this key.
+    virtual std::optional<OwnerHash> OwnerRow(const std::string& key) = 0;
     class Transaction {
       public:
         virtual ~Transaction() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "NicknameSkeleton.h"
 #include "PathRules.h"
 
 namespace qv::db {
@@ -17,7 +18,10 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS qv_nodes (path text COLLATE \"C\" PRIMARY KEY, "
     "value text NOT NULL);"
     "CREATE TABLE IF NOT EXISTS qv_owners (nickname text PRIMARY KEY, salt text NOT NULL, "
-    "digest text NOT NULL)";
+    "digest text NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS qv_meta (name text PRIMARY KEY, value text NOT NULL)";
+
+constexpr const char* kSkeletonMark = "owners keyed by skeleton";
 
 // Lock number of the schema set-up, so that servers starting together create it once.
 constexpr const char* kSchemaLock = "7461026394117001";
@@ -173,11 +177,36 @@ PostgresStore::PostgresStore(std::string conninfo, std::size_t connections)
     c->Exec("SELECT pg_advisory_lock($1::bigint)", {kSchemaLock});
     try {
         c->ExecScript(kSchema);
+        KeyOwnersBySkeleton(*c);
     } catch (...) {
         c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
         throw;
     }
     c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
+}
+
+// Databases made before claims were keyed by skeleton: each old claim also claims its
+// skeleton (the first in key order wins one shared by several), so that look-alikes of old
+// nicknames are refused too. The old rows stay, and their own nickname keeps finding them.
+// Once per database, under the schema lock.
+void PostgresStore::KeyOwnersBySkeleton(Connection& c) {
+    if (PQntuples(c.Exec("SELECT 1 FROM qv_meta WHERE name = $1", {kSkeletonMark}).get()) > 0)
+        return;
+    c.ExecScript("BEGIN");
+    try {
+        auto all = c.Exec("SELECT nickname, salt, digest FROM qv_owners ORDER BY nickname");
+        for (int i = 0; i < PQntuples(all.get()); ++i)
+            c.Exec(
+                "INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
+                "ON CONFLICT (nickname) DO NOTHING",
+                {NicknameSkeleton::Of(PQgetvalue(all.get(), i, 0)), PQgetvalue(all.get(), i, 1),
+                 PQgetvalue(all.get(), i, 2)});
+        c.Exec("INSERT INTO qv_meta (name, value) VALUES ($1, 'yes')", {kSkeletonMark});
+        c.ExecScript("COMMIT");
+    } catch (...) {
+        c.ExecScript("ROLLBACK");
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() {
@@ -270,7 +299,7 @@ std::vector<JsonStore::StoredRow> PostgresStore::Snapshot(const std::vector<std:
     return Connection::Rows(c->Exec(sql, params));
 }
 
-std::optional<OwnerHash> PostgresStore::StoredOwner(const std::string& nickname) {
+std::optional<OwnerHash> PostgresStore::OwnerRow(const std::string& nickname) {
     Lease c(*this);
     Tx tx(*c);
     return tx.Owner(nickname);

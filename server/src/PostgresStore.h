@@ -27,9 +27,8 @@ class PostgresStore : public JsonStore {
 
     static bool IsUrl(const std::string& text);
 
-    std::optional<OwnerHash> StoredOwner(const std::string& nickname) override;
-
   protected:
+    std::optional<OwnerHash> OwnerRow(const std::string& key) override;
     void InWriteTransaction(const Path& path,
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
@@ -41,6 +40,7 @@ class PostgresStore : public JsonStore {
     class Tx;
 
     Connection* Acquire();
+    void KeyOwnersBySkeleton(Connection& c);
     void Release(Connection* connection);
 
     std::string conninfo_;

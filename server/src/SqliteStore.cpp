@@ -1,9 +1,15 @@
 #include "SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <utility>
+#include <vector>
+
+#include "NicknameSkeleton.h"
 
 namespace qv::db {
 
@@ -90,13 +96,45 @@ class SqliteStore::Tx : public JsonStore::Transaction {
     SqliteStore& store_;
 };
 
+// Two servers on one file would each keep their own write limits and checkpoints and slow
+// each other down; the lock file says who holds it. The lock goes with the process, so a
+// killed server never leaves it behind.
+void SqliteStore::TakeFile(const std::string& file) {
+    const std::string lockFile = file + "-lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) throw StoreError("cannot open " + lockFile);
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        char holder[256] = {};
+        const ssize_t n = pread(lockFd_, holder, sizeof holder - 1, 0);
+        std::string who = n > 0 ? std::string(holder, static_cast<std::size_t>(n)) : "";
+        while (!who.empty() && (who.back() == '\n' || who.back() == '\0')) who.pop_back();
+        ::close(lockFd_);
+        lockFd_ = -1;
+        throw StoreError(file + " is already served by another quorvane-db" +
+                         (who.empty() ? std::string() : " (" + who + ")"));
+    }
+    Announce("");
+}
+
+void SqliteStore::Announce(const std::string& where) {
+    if (lockFd_ < 0) return;
+    std::string text = "pid " + std::to_string(getpid());
+    if (!where.empty()) text += ", listening on " + where;
+    text += "\n";
+    if (ftruncate(lockFd_, 0) != 0 || pwrite(lockFd_, text.data(), text.size(), 0) < 0) {
+        // Only the message of a second server would miss it.
+    }
+}
+
 SqliteStore::SqliteStore(const std::string& file) {
+    TakeFile(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
+        ::close(lockFd_);
         throw StoreError("cannot open " + file + ": " + why);
     }
     try {
@@ -125,6 +163,7 @@ SqliteStore::SqliteStore(const std::string& file) {
         addOwner_ = Prepare(
             "INSERT INTO owners (nickname, salt, digest) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (nickname) DO NOTHING");
+        KeyOwnersBySkeleton();
         StartCheckpoints(file);
     } catch (...) {
         Close();
@@ -187,6 +226,38 @@ void SqliteStore::Close() {
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+// Files made before claims were keyed by skeleton: each old claim also claims its skeleton
+// (the first in key order wins one shared by several), so that look-alikes of old nicknames
+// are refused too. The old rows stay, and their own nickname keeps finding them. Once per file.
+void SqliteStore::KeyOwnersBySkeleton() {
+    sqlite3_stmt* version = Prepare("PRAGMA user_version");
+    int current = 0;
+    if (sqlite3_step(version) == SQLITE_ROW) current = sqlite3_column_int(version, 0);
+    sqlite3_finalize(version);
+    if (current >= 1) return;
+    Exec("BEGIN IMMEDIATE");
+    try {
+        std::vector<std::pair<std::string, OwnerHash>> claims;
+        sqlite3_stmt* all = Prepare("SELECT nickname, salt, digest FROM owners ORDER BY nickname");
+        while (sqlite3_step(all) == SQLITE_ROW)
+            claims.push_back({Column(all, 0), OwnerHash{Column(all, 1), Column(all, 2)}});
+        sqlite3_finalize(all);
+        for (const auto& [nickname, hash] : claims)
+            Statement(*this, addOwner_)
+                .Bind(1, NicknameSkeleton::Of(nickname))
+                .Bind(2, hash.salt)
+                .Bind(3, hash.digest)
+                .Run();
+        Exec("PRAGMA user_version = 1");
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void SqliteStore::Fail(const char* what) {
@@ -271,7 +342,7 @@ std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::s
     }
 }
 
-std::optional<OwnerHash> SqliteStore::StoredOwner(const std::string& nickname) {
+std::optional<OwnerHash> SqliteStore::OwnerRow(const std::string& nickname) {
     std::lock_guard lock(mutex_);
     return OwnerOf(nickname);
 }

@@ -16,7 +16,7 @@ namespace qv::db {
 // The embedded store: one SQLite file in write-ahead-log mode. A write is acknowledged only
 // after its commit reached the log file, so killing the server never loses one; power loss
 // may take back the last moments (synchronous=NORMAL), the usual bargain for an embedded
-// database. One connection, one request at a time.
+// database. One server per file: a second one refuses to start, naming the first.
 class SqliteStore : public JsonStore {
   public:
     explicit SqliteStore(const std::string& file);
@@ -24,9 +24,11 @@ class SqliteStore : public JsonStore {
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::optional<OwnerHash> StoredOwner(const std::string& nickname) override;
+    // Writes the listen address into the lock file, for a second server's refusal.
+    void Announce(const std::string& where) override;
 
   protected:
+    std::optional<OwnerHash> OwnerRow(const std::string& key) override;
     void InWriteTransaction(const Path& path,
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
@@ -36,6 +38,7 @@ class SqliteStore : public JsonStore {
     class Statement;
     class Tx;
 
+    void TakeFile(const std::string& file);
     void StartCheckpoints(const std::string& file);
     void Close();
     void Exec(const char* sql);
@@ -45,7 +48,9 @@ class SqliteStore : public JsonStore {
     std::vector<StoredRow> RowsAt(const std::vector<std::string>& keys);
     std::vector<StoredRow> RowsBelow(const std::string& key);
     std::optional<OwnerHash> OwnerOf(const std::string& nickname);
+    void KeyOwnersBySkeleton();
 
+    int lockFd_ = -1;  // "FILE-lock", held while the store is open
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* rowAt_ = nullptr;

@@ -149,6 +149,7 @@ std::vector<Refusal> Refusals() {
         if (k != "userName") reordered[k] = v;
     reordered["userName"] = "r";
     std::string deep = std::string(33, '[') + std::string(33, ']');
+    const std::string otherName = UserRecord("someone else").dump();
     return {
         {"POST", "POST", "/Misc/a.json", "1", 405},
         {"DELETE", "DELETE", "/Misc/a.json", "", 405},
@@ -190,6 +191,10 @@ std::vector<Refusal> Refusals() {
         {"record text too long", "PUT", "/Users/r-Data-1.json", longText.dump(), 400},
         {"record int too big", "PUT", "/Users/r-Data-1.json", tooBig.dump(), 400},
         {"record name", "PUT", "/Users/r-Data-x.json", record, 400},
+        {"userName not the path's nickname", "PUT", "/Users/r-Data-1.json", otherName, 400},
+        {"C1 control in path", "PUT", "/Misc/a%C2%85.json", "1", 400},
+        {"bidi override in path", "GET", "/Misc/%E2%80%AEa.json", "", 400},
+        {"bidi override in key", "PUT", "/Misc/a.json", "{\"\\u202eb\":1}", 400},
         {"inside a record", "PUT", "/Users/r-Data-1/userName.json", "\"x\"", 400},
         {"leaderboard not a record", "PUT", "/Leaderboard/1.json", R"({"a":1})", 400},
         {"leaderboard parent", "PUT", "/Leaderboard.json", R"({"1":{"a":1}})", 400},

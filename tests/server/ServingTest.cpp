@@ -8,7 +8,10 @@
 
 #include "ChildProcess.h"
 #include "DbTestSupport.h"
+#include "OwnershipGuard.h"
 #include "SqliteStore.h"
+
+#include <sqlite3.h>
 
 namespace qv::db::test {
 namespace {
@@ -186,6 +189,53 @@ TEST_F(DbServingTest, LogsOneLinePerRequestWithoutBodiesOrSecrets) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
     for (const char* hidden : {"0123456789abcdef", "tok3n", "Turkey"})
         EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
+}
+
+// A file from before claims were keyed by skeleton: "Ann" and "ann" were claimed by two
+// installs. Each keeps its own nickname, and look-alikes of either are refused to a third.
+TEST(DbOwnerMigration, OldClaimsKeepTheirNicknamesAndCoverTheirLookAlikes) {
+    TempFolder folder;
+    const std::string file = folder.Path() + "/old.sqlite";
+    const std::string first = std::string(32, 'a'), second = std::string(32, 'b'),
+                      third = std::string(32, 'c');
+    const OwnershipGuard guard;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
+                               "WITHOUT ROWID;"
+                               "CREATE TABLE owners (nickname TEXT PRIMARY KEY, salt TEXT NOT "
+                               "NULL, digest TEXT NOT NULL) WITHOUT ROWID;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (const auto& [name, secret] : {std::pair{"Ann", first}, std::pair{"ann", second}}) {
+            const OwnerHash hash = guard.Seal(secret);
+            const std::string sql = "INSERT INTO owners VALUES ('" + std::string(name) + "','" +
+                                    hash.salt + "','" + hash.digest + "')";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const std::string record = UserRecord("Ann").dump();
+        const std::string sql = "INSERT INTO nodes VALUES ('Users/Ann-Data-1','" + record + "')";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStore store(file);
+    RunningServer server(store, TestOptions());
+    auto put = [&](const std::string& name, const std::string& secret) {
+        auto res = server.Client().Put(("/Users/" + name + "-Data-2.json").c_str(),
+                                       {{"X-Quorvane-Install", secret}}, UserRecord(name).dump(),
+                                       "application/json");
+        return res ? res->status : -1;
+    };
+    // What was stored is served as it was.
+    EXPECT_EQ(server.Client().Get("/Users/Ann-Data-1.json")->body, UserRecord("Ann").dump());
+    EXPECT_EQ(put("Ann", first), 200);
+    EXPECT_EQ(put("ann", second), 200);
+    EXPECT_EQ(put("Ann", second), 403);
+    EXPECT_EQ(put("ANN", third), 403);
+    EXPECT_EQ(put("aNN", third), 403);
 }
 
 }  // namespace
