@@ -233,9 +233,17 @@ struct DbServer::Core {
         if (auto nickname = UserRecordRule::Nickname(path))
             writer = JsonStore::Writer{*nickname, secret, &server.guard_};
         try {
-            if (server.store_.Replace(path, body.value, writer ? &*writer : nullptr) ==
-                JsonStore::WriteOutcome::NotOwner)
-                return Refuse(req, 403, "this nickname belongs to another install");
+            switch (server.store_.Replace(path, body.value, writer ? &*writer : nullptr)) {
+                case JsonStore::WriteOutcome::NotOwner:
+                    return Refuse(req, 403, "this nickname belongs to another install");
+                case JsonStore::WriteOutcome::TooManyMembers:
+                    return Refuse(req, 400,
+                                  "a stored value holds at most " +
+                                      std::to_string(JsonStore::kMaxRowMembers) +
+                                      " members; store big documents as several values");
+                case JsonStore::WriteOutcome::Stored:
+                    break;
+            }
         } catch (const StoreError& e) {
             std::fprintf(stderr, "quorvane-db: %s\n", e.what());
             return Refuse(req, 503, "the database is unavailable");
@@ -265,6 +273,15 @@ struct DbServer::Core {
 
     // Whatever the request asks, on a pool thread: the store may block.
     Response Handle(const Request& req, const std::string& client) {
+        try {
+            return Dispatch(req, client);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+            return Refuse(req, 500, "the request failed inside the server");
+        }
+    }
+
+    Response Dispatch(const Request& req, const std::string& client) {
         switch (req.method()) {
             case http::verb::get:
                 return HandleGet(req);

@@ -132,7 +132,8 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
     const std::string key = PathRules::Key(path);
     std::vector<std::string> keys = AncestorKeys(path);
     keys.push_back(key);
-    const std::vector<StoredRow> rows = Snapshot(keys, key);
+    bool over = false;
+    const std::vector<StoredRow> rows = Snapshot(keys, key, maxBytes, over);
 
     const StoredRow* above = nullptr;
     const StoredRow* own = nullptr;
@@ -146,7 +147,7 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
             below.push_back(row);
     }
     if (above) {
-        const Json doc = Json::parse(above->value);
+        const Json doc = JsonBody::ParseStored(above->value);
         const Json* cur = &doc;
         for (std::size_t i = Depth(above->key); i < path.size(); ++i) {
             if (cur->is_object()) {
@@ -166,6 +167,7 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
         return text;
     }
     if (own) return own->value;
+    if (over) return std::nullopt;
     if (below.empty()) return "null";
     std::string text = Assemble(key, below);
     if (text.size() > maxBytes) return std::nullopt;
@@ -184,6 +186,7 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
     const std::string key = PathRules::Key(path);
     const std::vector<std::string> ancestors = AncestorKeys(path);
     const std::string skeleton = writer ? NicknameSkeleton::Of(writer->nickname) : std::string();
+    if (JsonBody::Members(value) > kMaxRowMembers) return WriteOutcome::TooManyMembers;
     WriteOutcome outcome = WriteOutcome::Stored;
     InWriteTransaction(path, [&](Transaction& tx) {
         outcome = WriteOutcome::Stored;
@@ -205,10 +208,17 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
             const StoredRow& row = *std::min_element(
                 above.begin(), above.end(),
                 [](const StoredRow& a, const StoredRow& b) { return a.key.size() < b.key.size(); });
-            Json doc = Json::parse(row.value);
+            Json doc = JsonBody::ParseStored(row.value);
+            const std::size_t before = JsonBody::Members(doc);
             const std::vector<std::string> rel(path.begin() + static_cast<long>(Depth(row.key)),
                                                path.end());
             Patch(doc, rel, value);
+            // A row stored before the cap may stay as big as it was, never grow past it.
+            const std::size_t after = JsonBody::Members(doc);
+            if (after > kMaxRowMembers && after > before) {
+                outcome = WriteOutcome::TooManyMembers;
+                return false;
+            }
             if (JsonBody::Normalize(doc))
                 tx.Write(row.key, doc.dump());
             else

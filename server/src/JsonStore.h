@@ -40,7 +40,11 @@ class JsonStore {
         const OwnershipGuard* guard = nullptr;
     };
 
-    enum class WriteOutcome { Stored, NotOwner };
+    enum class WriteOutcome { Stored, NotOwner, TooManyMembers };
+
+    // Members (at every depth) one stored value may hold (a record has eleven): enough for any
+    // document the game keeps, small enough that reading or writing inside one stays cheap.
+    static constexpr std::size_t kMaxRowMembers = 1024;
 
     virtual ~JsonStore() = default;
 
@@ -84,9 +88,12 @@ class JsonStore {
     virtual void InWriteTransaction(const Path& path,
                                     const std::function<bool(Transaction&)>& body) = 0;
     // From one snapshot, ordered by key: the rows at keys and every row strictly below
-    // `below` (everything but the root row when below is "").
+    // `below` (everything but the root row when below is ""). Stops, with `over` set, once
+    // the rows below hold more than maxBytes of keys and values, so that no answer too big to
+    // send is ever held.
     virtual std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
-                                            const std::string& below) = 0;
+                                            const std::string& below, std::size_t maxBytes,
+                                            bool& over) = 0;
 
     // Keys of the ancestors of a path, root first.
     static std::vector<std::string> AncestorKeys(const Path& path);

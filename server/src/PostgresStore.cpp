@@ -3,8 +3,10 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "NicknameSkeleton.h"
@@ -281,22 +283,43 @@ void PostgresStore::InWriteTransaction(const Path& path,
 }
 
 std::vector<JsonStore::StoredRow> PostgresStore::Snapshot(const std::vector<std::string>& keys,
-                                                          const std::string& below) {
+                                                          const std::string& below,
+                                                          std::size_t maxBytes, bool& over) {
+    // One statement, so one snapshot: the rows at keys, and the rows below in key order up to
+    // the first that passes the budget (a running sum), so that no more is ever sent.
     std::vector<std::string> params = keys;
-    std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+    std::string sql = "SELECT path, value, 0 FROM qv_nodes WHERE path IN (";
     for (std::size_t i = 0; i < keys.size(); ++i) sql += (i ? ",$" : "$") + std::to_string(i + 1);
-    sql += ")";
+    sql +=
+        ") UNION ALL SELECT path, value, total FROM (SELECT path, value, "
+        "sum(octet_length(path) + octet_length(value)) OVER (ORDER BY path) AS total "
+        "FROM qv_nodes WHERE ";
     if (below.empty()) {
-        sql += " OR path <> ''";
+        sql += "path <> ''";
     } else {
         params.push_back(below + "/");
         params.push_back(below + "0");
-        sql += " OR (path >= $" + std::to_string(keys.size() + 1) + " AND path < $" +
-               std::to_string(keys.size() + 2) + ")";
+        sql += "path >= $" + std::to_string(keys.size() + 1) + " AND path < $" +
+               std::to_string(keys.size() + 2);
     }
-    sql += " ORDER BY path";
+    params.push_back(std::to_string(maxBytes));
+    sql += ") AS below WHERE total - octet_length(path) - octet_length(value) <= $" +
+           std::to_string(params.size()) + "::bigint ORDER BY 1";
     Lease c(*this);
-    return Connection::Rows(c->Exec(sql, params));
+    auto result = c->Exec(sql, params);
+    std::vector<StoredRow> rows = Connection::Rows(result);
+    const int n = PQntuples(result.get());
+    for (int i = 0; i < n && !over; ++i)
+        if (std::strtoull(PQgetvalue(result.get(), i, 2), nullptr, 10) > maxBytes) over = true;
+    if (over) {
+        // Only the rows at keys are of use now.
+        std::vector<StoredRow> kept;
+        for (int i = 0; i < n; ++i)
+            if (std::string_view(PQgetvalue(result.get(), i, 2)) == "0")
+                kept.push_back(std::move(rows[static_cast<std::size_t>(i)]));
+        rows = std::move(kept);
+    }
+    return rows;
 }
 
 std::optional<OwnerHash> PostgresStore::OwnerRow(const std::string& nickname) {

@@ -31,8 +31,8 @@ class PostgresStore : public JsonStore {
     std::optional<OwnerHash> OwnerRow(const std::string& key) override;
     void InWriteTransaction(const Path& path,
                             const std::function<bool(Transaction&)>& body) override;
-    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
-                                    const std::string& below) override;
+    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
+                                    std::size_t maxBytes, bool& over) override;
 
   private:
     class Connection;

@@ -290,17 +290,25 @@ std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(const std::vector<std::str
     return rows;
 }
 
-std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(const std::string& key) {
+std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(const std::string& key,
+                                                         std::size_t maxBytes, bool& over) {
     std::vector<StoredRow> rows;
-    if (key.empty()) {
-        Statement st(*this, allRows_);
-        while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
-        return rows;
+    Statement st(*this, key.empty() ? allRows_ : rowsBelow_);
+    if (!key.empty()) {
+        const auto [lo, hi] = BelowRange(key);
+        st.Bind(1, lo).Bind(2, hi);
     }
-    const auto [lo, hi] = BelowRange(key);
-    Statement st(*this, rowsBelow_);
-    st.Bind(1, lo).Bind(2, hi);
-    while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    std::size_t bytes = 0;
+    while (st.Step()) {
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)) +
+                 static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 1));
+        if (bytes > maxBytes) {
+            over = true;
+            rows.clear();
+            break;
+        }
+        rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    }
     return rows;
 }
 
@@ -326,12 +334,13 @@ void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Trans
 }
 
 std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::string>& keys,
-                                                        const std::string& below) {
+                                                        const std::string& below,
+                                                        std::size_t maxBytes, bool& over) {
     std::lock_guard lock(mutex_);
     Exec("BEGIN");
     try {
         std::vector<StoredRow> rows = RowsAt(keys);
-        std::vector<StoredRow> more = RowsBelow(below);
+        std::vector<StoredRow> more = RowsBelow(below, maxBytes, over);
         rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                     std::make_move_iterator(more.end()));
         Exec("COMMIT");

@@ -31,8 +31,8 @@ class SqliteStore : public JsonStore {
     std::optional<OwnerHash> OwnerRow(const std::string& key) override;
     void InWriteTransaction(const Path& path,
                             const std::function<bool(Transaction&)>& body) override;
-    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
-                                    const std::string& below) override;
+    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
+                                    std::size_t maxBytes, bool& over) override;
 
   private:
     class Statement;
@@ -46,7 +46,7 @@ class SqliteStore : public JsonStore {
     [[noreturn]] void Fail(const char* what);
 
     std::vector<StoredRow> RowsAt(const std::vector<std::string>& keys);
-    std::vector<StoredRow> RowsBelow(const std::string& key);
+    std::vector<StoredRow> RowsBelow(const std::string& key, std::size_t maxBytes, bool& over);
     std::optional<OwnerHash> OwnerOf(const std::string& nickname);
     void KeyOwnersBySkeleton();
 
