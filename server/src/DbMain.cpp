@@ -47,15 +47,36 @@ int main(int argc, char** argv) {
     std::string described;
     try {
         if (PostgresStore::IsUrl(cli.db)) {
-            store = std::make_unique<PostgresStore>(cli.db, cli.server.threads);
+            store = std::make_unique<PostgresStore>(cli.db, cli.dbConnections);
             described = "postgresql";  // the URL may hold a password
         } else {
-            store = std::make_unique<SqliteStore>(cli.db);
+            store = std::make_unique<SqliteStore>(cli.db, cli.exportFile.empty()
+                                                              ? SqliteStore::Mode::Serve
+                                                              : SqliteStore::Mode::Export);
             described = "sqlite " + cli.db;
         }
     } catch (const StoreError& e) {
         std::fprintf(stderr, "quorvane-db: %s\n", e.what());
         return 1;
+    }
+
+    if (!cli.exportFile.empty()) {
+        std::FILE* out = cli.exportFile == "-" ? stdout : std::fopen(cli.exportFile.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "quorvane-db: cannot write %s\n", cli.exportFile.c_str());
+            return 1;
+        }
+        bool ok = false;
+        try {
+            ok = store->Export(out);
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+        }
+        ok = std::fflush(out) == 0 && ok;
+        if (out != stdout) ok = std::fclose(out) == 0 && ok;
+        if (!ok)
+            std::fprintf(stderr, "quorvane-db: the export to %s failed\n", cli.exportFile.c_str());
+        return ok ? 0 : 1;
     }
 
     DbServer server(*store, cli.server);

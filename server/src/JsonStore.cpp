@@ -1,6 +1,7 @@
 #include "JsonStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "JsonBody.h"
@@ -76,39 +77,59 @@ std::vector<std::string_view> Split(std::string_view rel) {
 }
 
 // The rows below a key, in key order, as one JSON object: rows sharing a prefix are
-// neighbours, so one pass with a stack of open objects builds the text.
-std::string Assemble(const std::string& key, const std::vector<JsonStore::StoredRow>& rows) {
-    const std::size_t skip = key.empty() ? 0 : key.size() + 1;
-    std::string out = "{";
-    std::vector<std::string_view> open;
-    std::vector<bool> first{true};
-    auto separate = [&] {
-        if (!first.back()) out += ',';
-        first.back() = false;
-    };
-    for (const auto& row : rows) {
-        const auto parts = Split(std::string_view(row.key).substr(skip));
+// neighbours, so one pass with a stack of open objects builds the text, a row at a time.
+class Assembler {
+  public:
+    using Sink = std::function<void(std::string_view)>;
+    Assembler(const std::string& key, Sink sink)
+        : skip_(key.empty() ? 0 : key.size() + 1), sink_(std::move(sink)) {
+        sink_("{");
+    }
+
+    void Add(const JsonStore::StoredRow& row) {
+        std::string out;
+        const auto parts = Split(std::string_view(row.key).substr(skip_));
         std::size_t common = 0;
-        while (common < open.size() && common + 1 < parts.size() && open[common] == parts[common])
+        while (common < open_.size() && common + 1 < parts.size() && open_[common] == parts[common])
             ++common;
-        while (open.size() > common) {
+        while (open_.size() > common) {
             out += '}';
-            open.pop_back();
-            first.pop_back();
+            open_.pop_back();
+            first_.pop_back();
         }
         for (std::size_t i = common; i + 1 < parts.size(); ++i) {
-            separate();
+            Separate(out);
             out += Quoted(std::string(parts[i]));
             out += ":{";
-            open.push_back(parts[i]);
-            first.push_back(true);
+            open_.emplace_back(parts[i]);
+            first_.push_back(true);
         }
-        separate();
+        Separate(out);
         out += Quoted(std::string(parts.back()));
         out += ':';
-        out += row.value;
+        sink_(out);
+        sink_(row.value);
     }
-    out.append(open.size() + 1, '}');
+
+    void Finish() { sink_(std::string(open_.size() + 1, '}')); }
+
+  private:
+    void Separate(std::string& out) {
+        if (!first_.back()) out += ',';
+        first_.back() = false;
+    }
+
+    std::size_t skip_;
+    Sink sink_;
+    std::vector<std::string> open_;
+    std::vector<bool> first_{true};
+};
+
+std::string Assemble(const std::string& key, const std::vector<JsonStore::StoredRow>& rows) {
+    std::string out;
+    Assembler assembler(key, [&](std::string_view part) { out += part; });
+    for (const auto& row : rows) assembler.Add(row);
+    assembler.Finish();
     return out;
 }
 
@@ -172,6 +193,29 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
     std::string text = Assemble(key, below);
     if (text.size() > maxBytes) return std::nullopt;
     return text;
+}
+
+bool JsonStore::Export(std::FILE* out) {
+    bool ok = true;
+    auto sink = [&](std::string_view part) {
+        ok = ok && std::fwrite(part.data(), 1, part.size(), out) == part.size();
+    };
+    std::optional<Assembler> assembler;
+    bool any = false;
+    ForEachRow([&](const StoredRow& row) {
+        any = true;
+        if (row.key.empty()) {
+            // A value at the root is the whole tree.
+            sink(row.value);
+            return;
+        }
+        if (!assembler) assembler.emplace("", sink);
+        assembler->Add(row);
+    });
+    if (assembler) assembler->Finish();
+    if (!any) sink("null");
+    sink("\n");
+    return ok;
 }
 
 std::optional<OwnerHash> JsonStore::StoredOwner(const std::string& nickname) {

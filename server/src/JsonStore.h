@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +49,10 @@ class JsonStore {
 
     virtual ~JsonStore() = default;
 
+    // Writes the whole tree as one JSON text, a row at a time, so that its size is bounded
+    // by the disk, not by memory. False when writing failed.
+    bool Export(std::FILE* out);
+
     // Tells whoever finds the store in use where this server listens.
     virtual void Announce(const std::string& where) { (void)where; }
 
@@ -94,6 +99,9 @@ class JsonStore {
     virtual std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
                                             const std::string& below, std::size_t maxBytes,
                                             bool& over) = 0;
+
+    // Every row in key order, from one snapshot, without holding them all at once.
+    virtual void ForEachRow(const std::function<void(const StoredRow&)>& each) = 0;
 
     // Keys of the ancestors of a path, root first.
     static std::vector<std::string> AncestorKeys(const Path& path);

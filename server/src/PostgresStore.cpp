@@ -322,6 +322,25 @@ std::vector<JsonStore::StoredRow> PostgresStore::Snapshot(const std::vector<std:
     return rows;
 }
 
+void PostgresStore::ForEachRow(const std::function<void(const StoredRow&)>& each) {
+    Lease c(*this);
+    c->ExecScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        c->ExecScript(
+            "DECLARE qv_export NO SCROLL CURSOR FOR SELECT path, value FROM qv_nodes ORDER BY "
+            "path");
+        while (true) {
+            auto batch = c->Exec("FETCH 1000 FROM qv_export");
+            if (PQntuples(batch.get()) == 0) break;
+            for (const auto& row : Connection::Rows(batch)) each(row);
+        }
+        c->ExecScript("COMMIT");
+    } catch (...) {
+        if (c->Healthy()) c->ExecScript("ROLLBACK");
+        throw;
+    }
+}
+
 std::optional<OwnerHash> PostgresStore::OwnerRow(const std::string& nickname) {
     Lease c(*this);
     Tx tx(*c);

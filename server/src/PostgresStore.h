@@ -33,6 +33,7 @@ class PostgresStore : public JsonStore {
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
                                     std::size_t maxBytes, bool& over) override;
+    void ForEachRow(const std::function<void(const StoredRow&)>& each) override;
 
   private:
     class Connection;

@@ -126,8 +126,8 @@ void SqliteStore::Announce(const std::string& where) {
     }
 }
 
-SqliteStore::SqliteStore(const std::string& file) {
-    TakeFile(file);
+SqliteStore::SqliteStore(const std::string& file, Mode mode) {
+    if (mode == Mode::Serve) TakeFile(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -163,8 +163,10 @@ SqliteStore::SqliteStore(const std::string& file) {
         addOwner_ = Prepare(
             "INSERT INTO owners (nickname, salt, digest) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (nickname) DO NOTHING");
-        KeyOwnersBySkeleton();
-        StartCheckpoints(file);
+        if (mode == Mode::Serve) {
+            KeyOwnersBySkeleton();
+            StartCheckpoints(file);
+        }
     } catch (...) {
         Close();
         throw;
@@ -345,6 +347,22 @@ std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::s
                     std::make_move_iterator(more.end()));
         Exec("COMMIT");
         return rows;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::ForEachRow(const std::function<void(const StoredRow&)>& each) {
+    std::lock_guard lock(mutex_);
+    Exec("BEGIN");
+    try {
+        sqlite3_stmt* all = Prepare("SELECT path, value FROM nodes ORDER BY path");
+        int rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) each({Column(all, 0), Column(all, 1)});
+        sqlite3_finalize(all);
+        if (rc != SQLITE_DONE) Fail("export");
+        Exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

@@ -19,7 +19,10 @@ namespace qv::db {
 // database. One server per file: a second one refuses to start, naming the first.
 class SqliteStore : public JsonStore {
   public:
-    explicit SqliteStore(const std::string& file);
+    // Serve takes the file for this server alone; Export only reads it, beside a running
+    // server.
+    enum class Mode { Serve, Export };
+    explicit SqliteStore(const std::string& file, Mode mode = Mode::Serve);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -33,6 +36,7 @@ class SqliteStore : public JsonStore {
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
                                     std::size_t maxBytes, bool& over) override;
+    void ForEachRow(const std::function<void(const StoredRow&)>& each) override;
 
   private:
     class Statement;

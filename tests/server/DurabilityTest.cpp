@@ -148,5 +148,32 @@ TEST(DbOneServerPerFile, ASecondServerOnTheFileRefusesToStartAndNamesTheFirst) {
     EXPECT_EQ(httplib::Client("127.0.0.1", next.Port()).Get("/Misc.json")->status, 200);
 }
 
+// The whole tree, past any answer's limit, goes to a file beside a running server.
+TEST(DbExport, StreamsTheWholeTreeToAFileBesideTheServer) {
+    TempFolder folder;
+    const std::string db = folder.Path() + "/profile-db.sqlite";
+    ServerProcess server(db);
+    httplib::Client client("127.0.0.1", server.Port());
+    for (int i = 0; i < 50; ++i) {
+        std::string name = "e";
+        name += std::to_string(i);
+        ASSERT_EQ(client
+                      .Put(("/Users/" + name + "-Data-1.json").c_str(), UserRecord(name).dump(),
+                           "application/json")
+                      ->status,
+                  200);
+    }
+    ASSERT_EQ(client.Put("/Misc/a/b.json", R"({"c":[1,2]})", "application/json")->status, 200);
+    const std::string out = folder.Path() + "/tree.json";
+    std::string error;
+    ASSERT_EQ(testing::ChildProcess::Run({QV_DB_PATH, "--db", db, "--export", out}, {}, error), 0)
+        << error;
+    std::ifstream in(out);
+    const Json exported = Json::parse(in);
+    EXPECT_EQ(exported, Json::parse(client.Get("/.json")->body));
+    EXPECT_EQ(exported["Users"].size(), 50u);
+    EXPECT_EQ(exported["Misc"]["a"]["b"]["c"][1], 2);
+}
+
 }  // namespace
 }  // namespace qv::db::test
