@@ -397,9 +397,9 @@ struct DbServer::Core {
             if (refused) {
                 // The rest of the stream cannot be trusted to start a request: close it.
                 Response res = Refuse(req, status, problem);
-                co_await Send(stream, res, true);
                 Log(req.method_string().empty() ? "-" : req.method_string(),
                     req.target().empty() ? "-" : req.target(), status, start);
+                co_await Send(stream, res, true);
                 co_return;
             }
             const bool close = !req.keep_alive() || served + 1 == kKeepAliveRequests;
@@ -407,8 +407,10 @@ struct DbServer::Core {
                 work, [this, &req, &client] { return Handle(req, client); });
             const std::size_t size = res.body().size();
             const int code = res.result_int();
-            co_await Send(stream, res, close);
+            // Logged once the answer is ready: a server stopped while it is sent still has
+            // the line.
             Log(req.method_string(), req.target(), code, start);
+            co_await Send(stream, res, close);
             if (size >= kTrimAfterBytes) {
                 res = {};
 #if defined(__GLIBC__)
