@@ -5,7 +5,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -26,12 +28,41 @@ std::string Column(sqlite3_stmt* st, int i) {
                 : std::string();
 }
 
+[[noreturn]] void FailOn(sqlite3* db, const char* what) {
+    throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
+}
+
+void ExecOn(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw StoreError("sqlite: " + why);
+    }
+}
+
+sqlite3_stmt* PrepareOn(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        FailOn(db, "prepare");
+    return st;
+}
+
+constexpr const char* kRowAt = "SELECT path, value FROM nodes WHERE path = ?1";
+constexpr const char* kRowsBelow =
+    "SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path";
+constexpr const char* kAllRows = "SELECT path, value FROM nodes WHERE path <> '' ORDER BY path";
+
+// Writes that arrive while one commit is under way wait for the next, which they share.
+constexpr std::size_t kMaxGroup = 256;
+
 }  // namespace
 
 // Binds, steps and resets one prepared statement; the reset happens even when a step throws.
 class SqliteStore::Statement {
   public:
-    Statement(SqliteStore& store, sqlite3_stmt* st) : store_(store), st_(st) {}
+    Statement(SqliteStore&, sqlite3_stmt* st) : st_(st) {}
+    explicit Statement(sqlite3_stmt* st) : st_(st) {}
     ~Statement() {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
@@ -39,7 +70,7 @@ class SqliteStore::Statement {
     Statement& Bind(int i, const std::string& text) {
         if (sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT) != SQLITE_OK)
-            store_.Fail("bind");
+            FailOn(sqlite3_db_handle(st_), "bind");
         return *this;
     }
     // True while rows come.
@@ -47,7 +78,7 @@ class SqliteStore::Statement {
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        store_.Fail("step");
+        FailOn(sqlite3_db_handle(st_), "step");
     }
     void Run() {
         while (Step()) {
@@ -56,15 +87,81 @@ class SqliteStore::Statement {
     sqlite3_stmt* get() const { return st_; }
 
   private:
-    SqliteStore& store_;
     sqlite3_stmt* st_;
+};
+
+// A connection that only reads: WAL lets it read its snapshot beside the writer's commits.
+struct SqliteStore::Reader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* rowAt = nullptr;
+    sqlite3_stmt* rowsBelow = nullptr;
+    sqlite3_stmt* allRows = nullptr;
+
+    explicit Reader(const std::string& file) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw StoreError("cannot open " + file + " to read: " + why);
+        }
+        try {
+            sqlite3_busy_timeout(db, 5000);
+            rowAt = PrepareOn(db, kRowAt);
+            rowsBelow = PrepareOn(db, kRowsBelow);
+            allRows = PrepareOn(db, kAllRows);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~Reader() { Close(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    void Close() {
+        for (sqlite3_stmt** st : {&rowAt, &rowsBelow, &allRows}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+// A reader borrowed for one snapshot.
+class SqliteStore::ReaderLease {
+  public:
+    explicit ReaderLease(SqliteStore& store) : store_(store) {
+        std::unique_lock lock(store_.readersMutex_);
+        if (!store_.idleReaders_.empty()) {
+            reader_ = std::move(store_.idleReaders_.back());
+            store_.idleReaders_.pop_back();
+            return;
+        }
+        lock.unlock();
+        reader_ = std::make_unique<Reader>(store_.file_);
+    }
+    ~ReaderLease() {
+        std::lock_guard lock(store_.readersMutex_);
+        if (store_.idleReaders_.size() < kMaxIdleReaders)
+            store_.idleReaders_.push_back(std::move(reader_));
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    Reader& operator*() const { return *reader_; }
+    Reader* operator->() const { return reader_.get(); }
+
+  private:
+    static constexpr std::size_t kMaxIdleReaders = 64;
+    SqliteStore& store_;
+    std::unique_ptr<Reader> reader_;
 };
 
 class SqliteStore::Tx : public JsonStore::Transaction {
   public:
     explicit Tx(SqliteStore& store) : store_(store) {}
     std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
-        return store_.RowsAt(keys);
+        return RowsAt(store_.rowAt_, keys);
     }
     void RemoveSubtree(const std::string& key) override {
         Statement(store_, store_.remove_).Bind(1, key).Run();
@@ -126,7 +223,7 @@ void SqliteStore::Announce(const std::string& where) {
     }
 }
 
-SqliteStore::SqliteStore(const std::string& file, Mode mode) {
+SqliteStore::SqliteStore(const std::string& file, Mode mode) : file_(file) {
     if (mode == Mode::Serve) TakeFile(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -150,10 +247,7 @@ SqliteStore::SqliteStore(const std::string& file, Mode mode) {
         Exec(
             "CREATE TABLE IF NOT EXISTS owners (nickname TEXT PRIMARY KEY, salt TEXT NOT NULL, "
             "digest TEXT NOT NULL) WITHOUT ROWID");
-        rowAt_ = Prepare("SELECT path, value FROM nodes WHERE path = ?1");
-        rowsBelow_ =
-            Prepare("SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path");
-        allRows_ = Prepare("SELECT path, value FROM nodes WHERE path <> '' ORDER BY path");
+        rowAt_ = Prepare(kRowAt);
         write_ = Prepare(
             "INSERT INTO nodes (path, value) VALUES (?1, ?2) "
             "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
@@ -221,13 +315,13 @@ void SqliteStore::Close() {
     }
     sqlite3_close(checkpointDb_);
     checkpointDb_ = nullptr;
-    for (sqlite3_stmt** st :
-         {&rowAt_, &rowsBelow_, &allRows_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
+    for (sqlite3_stmt** st : {&rowAt_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    idleReaders_.clear();
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
 }
@@ -263,39 +357,32 @@ void SqliteStore::KeyOwnersBySkeleton() {
 }
 
 void SqliteStore::Fail(const char* what) {
-    throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db_));
+    FailOn(db_, what);
 }
 
 void SqliteStore::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message ? message : "unknown error";
-        sqlite3_free(message);
-        throw StoreError("sqlite: " + why);
-    }
+    ExecOn(db_, sql);
 }
 
 sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-        Fail("prepare");
-    return st;
+    return PrepareOn(db_, sql);
 }
 
-std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(const std::vector<std::string>& keys) {
+std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(sqlite3_stmt* rowAt,
+                                                      const std::vector<std::string>& keys) {
     std::vector<StoredRow> rows;
     for (const auto& key : keys) {
-        Statement st(*this, rowAt_);
+        Statement st(rowAt);
         st.Bind(1, key);
         if (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
     }
     return rows;
 }
 
-std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(const std::string& key,
+std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(Reader& reader, const std::string& key,
                                                          std::size_t maxBytes, bool& over) {
     std::vector<StoredRow> rows;
-    Statement st(*this, key.empty() ? allRows_ : rowsBelow_);
+    Statement st(key.empty() ? reader.allRows : reader.rowsBelow);
     if (!key.empty()) {
         const auto [lo, hi] = BelowRange(key);
         st.Bind(1, lo).Bind(2, hi);
@@ -321,50 +408,101 @@ std::optional<OwnerHash> SqliteStore::OwnerOf(const std::string& nickname) {
     return OwnerHash{Column(st.get(), 0), Column(st.get(), 1)};
 }
 
+// Group commit: a write joins the queue; whoever finds no commit under way takes the whole
+// queue, runs each write in a savepoint of one transaction and commits once. Every write is
+// answered only after the commit that holds it, so none is acknowledged before it is durable,
+// and a write that fails (or is refused) rolls back alone.
 void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Transaction&)>& body) {
+    PendingWrite mine{&body, false, nullptr};
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            groupDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<PendingWrite*> group;
+        const std::size_t n = std::min(queue_.size(), kMaxGroup);
+        group.assign(queue_.begin(), queue_.begin() + static_cast<long>(n));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
+        queue.unlock();
+        CommitGroup(group);
+        queue.lock();
+        for (PendingWrite* write : group) write->done = true;
+        committing_ = false;
+        groupDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::CommitGroup(const std::vector<PendingWrite*>& group) {
     std::lock_guard lock(mutex_);
-    // IMMEDIATE takes the write lock at once, so another process on the same file waits
-    // instead of failing half-way.
-    Exec("BEGIN IMMEDIATE");
     try {
-        Tx tx(*this);
-        Exec(body(tx) ? "COMMIT" : "ROLLBACK");
+        // IMMEDIATE takes the write lock at once, so that a reader of the file (an export)
+        // never makes the commit fail half-way.
+        Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        for (PendingWrite* write : group) write->error = std::current_exception();
+        return;
+    }
+    bool any = false;
+    for (PendingWrite* write : group) {
+        try {
+            Exec("SAVEPOINT w");
+            Tx tx(*this);
+            if ((*write->body)(tx)) {
+                Exec("RELEASE w");
+                any = true;
+            } else {
+                Exec("ROLLBACK TO w");
+                Exec("RELEASE w");
+            }
+        } catch (...) {
+            write->error = std::current_exception();
+            sqlite3_exec(db_, "ROLLBACK TO w", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE w", nullptr, nullptr, nullptr);
+        }
+    }
+    try {
+        Exec(any ? "COMMIT" : "ROLLBACK");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        for (PendingWrite* write : group)
+            if (!write->error) write->error = std::current_exception();
     }
 }
 
 std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::string>& keys,
                                                         const std::string& below,
                                                         std::size_t maxBytes, bool& over) {
-    std::lock_guard lock(mutex_);
-    Exec("BEGIN");
+    ReaderLease reader(*this);
+    ExecOn(reader->db, "BEGIN");
     try {
-        std::vector<StoredRow> rows = RowsAt(keys);
-        std::vector<StoredRow> more = RowsBelow(below, maxBytes, over);
+        std::vector<StoredRow> rows = RowsAt(reader->rowAt, keys);
+        std::vector<StoredRow> more = RowsBelow(*reader, below, maxBytes, over);
         rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                     std::make_move_iterator(more.end()));
-        Exec("COMMIT");
+        ExecOn(reader->db, "COMMIT");
         return rows;
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
 void SqliteStore::ForEachRow(const std::function<void(const StoredRow&)>& each) {
-    std::lock_guard lock(mutex_);
-    Exec("BEGIN");
+    ReaderLease reader(*this);
+    ExecOn(reader->db, "BEGIN");
     try {
-        sqlite3_stmt* all = Prepare("SELECT path, value FROM nodes ORDER BY path");
+        sqlite3_stmt* all = PrepareOn(reader->db, "SELECT path, value FROM nodes ORDER BY path");
         int rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) each({Column(all, 0), Column(all, 1)});
         sqlite3_finalize(all);
-        if (rc != SQLITE_DONE) Fail("export");
-        Exec("COMMIT");
+        if (rc != SQLITE_DONE) FailOn(reader->db, "export");
+        ExecOn(reader->db, "COMMIT");
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
