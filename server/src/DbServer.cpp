@@ -403,8 +403,13 @@ struct DbServer::Core {
                 co_return;
             }
             const bool close = !req.keep_alive() || served + 1 == kKeepAliveRequests;
-            Response res = co_await OnPool<Response>(
-                work, [this, &req, &client] { return Handle(req, client); });
+            // A read from a local file is quicker than the trip to the work threads and back.
+            Response res;
+            if (req.method() != http::verb::put && !server.store_.ReadsWait())
+                res = Handle(req, client);
+            else
+                res = co_await OnPool<Response>(
+                    work, [this, &req, &client] { return Handle(req, client); });
             const std::size_t size = res.body().size();
             const int code = res.result_int();
             // Logged once the answer is ready: a server stopped while it is sent still has

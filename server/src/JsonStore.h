@@ -53,6 +53,10 @@ class JsonStore {
     // by the disk, not by memory. False when writing failed.
     bool Export(std::FILE* out);
 
+    // Whether a read may wait on something outside the process (a database server): such
+    // reads run on the work threads, quick local ones where the request was read.
+    virtual bool ReadsWait() const { return true; }
+
     // Tells whoever finds the store in use where this server listens.
     virtual void Announce(const std::string& where) { (void)where; }
 

@@ -31,6 +31,8 @@ class SqliteStore : public JsonStore {
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
+    bool ReadsWait() const override { return false; }
+
     // Writes the listen address into the lock file, for a second server's refusal.
     void Announce(const std::string& where) override;
 
