@@ -314,7 +314,9 @@ struct DbServer::Core {
     // client `timeout`; the parser refuses headers and bodies past their limits as they come.
     template <class Stream>
     asio::awaitable<void> Serve(Stream& stream, const std::string& client) {
-        beast::flat_buffer buffer(8192);
+        // Bounded: the parser takes the body out as it comes, so the buffer never holds more
+        // than the headers and one read.
+        beast::flat_buffer buffer(kMaxHeaderBytes + 16 * 1024);
         auto& socket = beast::get_lowest_layer(stream);
         for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
             http::request_parser<http::string_body> parser;

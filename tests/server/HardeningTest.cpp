@@ -151,6 +151,17 @@ TEST_F(DbHardeningTest, AmbiguousFramingIsRefusedAndClosesTheConnection) {
     const RawExchange both = SendRaw(server->Port(), two);
     EXPECT_EQ(both.Answers(), 2u) << both.received;
     EXPECT_EQ(both.Body().substr(both.Body().size() - 1), "7") << both.received;
+    // Headers up to their limit are read; past it the request is refused.
+    const std::string bigHeader =
+        "GET /Misc/a.json HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(40 * 1024, 'p') +
+        "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(SendRaw(server->Port(), bigHeader).Status(), 200);
+    const std::string hugeHeader =
+        "GET /Misc/a.json HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(80 * 1024, 'p') +
+        "\r\n\r\n";
+    const RawExchange huge = SendRaw(server->Port(), hugeHeader);
+    EXPECT_EQ(huge.Status(), 431);
+    EXPECT_TRUE(huge.closed);
     const std::string chunked =
         put + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n2\r\n42\r\n0\r\n\r\n";
     EXPECT_EQ(SendRaw(server->Port(), chunked).Status(), 200);
