@@ -287,6 +287,18 @@ int Connect(int port) {
     return fd;
 }
 
+// The server's resident memory, in MiB.
+double RssMib(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return static_cast<double>(kb) / 1024.0;
+}
+
 // One GET at a time on its own connection, as a player would see it.
 Phase Probe(int port, int count) {
     httplib::Client client("127.0.0.1", port);
@@ -310,7 +322,8 @@ Phase Probe(int port, int count) {
 
 // The probe alone, beside `idle` keep-alive connections that each made one request and wait,
 // and beside `slowloris` sockets sending a header a byte a second.
-void Crowds(const char* backend, int port, const Settings& s) {
+void Crowds(const char* backend, int port, pid_t pid, const Settings& s) {
+    std::printf("%-9s server memory %.1f MiB after the load\n", backend, RssMib(pid));
     Phase alone = Probe(port, 500);
     Print(backend, "probe alone", alone);
     std::vector<int> idle;
@@ -327,7 +340,8 @@ void Crowds(const char* backend, int port, const Settings& s) {
         idle.push_back(fd);
     }
     Phase crowded = Probe(port, 500);
-    std::printf("%zu idle keep-alive connections open\n", idle.size());
+    std::printf("%zu idle keep-alive connections open, server memory %.1f MiB\n", idle.size(),
+                RssMib(pid));
     Print(backend, "probe idle", crowded);
     for (int fd : idle) close(fd);
 
@@ -349,6 +363,8 @@ void Crowds(const char* backend, int port, const Settings& s) {
     stop = true;
     trickle.join();
     for (int fd : slow) close(fd);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::printf("%-9s server memory %.1f MiB once they are gone\n", backend, RssMib(pid));
 }
 
 Phase DriveBare(const Settings& s) {
@@ -404,7 +420,7 @@ bool Measure(const char* backend, const std::string& db, const Settings& s) {
     Phase gets = Drive(port, s, false, written);
     Print(backend, "PUT", puts);
     Print(backend, "GET", gets);
-    Crowds(backend, port, s);
+    Crowds(backend, port, server.Pid(), s);
     server.Signal(SIGTERM);
     server.Wait();
     return puts.errors == 0 && gets.errors == 0;
