@@ -11,6 +11,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -469,6 +470,22 @@ struct DbServer::Core {
         co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, ec));
     }
 
+    // Memory freed by connections and requests goes back to the allocator's pools, which keep
+    // it; handed back to the system now and then, the server's memory returns to its steady
+    // figure once a crowd has gone.
+    asio::awaitable<void> TrimMemory() {
+        asio::steady_timer timer(io);
+        while (acceptor.is_open()) {
+            timer.expires_after(std::chrono::seconds(5));
+            beast::error_code ec;
+            co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) co_return;
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        }
+    }
+
     asio::awaitable<void> Accept() {
         while (acceptor.is_open()) {
             beast::error_code ec;
@@ -567,6 +584,7 @@ bool DbServer::Bind(std::string& error) {
 void DbServer::Run() {
     if (!core_->acceptor.is_open()) return;
     asio::co_spawn(core_->io, core_->Accept(), asio::detached);
+    asio::co_spawn(core_->io, core_->TrimMemory(), asio::detached);
     running_ = true;
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < options_.ioThreads; ++i)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "NicknameSkeleton.h"
@@ -71,13 +72,22 @@ class PostgresStore::Connection {
 
     using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-    // Every value travels as a bound parameter; the statement text never holds data.
+    // Every value travels as a bound parameter; the statement text never holds data. Each
+    // statement is prepared once per connection and then only executed.
     Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p.c_str());
-        Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                              values.data(), nullptr, nullptr, 0),
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            const std::string name = "qv" + std::to_string(prepared_.size());
+            Result made(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), &PQclear);
+            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+            found = prepared_.emplace(sql, name).first;
+        }
+        Result r(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
+                                values.data(), nullptr, nullptr, 0),
                  &PQclear);
         const ExecStatusType status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -110,6 +120,7 @@ class PostgresStore::Connection {
 
   private:
     PGconn* conn_;
+    std::unordered_map<std::string, std::string> prepared_;  // statement text to name
 };
 
 class PostgresStore::Lease {
