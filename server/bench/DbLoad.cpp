@@ -363,7 +363,8 @@ void Crowds(const char* backend, int port, pid_t pid, const Settings& s) {
     stop = true;
     trickle.join();
     for (int fd : slow) close(fd);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The server hands freed memory back every 5 s.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     std::printf("%-9s server memory %.1f MiB once they are gone\n", backend, RssMib(pid));
 }
 

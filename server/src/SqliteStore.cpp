@@ -96,6 +96,8 @@ struct SqliteStore::Reader {
     sqlite3_stmt* rowAt = nullptr;
     sqlite3_stmt* rowsBelow = nullptr;
     sqlite3_stmt* allRows = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
 
     explicit Reader(const std::string& file) {
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -109,6 +111,8 @@ struct SqliteStore::Reader {
             rowAt = PrepareOn(db, kRowAt);
             rowsBelow = PrepareOn(db, kRowsBelow);
             allRows = PrepareOn(db, kAllRows);
+            begin = PrepareOn(db, "BEGIN");
+            commit = PrepareOn(db, "COMMIT");
         } catch (...) {
             Close();
             throw;
@@ -119,7 +123,7 @@ struct SqliteStore::Reader {
     Reader& operator=(const Reader&) = delete;
 
     void Close() {
-        for (sqlite3_stmt** st : {&rowAt, &rowsBelow, &allRows}) {
+        for (sqlite3_stmt** st : {&rowAt, &rowsBelow, &allRows, &begin, &commit}) {
             sqlite3_finalize(*st);
             *st = nullptr;
         }
@@ -248,6 +252,8 @@ SqliteStore::SqliteStore(const std::string& file, Mode mode) : file_(file) {
             "CREATE TABLE IF NOT EXISTS owners (nickname TEXT PRIMARY KEY, salt TEXT NOT NULL, "
             "digest TEXT NOT NULL) WITHOUT ROWID");
         rowAt_ = Prepare(kRowAt);
+        savepoint_ = Prepare("SAVEPOINT w");
+        release_ = Prepare("RELEASE w");
         write_ = Prepare(
             "INSERT INTO nodes (path, value) VALUES (?1, ?2) "
             "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
@@ -449,14 +455,14 @@ void SqliteStore::CommitGroup(const std::vector<PendingWrite*>& group) {
     bool any = false;
     for (PendingWrite* write : group) {
         try {
-            Exec("SAVEPOINT w");
+            Statement(savepoint_).Run();
             Tx tx(*this);
             if ((*write->body)(tx)) {
-                Exec("RELEASE w");
+                Statement(release_).Run();
                 any = true;
             } else {
                 Exec("ROLLBACK TO w");
-                Exec("RELEASE w");
+                Statement(release_).Run();
             }
         } catch (...) {
             write->error = std::current_exception();
@@ -477,13 +483,13 @@ std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::s
                                                         const std::string& below,
                                                         std::size_t maxBytes, bool& over) {
     ReaderLease reader(*this);
-    ExecOn(reader->db, "BEGIN");
+    Statement(reader->begin).Run();
     try {
         std::vector<StoredRow> rows = RowsAt(reader->rowAt, keys);
         std::vector<StoredRow> more = RowsBelow(*reader, below, maxBytes, over);
         rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                     std::make_move_iterator(more.end()));
-        ExecOn(reader->db, "COMMIT");
+        Statement(reader->commit).Run();
         return rows;
     } catch (...) {
         sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -76,6 +76,8 @@ class SqliteStore : public JsonStore {
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* rowAt_ = nullptr;
+    sqlite3_stmt* savepoint_ = nullptr;
+    sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* write_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeBelow_ = nullptr;
