@@ -255,6 +255,8 @@ void RawPostgres(const std::string& url, const Settings& s) {
     std::vector<PGconn*> conns;
     for (int t = 0; t < s.connections; ++t) {
         conns.push_back(PQconnectdb(url.c_str()));
+        PQsetNoticeProcessor(
+            conns.back(), [](void*, const char*) {}, nullptr);
         PQclear(PQexec(conns.back(),
                        "CREATE TABLE IF NOT EXISTS raw_nodes (path text COLLATE \"C\" PRIMARY "
                        "KEY, value text NOT NULL)"));
