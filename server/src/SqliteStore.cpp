@@ -321,7 +321,8 @@ void SqliteStore::Close() {
     }
     sqlite3_close(checkpointDb_);
     checkpointDb_ = nullptr;
-    for (sqlite3_stmt** st : {&rowAt_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
+    for (sqlite3_stmt** st :
+         {&rowAt_, &savepoint_, &release_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
