@@ -23,8 +23,10 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -310,6 +312,29 @@ struct DbServer::Core {
         server.log_.Write(method, target, status, Clock::now() - start);
     }
 
+    // Whether bytes arrive within the time-out. The timer's handler runs on the connection's
+    // strand, like this coroutine, so the shared flags tell it whether the wait is still on.
+    asio::awaitable<bool> WaitReadable(beast::tcp_stream& stream) {
+        struct Wait {
+            bool over = false;
+            bool expired = false;
+        };
+        auto wait = std::make_shared<Wait>();
+        asio::steady_timer timer(stream.get_executor(), Timeout());
+        timer.async_wait([&stream, wait](beast::error_code e) {
+            if (e || wait->over) return;
+            wait->expired = true;
+            beast::error_code ignored;
+            stream.socket().cancel(ignored);
+        });
+        beast::error_code ec;
+        co_await stream.socket().async_wait(tcp::socket::wait_read,
+                                            asio::redirect_error(asio::use_awaitable, ec));
+        wait->over = true;
+        timer.cancel();
+        co_return !ec && !wait->expired;
+    }
+
     // Reads requests and answers them until the client leaves, breaks a rule of the framing
     // or runs out of time. Each request may take `2 * timeout` in all and each wait for the
     // client `timeout`; the parser refuses headers and bodies past their limits as they come.
@@ -327,6 +352,11 @@ struct DbServer::Core {
 
             // Waiting for the next request: a keep-alive connection costs nothing meanwhile.
             if (buffer.size() == 0) {
+                if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+                    // Without TLS, nothing is buffered below: wait for bytes holding none.
+                    buffer.shrink_to_fit();
+                    if (!co_await WaitReadable(socket)) co_return;
+                }
                 socket.expires_after(Timeout());
                 const std::size_t n = co_await stream.async_read_some(
                     buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
