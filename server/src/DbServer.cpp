@@ -443,6 +443,8 @@ struct DbServer::Core {
             else
                 res = co_await OnPool<Response>(
                     work, [this, &req, &client] { return Handle(req, client); });
+            // An answer to HEAD has no body, or the client would read it as the next answer.
+            if (req.method() == http::verb::head) res.body().clear();
             const std::size_t size = res.body().size();
             const int code = res.result_int();
             // Logged once the answer is ready: a server stopped while it is sent still has

@@ -162,6 +162,15 @@ TEST_F(DbHardeningTest, AmbiguousFramingIsRefusedAndClosesTheConnection) {
     const RawExchange huge = SendRaw(server->Port(), hugeHeader);
     EXPECT_EQ(huge.Status(), 431);
     EXPECT_TRUE(huge.closed);
+    // HEAD is not served, and its refusal carries no body to confuse what follows.
+    const RawExchange head =
+        SendRaw(server->Port(),
+                "HEAD /Misc/a.json HTTP/1.1\r\nHost: x\r\n\r\n"
+                "GET /Misc/a.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(head.Status(), 405);
+    EXPECT_EQ(head.Answers(), 2u) << head.received;
+    // The second answer starts right where the first one's header ends.
+    EXPECT_NE(head.received.find("\r\n\r\nHTTP/1.1 200"), std::string::npos) << head.received;
     const std::string chunked =
         put + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n2\r\n42\r\n0\r\n\r\n";
     EXPECT_EQ(SendRaw(server->Port(), chunked).Status(), 200);
