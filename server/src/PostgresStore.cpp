@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -92,10 +93,14 @@ class PostgresStore::Connection {
     };
 
     // Sends the statements together and waits once for all their answers (one round trip
-    // instead of one each); the answer of the last. After the first that fails the rest are
+    // instead of one each); the answer of each. After the first that fails the rest are
     // skipped, and that failure is thrown.
-    Result Pipeline(const std::vector<Step>& steps) {
-        if (steps.size() == 1) return Exec(steps[0].sql, steps[0].params);
+    std::vector<Result> Pipeline(const std::vector<Step>& steps) {
+        std::vector<Result> answers;
+        if (steps.size() == 1) {
+            answers.push_back(Exec(steps[0].sql, steps[0].params));
+            return answers;
+        }
         std::vector<const std::string*> names;
         names.reserve(steps.size());
         for (const Step& step : steps) names.push_back(&Prepared(step.sql));
@@ -108,7 +113,7 @@ class PostgresStore::Connection {
                 Broken();
         }
         if (PQpipelineSync(conn_) != 1) Broken();
-        Result last(nullptr, &PQclear);
+        for (std::size_t i = 0; i < steps.size(); ++i) answers.emplace_back(nullptr, &PQclear);
         std::string failedState, failedWhy;
         bool failed = false;
         // Each statement's answers end with a null; the sync's answer ends the pipeline.
@@ -129,11 +134,11 @@ class PostgresStore::Connection {
                 failedWhy = status == PGRES_PIPELINE_ABORTED ? "statement skipped"
                                                              : PQresultErrorMessage(raw);
             }
-            if (index + 1 == steps.size()) last = std::move(r);
+            if (index < steps.size()) answers[index] = std::move(r);
         }
         if (PQexitPipelineMode(conn_) != 1) Broken();
         if (failed) Throw(failedState.c_str(), failedWhy);
-        return last;
+        return answers;
     }
 
     void ExecScript(const char* sql) {
@@ -210,21 +215,36 @@ class PostgresStore::Tx : public JsonStore::Transaction {
   public:
     explicit Tx(Connection& c) : c_(c) {}
 
-    // Statements that open the transaction, sent with the first that answers.
-    void Begin(std::vector<Connection::Step> steps) { pending_ = std::move(steps); }
+    // Statements that open the transaction, sent with the first that answers, and the rows a
+    // write is known to ask for first (taken under the same locks, so they read the same).
+    void Begin(std::vector<Connection::Step> steps, const std::vector<std::string>& rowKeys) {
+        pending_ = std::move(steps);
+        if (rowKeys.empty()) return;
+        prefetchKeys_ = rowKeys;
+        pending_.push_back(RowsStep(rowKeys));
+        prefetchAt_ = pending_.size() - 1;
+    }
     // Ends the transaction with everything still waiting (dropped when rolling back).
     void Finish(bool commit) {
-        if (!commit) pending_.clear();
+        if (!commit) {
+            pending_.clear();
+            prefetchAt_.reset();
+        }
         Send({commit ? "COMMIT" : "ROLLBACK", {}});
     }
 
     std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
         if (keys.empty()) return {};
-        std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            sql += (i ? ",$" : "$") + std::to_string(i + 1);
-        sql += ") FOR UPDATE";
-        return Connection::Rows(Send({sql, keys}));
+        if (prefetched_ && keys == prefetchKeys_) {
+            prefetched_ = false;
+            return std::move(prefetchedRows_);
+        }
+        if (prefetchAt_ && *prefetchAt_ + 1 == pending_.size() && keys == prefetchKeys_) {
+            // Still waiting to be sent: it goes as the answered statement itself.
+            pending_.pop_back();
+            prefetchAt_.reset();
+        }
+        return Connection::Rows(Send(RowsStep(keys)));
     }
     void RemoveSubtree(const std::string& key) override {
         if (key.empty()) {
@@ -256,15 +276,33 @@ class PostgresStore::Tx : public JsonStore::Transaction {
     }
 
   private:
+    static Connection::Step RowsStep(const std::vector<std::string>& keys) {
+        std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += (i ? ",$" : "$") + std::to_string(i + 1);
+        sql += ") FOR UPDATE";
+        return {sql, keys};
+    }
+
     Connection::Result Send(Connection::Step last) {
         std::vector<Connection::Step> steps = std::move(pending_);
         pending_.clear();
         steps.push_back(std::move(last));
-        return c_.Pipeline(steps);
+        std::vector<Connection::Result> answers = c_.Pipeline(steps);
+        if (prefetchAt_ && *prefetchAt_ < answers.size()) {
+            prefetchedRows_ = Connection::Rows(answers[*prefetchAt_]);
+            prefetched_ = true;
+            prefetchAt_.reset();
+        }
+        return std::move(answers.back());
     }
 
     Connection& c_;
     std::vector<Connection::Step> pending_;
+    std::vector<std::string> prefetchKeys_;
+    std::optional<std::size_t> prefetchAt_;  // where the rows wait in pending_
+    bool prefetched_ = false;
+    std::vector<StoredRow> prefetchedRows_;
 };
 
 bool PostgresStore::IsUrl(const std::string& text) {
@@ -363,7 +401,7 @@ void PostgresStore::InWriteTransaction(const Path& path,
     for (int attempt = 0;; ++attempt) {
         try {
             Tx tx(*c);
-            tx.Begin({{"BEGIN", {}}, {sql, locks}});
+            tx.Begin({{"BEGIN", {}}, {sql, locks}}, AncestorKeys(path));
             tx.Finish(body(tx));
             return;
         } catch (const RetryWrite&) {
