@@ -22,7 +22,7 @@ target_link_libraries(quorvane PRIVATE quorvane_sdl quorvane_game)
 # dummy video driver and software renderer, so no display is needed.
 enable_testing()
 include(GoogleTest)
-file(GLOB QV_SDL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests_sdl/*.cpp)
+file(GLOB QV_SDL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sdl/*.cpp)
 if(QV_SDL_TEST_SOURCES)
   add_executable(quorvane_sdl_tests ${QV_SDL_TEST_SOURCES})
   target_link_libraries(quorvane_sdl_tests PRIVATE quorvane_sdl quorvane_game GTest::gtest
@@ -38,7 +38,7 @@ endif()
 
 # The network client's tests: small servers of their own on loopback; with the profile
 # server built, one end-to-end run against it.
-file(GLOB QV_NET_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests_net/*.cpp)
+file(GLOB QV_NET_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/net/*.cpp)
 if(QV_NET_TEST_SOURCES)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   add_executable(quorvane_net_tests ${QV_NET_TEST_SOURCES})
@@ -55,7 +55,7 @@ endif()
 
 if(QV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  file(GLOB QV_RENDER_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench_sdl/*.cpp)
+  file(GLOB QV_RENDER_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/render/*.cpp)
   if(QV_RENDER_BENCH_SOURCES)
     add_executable(quorvane_render_bench ${QV_RENDER_BENCH_SOURCES})
     target_link_libraries(quorvane_render_bench PRIVATE quorvane_sdl quorvane_game

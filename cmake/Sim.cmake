@@ -11,7 +11,7 @@ target_link_libraries(quorvane-sim PRIVATE quorvane_sim)
 # The pacing checks live apart from tests/ (whose program does not link the simulator).
 enable_testing()
 include(GoogleTest)
-file(GLOB QV_SIM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests_sim/*.cpp)
+file(GLOB QV_SIM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/sim/*.cpp)
 if(QV_SIM_TEST_SOURCES)
   add_executable(quorvane_sim_tests ${QV_SIM_TEST_SOURCES})
   target_link_libraries(quorvane_sim_tests PRIVATE quorvane_sim GTest::gtest GTest::gtest_main)
