@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "../src/JsonBody.h"
-#include "../src/PathRules.h"
-#include "../src/UserRecordRule.h"
+#include "JsonBody.h"
+#include "PathRules.h"
+#include "UserRecordRule.h"
 
 namespace {
 
