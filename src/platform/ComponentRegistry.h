@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Value.h"
 
@@ -58,6 +59,9 @@ class ComponentRegistry {
     bool Call(Component& c, std::string_view name, const Arg& arg) const;
     // False when the type or field is unknown.
     bool Read(const Component& c, std::string_view name, Value& out) const;
+    // The type's readable fields, sorted; empty when the type is unknown.
+    std::vector<std::string> FieldNames(std::string_view type) const;
+    bool Knows(std::string_view type) const { return Find(type) != nullptr; }
 
   private:
     struct Type {

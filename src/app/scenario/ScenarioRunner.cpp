@@ -180,8 +180,10 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "expectLog wants the text a log line contains, got " + DumpLine(a);
     }
     if (name == "dump") {
-        if (a == "store" || a == "scene" || a == "db" || a == "requests") return "";
-        return "dump wants \"store\", \"scene\", \"db\" or \"requests\", got " + DumpLine(a);
+        if (a == "store" || a == "scene" || a == "fields" || a == "db" || a == "requests")
+            return "";
+        return "dump wants \"store\", \"scene\", \"fields\", \"db\" or \"requests\", got " +
+               DumpLine(a);
     }
     if (name == "db") {
         if (!a.is_object())
@@ -642,6 +644,12 @@ class Play {
                     {{"method", all[i].method}, {"path", all[i].path}, {"body", std::move(body)}});
             }
             line["requests"] = std::move(list);
+        } else if (what == "fields") {
+            Json list = Json::array();
+            if (Scene* scene = LoadedScene())
+                for (const auto& r : scene->roots())
+                    if (!r->destroyed()) FieldsJson(*r, r->name(), list);
+            line["fields"] = std::move(list);
         } else if (what == "store") {
             Json store = Json::object();
             for (const auto& [key, v] : host_->prefs().Snapshot()) store[key] = ToJson(v);
@@ -657,6 +665,23 @@ class Play {
         }
         out_ << DumpLine(line) << "\n";
         return ScenarioRunner::kPassed;
+    }
+
+    // Every registered field of every component below o, object by object.
+    void FieldsJson(const GameObject& o, const std::string& path, Json& out) const {
+        const ComponentRegistry& registry = host_->registry();
+        for (const auto& c : o.components()) {
+            Json fields = Json::object();
+            for (const std::string& name : registry.FieldNames(c->TypeNameOf())) {
+                Value v;
+                if (registry.Read(*c, name, v)) fields[name] = ToJson(v);
+            }
+            out.push_back({{"object", path},
+                           {"component", std::string(c->TypeNameOf())},
+                           {"fields", std::move(fields)}});
+        }
+        for (const auto& child : o.children())
+            if (!child->destroyed()) FieldsJson(*child, path + "/" + child->name(), out);
     }
 
     const RunnerOptions& options_;
