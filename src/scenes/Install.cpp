@@ -1,17 +1,45 @@
 #include "scenes/Install.h"
 
-#include "ads/AdsFields.h"
-#include "board/BoardFields.h"
-#include "guide/GuideFields.h"
-#include "income/IncomeFields.h"
-#include "online/OnlineFields.h"
+#include "ads/AdsManager.h"
+#include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamGiftReward.h"
+#include "ads/ReklamInterstitialVideo2.h"
+#include "ads/ReklamRewardedVideo.h"
+#include "ads/RewardedVideoAir.h"
+#include "board/DropItem.h"
+#include "board/Inventory.h"
+#include "board/InventorySlot.h"
+#include "guide/BinHint.h"
+#include "guide/Tutorial.h"
+#include "income/Animation_seq.h"
+#include "income/DataInGame.h"
+#include "income/Gift.h"
+#include "income/HighScore.h"
+#include "income/ItemAI.h"
+#include "income/ItemValue.h"
+#include "income/LevelSystem.h"
+#include "income/LoadingScreen.h"
+#include "income/MoneyGiftMenu.h"
+#include "income/MoneySystem.h"
+#include "income/Run.h"
+#include "online/Data.h"
+#include "online/Leaderboard.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
+#include "scenes/BusyDots.h"
+#include "scenes/CountryPicker.h"
 #include "scenes/GameScene.h"
 #include "scenes/ProfileScene.h"
 #include "scenes/SandboxScene.h"
-#include "shop/ShopFields.h"
-#include "state/StateFields.h"
+#include "shop/BuyFastItem.h"
+#include "shop/Shop.h"
+#include "shop/ShopController.h"
+#include "shop/ShopInv.h"
+#include "shop/ShopSlot.h"
+#include "shop/ShopSlotController.h"
+#include "state/Constants.h"
+#include "state/ItemDataBase.h"
 
 namespace qv {
 
@@ -24,34 +52,16 @@ void InstallQuorvane(GameHost& host) {
     // Each component's readable fields and operations come from beside its class.
     ComponentRegistry& r = host.registry();
     RegisterSandboxComponents(r);
-    RegisterConstants(r);
-    RegisterItemDataBase(r);
-    RegisterInventory(r);
-    RegisterInventorySlot(r);
-    RegisterDropItem(r);
-    RegisterRun(r);
-    RegisterItemAI(r);
-    RegisterItemValue(r);
-    RegisterMoneySystem(r);
-    RegisterHighScore(r);
-    RegisterLevelSystem(r);
-    RegisterLoadingScreen(r);
-    RegisterAnimationSeq(r);
-    RegisterGift(r);
-    RegisterMoneyGiftMenu(r);
-    RegisterDataInGame(r);
-    RegisterShopController(r);
-    RegisterShopSlot(r);
-    RegisterShopShelves(r);
-    RegisterBuyFastItem(r);
-    RegisterAdsManager(r);
-    RegisterGoogleVideoReklam(r);
-    RegisterRewardOffers(r);
-    RegisterTutorial(r);
-    RegisterBinHint(r);
-    RegisterData(r);
-    RegisterLeaderboard(r);
-    RegisterProfileSceneComponents(r);
+    r.AddComponents<Constants, ItemDataBase, ItemUpgDataBase>();
+    r.AddComponents<Inventory, InventorySlot, DropItem>();
+    r.AddComponents<Run, ItemAI, ItemValue, MoneySystem, HighScore, LevelSystem, LoadingScreen,
+                    Animation_seq, Gift, MoneyGiftMenu, DataInGame>();
+    r.AddComponents<ShopController, ShopSlot, ShopInv, ShopUpgInv, ShopSlotController, Shop,
+                    BuyFastItem>();
+    r.AddComponents<AdsManager, GoogleVideoReklam, ReklamRewardedVideo, RewardedVideoAir,
+                    ReklamGiftReward, ReklamInterstitialVideo2>();
+    r.AddComponents<Tutorial, BinHint>();
+    r.AddComponents<Data, Leaderboard, CountryPicker, BusyDots>();
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);
