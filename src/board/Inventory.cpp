@@ -1,11 +1,11 @@
 #include "board/Inventory.h"
 
 #include <algorithm>
-#include <optional>
-
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <variant>
+
 #include "board/DropItem.h"
 #include "board/InventorySlot.h"
 #include "income/Run.h"
@@ -23,6 +23,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/ShareSheet.h"
 #include "platform/Text.h"
+#include "shop/Shop.h"
 #include "state/BoardCount.h"
 #include "state/Constants.h"
 #include "state/ItemDataBase.h"
@@ -533,8 +534,8 @@ void Inventory::Gift() {
 }
 
 void Inventory::Register(ComponentRegistry& r) {
-    // `shop` joins once the shop has its component.
     r.AddField("s", &Inventory::s);
+    r.AddField("shop", &Inventory::shop);
     r.AddField("items", &Inventory::items);
     r.AddField("selectSlot", &Inventory::selectSlot);
     r.AddField("slot", &Inventory::slot);
