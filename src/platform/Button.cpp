@@ -34,4 +34,8 @@ void Button::Click() {
     }
 }
 
+void Button::Register(ComponentRegistry& r) {
+    r.AddField("interactable", &Button::interactable);
+}
+
 }  // namespace qv

@@ -16,11 +16,11 @@
 #include <system_error>
 
 #include "app/scenario/JsonValue.h"
-#include "app/scenario/WidgetFields.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -403,11 +403,11 @@ class Play {
         return Bad("unknown step " + Quote(s.name));
     }
 
-    // The host is (re)started, so the registry is new: the widgets' fields go in again.
+    // The host is (re)started, so the registry is new: the engine's components go in again.
     void Started() {
         started_ = true;
         requestsMark_ = backend_->rest.requests.size();
-        RegisterWidgetFields(host_->registry());
+        AddEngineComponents(host_->registry());
     }
 
     // Loads and runs one frame, so the scene is built and started when the next step looks.
