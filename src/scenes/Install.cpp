@@ -9,6 +9,7 @@
 #include "board/DropItem.h"
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
+#include "board/Slot.h"
 #include "guide/BinHint.h"
 #include "guide/Tutorial.h"
 #include "income/Animation_seq.h"
@@ -16,6 +17,7 @@
 #include "income/Gift.h"
 #include "income/HighScore.h"
 #include "income/ItemAI.h"
+#include "income/ItemAir.h"
 #include "income/ItemValue.h"
 #include "income/LevelSystem.h"
 #include "income/LoadingScreen.h"
@@ -32,6 +34,16 @@
 #include "scenes/GameScene.h"
 #include "scenes/ProfileScene.h"
 #include "scenes/SandboxScene.h"
+#include "scenes/game/BelowBoard.h"
+#include "scenes/game/CoverFade.h"
+#include "scenes/game/DetourHand.h"
+#include "scenes/game/Drifter.h"
+#include "scenes/game/FollowRunner.h"
+#include "scenes/game/PointingHand.h"
+#include "scenes/game/ShowsAlone.h"
+#include "scenes/game/TrackBuilder.h"
+#include "scenes/game/UpgradeCaption.h"
+#include "scenes/game/WordBadge.h"
 #include "shop/BuyFastItem.h"
 #include "shop/Shop.h"
 #include "shop/ShopController.h"
@@ -53,15 +65,20 @@ void InstallQuorvane(GameHost& host) {
     ComponentRegistry& r = host.registry();
     RegisterSandboxComponents(r);
     r.AddComponents<Constants, ItemDataBase, ItemUpgDataBase>();
-    r.AddComponents<Inventory, InventorySlot, DropItem>();
+    r.AddComponents<Inventory, InventorySlot, Slot, DropItem>();
     r.AddComponents<Run, ItemAI, ItemValue, MoneySystem, HighScore, LevelSystem, LoadingScreen,
-                    Animation_seq, Gift, MoneyGiftMenu, DataInGame>();
+                    Animation_seq, Gift, MoneyGiftMenu, DataInGame, ItemAir>();
     r.AddComponents<ShopController, ShopSlot, ShopInv, ShopUpgInv, ShopSlotController, Shop,
                     BuyFastItem>();
     r.AddComponents<AdsManager, GoogleVideoReklam, ReklamRewardedVideo, RewardedVideoAir,
                     ReklamGiftReward, ReklamInterstitialVideo2>();
     r.AddComponents<Tutorial, BinHint>();
     r.AddComponents<Data, Leaderboard, CountryPicker, BusyDots>();
+    // The scenes' own helpers: nothing to read, known so that no component goes unregistered.
+    r.AddComponents<game::BelowBoard, game::CoverFade, game::DetourHand, game::Drifter,
+                    game::FollowRunner, game::PointingHand, game::ShowsAlone, game::UpgradeCaption,
+                    game::WordBadge>();
+    game::AddTrackComponents(r);
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);
