@@ -33,7 +33,7 @@ if(QV_SDL_TEST_SOURCES)
     QV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   add_dependencies(quorvane_sdl_tests quorvane)
   gtest_discover_tests(quorvane_sdl_tests DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_RENDER_DRIVER=software")
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy")
 endif()
 
 # The network client's tests: small servers of their own on loopback; with the profile

@@ -22,6 +22,7 @@ inline std::unique_ptr<SdlBackend> MakeBackend(
     int width = 540, int height = 960,
     SdlRenderer::FontPaths fonts = SdlRenderer::DefaultFontPaths()) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     SdlBackend::Options options;
     options.width = width;
     options.height = height;

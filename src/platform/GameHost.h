@@ -14,6 +14,7 @@
 namespace qv {
 
 class AdService;
+class AudioService;
 class RestClient;
 class ScreenCapture;
 class ShareSheet;
@@ -24,6 +25,7 @@ struct BackendServices {
     RestClient* rest = nullptr;
     ShareSheet* share = nullptr;
     ScreenCapture* capture = nullptr;
+    AudioService* audio = nullptr;
 };
 
 // Owns one run of the app: the services, the saved store and the engine. A backend drives it

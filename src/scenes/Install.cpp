@@ -26,6 +26,7 @@
 #include "income/Run.h"
 #include "online/Data.h"
 #include "online/Leaderboard.h"
+#include "platform/AudioService.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
@@ -50,6 +51,9 @@
 #include "shop/ShopInv.h"
 #include "shop/ShopSlot.h"
 #include "shop/ShopSlotController.h"
+#include "sound/GameSounds.h"
+#include "sound/SoundCues.h"
+#include "sound/SoundSettings.h"
 #include "state/Constants.h"
 #include "state/ItemDataBase.h"
 
@@ -74,11 +78,17 @@ void InstallQuorvane(GameHost& host) {
                     ReklamGiftReward, ReklamInterstitialVideo2>();
     r.AddComponents<Tutorial, BinHint>();
     r.AddComponents<Data, Leaderboard, CountryPicker, BusyDots>();
+    r.AddComponents<SoundCues, SoundSettings>();
     // The scenes' own helpers: nothing to read, known so that no component goes unregistered.
     r.AddComponents<game::BelowBoard, game::CoverFade, game::DetourHand, game::Drifter,
                     game::FollowRunner, game::PointingHand, game::ShowsAlone, game::UpgradeCaption,
                     game::WordBadge>();
     game::AddTrackComponents(r);
+
+    if (AudioService* audio = host.backend().audio) {
+        audio->Load(GameSoundBook());
+        SoundSettings::ApplySaved(host.prefs(), *audio);
+    }
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -467,6 +468,38 @@ TEST_F(EngineFixture, SceneSwitchHappensAtTheStartOfTheNextFrame) {
     EXPECT_EQ(Take(), (Journal{"two.create", "two.enable", "two.start", "two.update"}));
     EXPECT_FALSE(engine.LoadScene("three"));
     EXPECT_FALSE(engine.LoadScene(7));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The click observer hears a player's tap on a button, after its listeners, and not a click
+// made in code or a tap on a button that is switched off.
+TEST_F(EngineFixture, ClickObserverHearsTapsAfterTheListeners) {
+    Button* button = nullptr;
+    Load([&](Scene& s) {
+        GameObject* o = Box(s, "Button", {0, 0, 100, 100});
+        o->AddComponent<Image>("")->raycastTarget = true;
+        button = o->AddComponent<Button>();
+        button->AddListener([this] { j.push_back("listener"); });
+    });
+    engine.SetClickObserver(
+        [this](Button& b) { j.push_back("observer " + b.gameObject().name()); });
+    engine.PointerPress({50, 50});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    button->Click();
+    button->interactable = false;
+    engine.PointerPress({50, 50});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    std::vector<std::string> heard;
+    for (const std::string& l : Take())
+        if (l == "listener" || l.starts_with("observer")) heard.push_back(l);
+    EXPECT_EQ(heard, (std::vector<std::string>{"listener", "observer Button", "listener"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
+#include "platform/web/WebAudioService.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
 #include "platform/web/WebTextInput.h"
@@ -64,6 +65,7 @@ class WebBackend final : public ScreenCapture {
     WebRestClient rest;
     WebShareSheet share;
     WebTextInput text;
+    WebAudioService audio;
 
   private:
     struct PointerEvent {
