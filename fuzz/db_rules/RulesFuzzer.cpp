@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the request rules: the first line is a request target, the rest a
 // body. Whatever they are, the rules must answer without crashing, and what they accept must
 // hold up: accepted names obey the path rules, accepted bodies stay within their limits and
-// survive a store-and-read round trip.
+// survive a store-and-read round trip, and every accepted nickname has a skeleton.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "JsonBody.h"
+#include "NicknameSkeleton.h"
 #include "PathRules.h"
 #include "UserRecordRule.h"
 
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path.outcome == PathRules::Parsed::Outcome::Ok) {
         Check(path.segments.size() <= PathRules::kMaxSegments);
         for (const auto& segment : path.segments) Check(PathRules::CheckName(segment).empty());
+        // Every accepted nickname has a skeleton (empty for one of invisible characters only).
+        if (auto nickname = UserRecordRule::Nickname(path.segments)) {
+            const std::string skeleton = NicknameSkeleton::Of(*nickname);
+            Check(PathRules::IsUtf8(skeleton));
+        }
     } else {
         Check(!path.error.empty());
     }
@@ -60,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json stored = parsed.value;
     if (!JsonBody::Normalize(stored)) return 0;
     const std::string text = stored.dump();
+    Check(JsonBody::ParseStored(text) == stored);
     const auto again = JsonBody::Parse(text);
     Check(again.ok || text.size() > JsonBody::kMaxBytes);
     if (again.ok) Check(again.value == stored);

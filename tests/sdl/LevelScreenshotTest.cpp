@@ -21,6 +21,9 @@ bool Amber(Color p) {
 TEST(LevelScreenshot, TheFirstLevelUpAndTheNewKindsExplosion) {
     GameRun run;
     ASSERT_TRUE(run.host);
+    // No full-screen advert at the card's close: on a slow run it would load in time and take
+    // the taps this test makes.
+    run.backend->ads.SetNoFill(true);
     // One kind short of the first era's seven.
     ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
         p.SetInt("Tutorial", 1);

@@ -96,11 +96,18 @@ const waitGame = async (p) => {
 };
 // Once the loading cover has faded, the offline gift's offer (a minute or more away since the
 // last launch) is declined, so the board is in view.
+// The offer comes 1.5 s of game time after the start, later on a slow machine, so the page
+// is watched for a while rather than looked at once.
 const settle = async (p) => {
-  await p.waitForTimeout(2000);
-  if ((await b.rect(p, 'OfflineGift'))?.active) {
-    await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
-    await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+  const until = Date.now() + 4000;
+  await p.waitForTimeout(1500);
+  while (Date.now() < until) {
+    if ((await b.rect(p, 'OfflineGift'))?.active) {
+      await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
+      await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+      return;
+    }
+    await p.waitForTimeout(200);
   }
 };
 const siteFiles = readdirSync(site).filter((f) => statSync(`${site}/${f}`).isFile());
