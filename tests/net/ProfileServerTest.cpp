@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "online/Data.h"
 #include "online/Leaderboard.h"
@@ -48,16 +50,23 @@ namespace fs = std::filesystem;
 // quorvane-db on a free loopback port, with its database in `db`.
 class DbProcess {
   public:
-    explicit DbProcess(const fs::path& db) {
+    explicit DbProcess(const fs::path& db, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {QV_DB_PATH, "--listen",  "127.0.0.1:0",
+                                         "--db",     db.string(), "--quiet"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int out[2];
         if (::pipe(out) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A test that dies must not leave its server holding the test runner's output.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(QV_DB_PATH, QV_DB_PATH, "--listen", "127.0.0.1:0", "--db", db.c_str(),
-                    "--quiet", static_cast<char*>(nullptr));
+            ::execv(QV_DB_PATH, argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -365,7 +374,8 @@ TEST(ProfileServer, NoDatabaseSaysCheckTheConnectionUntilItIsBack) {
 // another nickname, and the nickname stays free.
 TEST(ProfileServer, TheWriteLimitIsNotATakenNickname) {
     TempDir dir("limit");
-    DbProcess db(dir.path / "profile.db");
+    // A slow bucket, so that the other client below keeps it empty however slow this machine.
+    DbProcess db(dir.path / "profile.db", {"--write-rate", "0.5", "--write-burst", "1"});
     ASSERT_GT(db.port(), 0);
     Launcher game(dir.path / "game.prefs", db.Base());
     game.Start();
@@ -381,11 +391,11 @@ TEST(ProfileServer, TheWriteLimitIsNotATakenNickname) {
     hammering = false;
     hammer.join();
     ASSERT_TRUE(settled);
-    EXPECT_EQ(game.host->engine().loadedSceneName(), "profile");
+    ASSERT_EQ(game.host->engine().loadedSceneName(), "profile");
     EXPECT_EQ(game.data().statusText->text, "Too many attempts, try again in a moment");
     EXPECT_EQ(Fetch(db, "/Users/Joy-Data-1.json"), nullptr);
-    // A moment later the same nickname registers.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A moment later (a write's worth of the bucket) the same nickname registers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     game.Submit("Joy");
     ASSERT_TRUE(game.UntilGame());
     EXPECT_TRUE(Fetch(db, "/Users/Joy-Data-1.json").is_object());
