@@ -20,9 +20,10 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/Letterbox.h"
 #include "platform/sdl/TextCache.h"
+#include "scenes/GameArt.h"
 
 namespace qv {
 namespace {
@@ -81,6 +82,7 @@ struct Rig {
         o.storePath = std::move(store);
         host = std::make_unique<GameHost>(o, backend->services(), [this](GameHost& h) {
             h.resources().AddText("textFiles/itemGlyph", "4\n🐣\n🐥\n🐔\n");
+            h.art() = GameArt::FromResources(h.resources(), &h.log());
             h.engine().RegisterScene(0, "probe", [this](Scene& s) { build(s); });
         });
         host->log().SetEcho(false);
@@ -191,8 +193,7 @@ TEST(SdlRenderer, AnUnchangedFrameMakesNoNewTexturesAndAChangedLabelOne) {
 }
 
 TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
-    ArtBook book;
-    book.SetSpecialKinds(55, 56);
+    const ArtBook book = GameArt::Palettes();
     EXPECT_EQ(book.Resolve("55").style, PictureArt::Style::GiftBox);
     EXPECT_EQ(book.Resolve("56").style, PictureArt::Style::VideoGift);
     EXPECT_EQ(book.Resolve("7").style, PictureArt::Style::Item);
@@ -243,7 +244,7 @@ TEST(SdlRenderer, KindsOutsideTheChainHaveNoNumberInTheirBand) {
     resources.AddText("textFiles/config",
                       "a\nb\nc\nd\ne\nf\ntotalItem\n55\nvideoGiftNumber\n56\nk\nl\n"
                       "upgradeItemStartID\n51\nupgradeItemFinishID\n54\n");
-    const ArtBook book = ArtBook::FromResources(resources, nullptr);
+    const ArtBook book = GameArt::FromResources(resources, nullptr);
     for (const char* kind : {"1", "50"}) EXPECT_TRUE(book.Resolve(kind).numbered) << kind;
     for (const char* kind : {"51", "54"}) {
         EXPECT_EQ(book.Resolve(kind).style, PictureArt::Style::Item) << kind;

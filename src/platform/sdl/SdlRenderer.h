@@ -12,8 +12,8 @@
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/Letterbox.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;

@@ -40,13 +40,6 @@ int Rgb(Color c) {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-    };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
 struct IRect {
     int x, y, w, h;
 };
@@ -248,36 +241,18 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
                 qv_canvas_make_glyph(b->id, p.w, p.h, art.glyph.c_str(), t);
                 break;
             default: {
-                const Color white{255, 255, 255, 255};
-                Color edge, fill, band;
                 int style = kItem;
-                std::string glyph = art.glyph;
-                if (art.style == PictureArt::Style::GiftBox) {
+                if (art.style == PictureArt::Style::GiftBox)
                     style = kGiftBox;
-                    edge = {140, 24, 40, 255};
-                    fill = {232, 72, 84, 255};
-                    band = {255, 204, 64, 255};
-                    if (glyph.empty()) glyph = "🎁";
-                } else if (art.style == PictureArt::Style::Portrait) {
+                else if (art.style == PictureArt::Style::Portrait)
                     style = kPortrait;
-                    edge = {120, 70, 30, 255};
-                    fill = {255, 236, 196, 255};
-                    band = {232, 150, 70, 255};
-                } else if (art.style == PictureArt::Style::VideoGift) {
+                else if (art.style == PictureArt::Style::VideoGift)
                     style = kVideoGift;
-                    edge = {26, 16, 60, 255};
-                    fill = {72, 44, 136, 255};
-                    band = {72, 226, 238, 255};
-                    if (glyph.empty()) glyph = "📺";
-                } else {
-                    if (!art.numbered) style = kPlainItem;
-                    const Color tier = ArtBook::TierColour(art.tier);
-                    edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
-                    fill = Mix(tier, white, 0.68f);
-                    band = tier;
-                }
-                qv_canvas_make_tile(b->id, p.w, p.h, style, art.number, Rgb(edge), Rgb(fill),
-                                    Rgb(band), glyph.c_str(), t);
+                else if (!art.numbered)
+                    style = kPlainItem;
+                const TilePalette& c = art.palette;
+                qv_canvas_make_tile(b->id, p.w, p.h, style, art.number, Rgb(c.edge), Rgb(c.fill),
+                                    Rgb(c.band), art.glyph.c_str(), t);
                 break;
             }
         }

@@ -8,8 +8,8 @@
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/Letterbox.h"
 
 namespace qv {
 

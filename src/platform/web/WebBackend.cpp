@@ -14,7 +14,6 @@
 #include "platform/RgbImage.h"
 #include "platform/Scene.h"
 #include "platform/Value.h"
-#include "platform/sdl/ArtBook.h"
 
 extern "C" {
 void qv_web_start();
@@ -53,7 +52,7 @@ BackendServices WebBackend::services() {
 void WebBackend::Attach(GameHost& host) {
     host_ = &host;
     share.log = &host.log();
-    painter_.SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    painter_.SetArt(host.art());
     painter_.SetPictures(&host.resources());
     const Letterbox& box = painter_.letterbox();
     host.device().screenWidth = box.outputWidth;
