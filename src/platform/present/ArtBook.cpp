@@ -66,7 +66,10 @@ constexpr TilePalette kVideoGiftTile{{26, 16, 60, 255}, {72, 44, 136, 255}, {72,
 constexpr TilePalette kPortraitTile{{120, 70, 30, 255}, {255, 236, 196, 255}, {232, 150, 70, 255}};
 
 constexpr Color kPlainTier{128, 132, 140, 255};
-constexpr EraLook kPlainEra{{96, 100, 110, 255}, {48, 50, 58, 255}, {}};
+const EraLook& PlainEra() {
+    static const EraLook look{{96, 100, 110, 255}, {48, 50, 58, 255}, {}};
+    return look;
+}
 
 }  // namespace
 
@@ -109,7 +112,7 @@ TilePalette ArtBook::TierPalette(Color band) {
 
 PictureArt ArtBook::Era(int era) const {
     const EraLook& look =
-        eras_.empty() ? kPlainEra
+        eras_.empty() ? PlainEra()
                       : eras_[static_cast<std::size_t>(std::max(era, 1) - 1) % eras_.size()];
     PictureArt art;
     art.style = PictureArt::Style::Era;
