@@ -14,6 +14,7 @@
 #include "platform/Math.h"
 #include "platform/present/ArtBook.h"
 #include "platform/present/Letterbox.h"
+#include "platform/present/Overlays.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
@@ -68,19 +69,13 @@ class SdlRenderer {
 
     // Clears the output and paints the list; pictures and texts are clipped to the canvas.
     void Paint(const DrawList& list);
-    // A message toast just above the bottom bar, wrapped to the canvas (after Paint, before
-    // presenting).
+    // Paints the list over what is painted already, within the canvas.
+    void PaintOver(const DrawList& list);
+    // The message toast and the advert screen (after Paint, before presenting).
     void PaintMessage(std::string_view message);
-    // The toast in canvas units: its bottom edge, widest extent, text size and padding.
-    static constexpr float kToastBottom = 1700.0f;  // the bottom bar starts at 1730
-    static constexpr float kToastWidth = 960.0f;
-    static constexpr float kToastTextSize = 44.0f;
-    static constexpr float kToastPadX = 36.0f;
-    static constexpr float kToastPadY = 22.0f;
-
-    // The advert screen over everything, the canvas hidden below it (after Paint and any
-    // message, before presenting). Nothing when the overlay is not up.
     void PaintAdvert(const AdOverlay& advert);
+    // A text's width in canvas pixels, as this renderer draws it at `size`.
+    float MeasureText(std::string_view text, float size);
 
     Stats stats() const;
 
@@ -150,12 +145,9 @@ class SdlRenderer {
     static constexpr int kMaxTintsPerPicture = 8;
     std::string tintKey_;  // reused: a tinted picture's key holds its tint
     std::map<std::string, int, std::less<>> tints_;  // tints made so far, by picture name
-    // The toast's lines, kept while its text and size stay the same.
-    std::string toastText_;
-    int toastPixels_ = 0;
-    std::vector<std::string> toastLines_;
+    Overlays overlays_;
+    DrawList overlay_;  // reused: the overlays' commands
     std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> wrapped_;
-    float toastWidth_ = 0.0f;
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;

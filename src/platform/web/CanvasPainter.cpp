@@ -290,6 +290,11 @@ float CanvasPainter::Measure(std::string_view text, int px) {
     return static_cast<float>(qv_canvas_measure(std::string(text).c_str(), px));
 }
 
+float CanvasPainter::MeasureText(std::string_view text, float size) {
+    const int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));
+    return Measure(text, px) / box_.scale;
+}
+
 std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width, int px) {
     // Greedy at spaces; a word wider than the line stands on its own.
     std::vector<std::string> lines;

@@ -40,6 +40,9 @@ class CanvasPainter {
     void Add(const DrawList& list);
     void End();
 
+    // A text's width in canvas pixels, as it is drawn at `size`.
+    float MeasureText(std::string_view text, float size);
+
     Stats stats() const;
 
   private:
