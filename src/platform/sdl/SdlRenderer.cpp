@@ -134,33 +134,15 @@ void SdlRenderer::Paint(const DrawList& list) {
 
 void SdlRenderer::PaintOver(const DrawList& list) {
     const IRect canvas = Snap(box_.Canvas());
+    canvas_ = {canvas.x, canvas.y, canvas.w, canvas.h};
     const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    bool clippedAway = false;  // an empty clip: SDL would take it as no clip at all
-    for (const DrawCommand& cmd : list.commands()) {
-        if (cmd.kind == DrawCommand::Kind::Clip) {
-            clippedAway = !SetClip(cmd.rect, canvas.x, canvas.y, canvas.w, canvas.h);
-            continue;
-        }
-        if (clippedAway) continue;
-        switch (cmd.kind) {
-            case DrawCommand::Kind::Fill:
-                DrawFill(cmd.rect, cmd.color);
-                break;
-            case DrawCommand::Kind::Picture:
-                DrawPicture(cmd.rect, cmd.picture, cmd.color);
-                break;
-            case DrawCommand::Kind::Gradient:
-                DrawGradient(cmd.rect, cmd.color, cmd.color2);
-                break;
-            case DrawCommand::Kind::Text:
-                DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align, cmd.caret);
-                break;
-            case DrawCommand::Kind::Clip:
-                break;
-        }
-    }
+    Walk(list);
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderer::Clip(Rect r) {
+    return SetClip(r, canvas_.x, canvas_.y, canvas_.w, canvas_.h);
 }
 
 bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {

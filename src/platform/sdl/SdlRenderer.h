@@ -13,6 +13,7 @@
 #include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/present/ArtBook.h"
+#include "platform/present/DrawListPainter.h"
 #include "platform/present/Letterbox.h"
 #include "platform/present/Overlays.h"
 #include "platform/sdl/TextCache.h"
@@ -31,7 +32,7 @@ class Resources;
 // output, texts from a cached font, pictures built once per size from the art book. Pictures
 // the game drew itself (with pixels in the resources) are uploaded once at their own size and
 // scaled as they are copied; a replaced picture is uploaded again when next drawn.
-class SdlRenderer {
+class SdlRenderer : public DrawListPainter {
   public:
     struct FontPaths {
         std::string text;   // a sans-serif TrueType font
@@ -51,7 +52,7 @@ class SdlRenderer {
     };
 
     SdlRenderer(SDL_Renderer* renderer, Log* log);
-    ~SdlRenderer();
+    ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -99,6 +100,14 @@ class SdlRenderer {
         std::uint64_t revision;  // of the resource picture it was made from
     };
 
+    bool Clip(Rect r) override;
+    void Fill(Rect r, Color c) override { DrawFill(r, c); }
+    void Picture(Rect r, std::string_view name, Color tint) override { DrawPicture(r, name, tint); }
+    void Gradient(Rect r, Color top, Color bottom) override { DrawGradient(r, top, bottom); }
+    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
+              int caret) override {
+        DrawText(r, text, size, c, align, caret);
+    }
     // Limits painting to canvas rectangle `r` within the canvas's screen pixels; false when
     // nothing of it is left.
     bool SetClip(Rect r, int cx, int cy, int cw, int ch);
@@ -139,6 +148,9 @@ class SdlRenderer {
     std::map<std::string, SDL_Surface*> emojiSurfaces_;  // strike-size renders, by glyph
     ArtBook art_;
     Letterbox box_;
+    struct {
+        int x, y, w, h;
+    } canvas_{};  // the canvas in output pixels, while a list is painted
     PictureMap pictures_;
     const Resources* resources_ = nullptr;
     std::unordered_map<std::string, Uploaded, Hash, std::equal_to<>> uploads_;

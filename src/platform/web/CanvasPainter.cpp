@@ -81,32 +81,13 @@ void CanvasPainter::Begin() {
 }
 
 void CanvasPainter::Add(const DrawList& list) {
-    bool clippedAway = false;
-    for (const DrawCommand& cmd : list.commands()) {
-        if (cmd.kind == DrawCommand::Kind::Clip) {
-            ClipTo(cmd.rect);
-            clippedAway = ops_.back() <= 0.0f;  // the clip's height
-            continue;
-        }
-        if (clippedAway) continue;
-        switch (cmd.kind) {
-            case DrawCommand::Kind::Fill:
-                Fill(cmd.rect, cmd.color);
-                break;
-            case DrawCommand::Kind::Picture:
-                Picture(cmd.rect, cmd.picture, cmd.color);
-                break;
-            case DrawCommand::Kind::Gradient:
-                Gradient(cmd.rect, cmd.color, cmd.color2);
-                break;
-            case DrawCommand::Kind::Text:
-                Text(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
-                break;
-            case DrawCommand::Kind::Clip:
-                break;
-        }
-    }
+    Walk(list);
     ClipTo(DrawList::kEverywhere);  // the next list starts unclipped
+}
+
+bool CanvasPainter::Clip(Rect r) {
+    ClipTo(r);
+    return ops_.back() > 0.0f;  // the clip's height
 }
 
 void CanvasPainter::End() {
@@ -317,7 +298,8 @@ std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width,
     return lines;
 }
 
-void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, TextAlign align) {
+void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
+                         int /*caret: not drawn by this painter*/) {
     if (text.empty() || size <= 0.0f || c.a == 0) return;
     const Rect s = box_.ToScreen(r);
     int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));
