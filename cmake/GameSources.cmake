@@ -7,5 +7,6 @@ file(GLOB QV_GAME_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/ads/*.cpp
      ${CMAKE_SOURCE_DIR}/src/online/*.cpp
      ${CMAKE_SOURCE_DIR}/src/guide/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/sound/*.cpp
      ${CMAKE_SOURCE_DIR}/src/scenes/*.cpp
      ${CMAKE_SOURCE_DIR}/src/scenes/game/*.cpp)

@@ -18,6 +18,7 @@ file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/widgets/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/present/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp)
 list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl")
 add_library(quorvane_platform STATIC ${QV_PLATFORM_SOURCES})
@@ -42,11 +43,14 @@ add_library(quorvane_web STATIC ${QV_WEB_SOURCES})
 target_link_libraries(quorvane_web PUBLIC quorvane_platform)
 
 set(QV_WEB_JS ${CMAKE_SOURCE_DIR}/src/platform/web/quorvane_web.js)
+set(QV_WEB_AUDIO_JS ${CMAKE_SOURCE_DIR}/src/platform/web/quorvane_audio.js)
 add_executable(quorvane ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_web quorvane_game)
-set_target_properties(quorvane PROPERTIES LINK_DEPENDS ${QV_WEB_JS})
+set_target_properties(quorvane PROPERTIES LINK_DEPENDS "${QV_WEB_JS};${QV_WEB_AUDIO_JS}")
 target_link_options(quorvane PRIVATE
-  --js-library ${QV_WEB_JS}
+  # SHELL: keeps each option with its file (CMake folds repeated options into one).
+  "SHELL:--js-library ${QV_WEB_JS}"
+  "SHELL:--js-library ${QV_WEB_AUDIO_JS}"
   -sFETCH=1
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

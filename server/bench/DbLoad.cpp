@@ -1,15 +1,37 @@
 // Load generator for quorvane-db on loopback: starts the server on SQLite and/or on a
 // throwaway PostgreSQL cluster, then drives keep-alive connections with PUTs of a 400-byte
 // User record and GETs of what was written, and prints the throughput and latency percentiles.
+// Beside them, in the same run: a bare server of the same HTTP library answering a constant,
+// raw upserts straight into SQLite and PostgreSQL, and a probe GET's latency while thousands
+// of idle keep-alive connections, then slowloris sockets, are open.
 //   quorvane-db-bench [--backend sqlite|postgres|both] [--seconds S] [--connections N]
+//                     [--idle N] [--slowloris N]
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +49,8 @@ struct Settings {
     std::string backend = "both";
     double seconds = 5;
     int connections = 8;
+    int idle = 10000;
+    int slowloris = 300;
 };
 
 // A User record whose JSON text is exactly `size` bytes.
@@ -62,7 +86,7 @@ double Percentile(std::vector<double>& v, double p) {
 
 void Print(const char* backend, const char* what, Phase& phase) {
     const double count = static_cast<double>(phase.latenciesMs.size());
-    std::printf("%-9s %-4s %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  (%ld errors)\n",
+    std::printf("%-9s %-15s %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  (%ld errors)\n",
                 backend, what, count / phase.seconds, Percentile(phase.latenciesMs, 0.50),
                 Percentile(phase.latenciesMs, 0.99), Percentile(phase.latenciesMs, 1.0),
                 phase.errors);
@@ -123,16 +147,267 @@ Phase Drive(int port, const Settings& s, bool put, std::vector<long>& written) {
     return phase;
 }
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+// The same library with nothing behind it: every request answers one constant record.
+asio::awaitable<void> BareSession(asio::ip::tcp::socket socket, const std::string& record) {
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    while (true) {
+        http::request<http::string_body> req;
+        co_await http::async_read(stream, buffer, req,
+                                  asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        http::response<http::string_body> res{http::status::ok, req.version()};
+        res.set(http::field::content_type, "application/json");
+        res.body() = record;
+        res.keep_alive(req.keep_alive());
+        res.prepare_payload();
+        co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || !req.keep_alive()) co_return;
+    }
+}
+
+int ServeBare(int ioThreads) {
+    asio::io_context io(ioThreads);
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    acceptor.set_option(asio::ip::tcp::no_delay(true));
+    const std::string record = Record("bench0", 400);
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            while (true) {
+                auto socket =
+                    co_await acceptor.async_accept(asio::make_strand(io), asio::use_awaitable);
+                socket.set_option(asio::ip::tcp::no_delay(true));
+                auto executor = socket.get_executor();
+                asio::co_spawn(executor, BareSession(std::move(socket), record), asio::detached);
+            }
+        },
+        asio::detached);
+    std::printf("bare listening on http://127.0.0.1:%d\n", acceptor.local_endpoint().port());
+    std::fflush(stdout);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < ioThreads; ++i) threads.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& t : threads) t.join();
+    return 0;
+}
+
+// Raw upserts of the same record, one commit each, from `connections` threads.
+Phase RawUpserts(const Settings& s, const std::function<void(int, long)>& upsert) {
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(s.connections));
+    std::atomic<bool> go{false};
+    std::vector<std::thread> workers;
+    const auto duration = std::chrono::duration<double>(s.seconds);
+    for (int t = 0; t < s.connections; ++t)
+        workers.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            const auto end = Clock::now() + duration;
+            for (long i = 0; Clock::now() < end; ++i) {
+                const auto start = Clock::now();
+                upsert(t, i);
+                latencies[static_cast<std::size_t>(t)].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            }
+        });
+    const auto start = Clock::now();
+    go = true;
+    for (auto& w : workers) w.join();
+    Phase phase;
+    phase.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& l : latencies) phase.latenciesMs.insert(phase.latenciesMs.end(), l.begin(), l.end());
+    return phase;
+}
+
+void RawSqlite(const std::string& file, const Settings& s) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
+                 "WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO nodes (path, value) VALUES (?1, ?2) ON CONFLICT (path) DO "
+                       "UPDATE SET value = excluded.value",
+                       -1, &st, nullptr);
+    std::mutex one;
+    const std::string record = Record("bench0", 400);
+    Phase phase = RawUpserts(s, [&](int t, long i) {
+        const std::string key = "Users/bench" + std::to_string(t) + "-Data-" + std::to_string(i);
+        std::lock_guard lock(one);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, record.c_str(), -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    });
+    Print("sqlite", "raw upsert", phase);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void RawPostgres(const std::string& url, const Settings& s) {
+    std::vector<PGconn*> conns;
+    for (int t = 0; t < s.connections; ++t) {
+        conns.push_back(PQconnectdb(url.c_str()));
+        PQsetNoticeProcessor(
+            conns.back(), [](void*, const char*) {}, nullptr);
+        PQclear(PQexec(conns.back(),
+                       "CREATE TABLE IF NOT EXISTS raw_nodes (path text COLLATE \"C\" PRIMARY "
+                       "KEY, value text NOT NULL)"));
+        PQclear(PQprepare(conns.back(), "up",
+                          "INSERT INTO raw_nodes (path, value) VALUES ($1, $2) ON CONFLICT (path) "
+                          "DO UPDATE SET value = excluded.value",
+                          2, nullptr));
+    }
+    const std::string record = Record("bench0", 400);
+    Phase phase = RawUpserts(s, [&](int t, long i) {
+        const std::string key = "Users/bench" + std::to_string(t) + "-Data-" + std::to_string(i);
+        const char* values[] = {key.c_str(), record.c_str()};
+        PQclear(PQexecPrepared(conns[static_cast<std::size_t>(t)], "up", 2, values, nullptr,
+                               nullptr, 0));
+    });
+    Print("postgres", "raw upsert", phase);
+    for (PGconn* c : conns) PQfinish(c);
+}
+
+int Connect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The server's resident memory, in MiB.
+double RssMib(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return static_cast<double>(kb) / 1024.0;
+}
+
+// One GET at a time on its own connection, as a player would see it.
+Phase Probe(int port, int count) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_read_timeout(20);
+    Phase phase;
+    const auto begin = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        auto res = client.Get("/Users/bench0-Data-1.json");
+        if (!res || res->status != 200)
+            ++phase.errors;
+        else
+            phase.latenciesMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    phase.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    return phase;
+}
+
+// The probe alone, beside `idle` keep-alive connections that each made one request and wait,
+// and beside `slowloris` sockets sending a header a byte a second.
+void Crowds(const char* backend, int port, pid_t pid, const Settings& s) {
+    std::printf("%-9s server memory %.1f MiB after the load\n", backend, RssMib(pid));
+    Phase alone = Probe(port, 500);
+    Print(backend, "probe alone", alone);
+    std::vector<int> idle;
+    const std::string get = "GET /Users/bench0-Data-1.json HTTP/1.1\r\nHost: x\r\n\r\n";
+    char scrap[4096];
+    for (int i = 0; i < s.idle; ++i) {
+        const int fd = Connect(port);
+        if (fd < 0) break;
+        if (send(fd, get.data(), get.size(), MSG_NOSIGNAL) <= 0 ||
+            recv(fd, scrap, sizeof scrap, 0) <= 0) {
+            close(fd);
+            break;
+        }
+        idle.push_back(fd);
+    }
+    Phase crowded = Probe(port, 500);
+    std::printf("%zu idle keep-alive connections open, server memory %.1f MiB\n", idle.size(),
+                RssMib(pid));
+    Print(backend, "probe idle", crowded);
+    for (int fd : idle) close(fd);
+
+    std::atomic<bool> stop{false};
+    std::vector<int> slow;
+    for (int i = 0; i < s.slowloris; ++i)
+        if (const int fd = Connect(port); fd >= 0) slow.push_back(fd);
+    std::thread trickle([&] {
+        const std::string header = "GET /Users/bench0-Data-1.json HTTP/1.1\r\nX-Slow: ";
+        for (std::size_t n = 0; !stop; ++n) {
+            for (int fd : slow) send(fd, n < header.size() ? &header[n] : "a", 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 10 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    Phase loris = Probe(port, 500);
+    std::printf("%zu slowloris sockets\n", slow.size());
+    Print(backend, "probe slowloris", loris);
+    stop = true;
+    trickle.join();
+    for (int fd : slow) close(fd);
+    // The server hands freed memory back every 5 s.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    std::printf("%-9s server memory %.1f MiB once they are gone\n", backend, RssMib(pid));
+}
+
+Phase DriveBare(const Settings& s) {
+    ChildProcess bare;
+    ChildProcess::Options options;
+    options.captureStdout = true;
+    std::string error, line;
+    if (!bare.Start({"/proc/self/exe", "--serve-bare"}, options, error) ||
+        !bare.ReadLine(line, std::chrono::seconds(10))) {
+        std::fprintf(stderr, "the bare server did not start: %s\n", error.c_str());
+        return {};
+    }
+    const int port = std::stoi(line.substr(line.rfind(':') + 1));
+    std::vector<long> written(static_cast<std::size_t>(s.connections), 1);
+    Phase gets = Drive(port, s, false, written);
+    bare.Signal(SIGKILL);
+    bare.Wait();
+    return gets;
+}
+
 bool Measure(const char* backend, const std::string& db, const Settings& s) {
     ChildProcess server;
     ChildProcess::Options options;
     options.captureStdout = true;
     std::string error;
-    const std::vector<std::string> argv = {
-        QV_DB_PATH,     "--listen",   "127.0.0.1:0",
-        "--db",         db,           "--quiet",
-        "--write-rate", "1000000000", "--write-burst",
-        "1000000000",   "--threads",  std::to_string(s.connections + 8)};
+    const std::vector<std::string> argv = {QV_DB_PATH,
+                                           "--listen",
+                                           "127.0.0.1:0",
+                                           "--db",
+                                           db,
+                                           "--quiet",
+                                           "--write-rate",
+                                           "1000000000",
+                                           "--write-burst",
+                                           "1000000000",
+                                           "--threads",
+                                           std::to_string(s.connections + 8),
+                                           "--db-connections",
+                                           "32"};
+    (void)backend;
     if (!server.Start(argv, options, error)) {
         std::fprintf(stderr, "cannot start quorvane-db: %s\n", error.c_str());
         return false;
@@ -148,6 +423,7 @@ bool Measure(const char* backend, const std::string& db, const Settings& s) {
     Phase gets = Drive(port, s, false, written);
     Print(backend, "PUT", puts);
     Print(backend, "GET", gets);
+    Crowds(backend, port, server.Pid(), s);
     server.Signal(SIGTERM);
     server.Wait();
     return puts.errors == 0 && gets.errors == 0;
@@ -156,6 +432,13 @@ bool Measure(const char* backend, const std::string& db, const Settings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--serve-bare") return ServeBare(4);
+    // Thousands of idle connections are two descriptors each here (client and probe side).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     Settings s;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
@@ -165,20 +448,27 @@ int main(int argc, char** argv) {
             s.seconds = std::stod(argv[i + 1]);
         else if (flag == "--connections")
             s.connections = std::max(1, std::stoi(argv[i + 1]));
+        else if (flag == "--idle")
+            s.idle = std::max(0, std::stoi(argv[i + 1]));
+        else if (flag == "--slowloris")
+            s.slowloris = std::max(0, std::stoi(argv[i + 1]));
         else {
             std::fprintf(stderr,
                          "usage: quorvane-db-bench [--backend sqlite|postgres|both] "
-                         "[--seconds S] [--connections N]\n");
+                         "[--seconds S] [--connections N] [--idle N] [--slowloris N]\n");
             return 2;
         }
     }
     std::printf("%d connections, %.0f s per phase, 400-byte User records, loopback\n",
                 s.connections, s.seconds);
     bool ok = true;
+    Phase bare = DriveBare(s);
+    Print("bare", "GET", bare);
     if (s.backend == "sqlite" || s.backend == "both") {
         char dir[] = "/tmp/qvbench-XXXXXX";
         if (!mkdtemp(dir)) return 1;
         ok = Measure("sqlite", std::string(dir) + "/bench.sqlite", s) && ok;
+        RawSqlite(std::string(dir) + "/raw.sqlite", s);
         std::filesystem::remove_all(dir);
     }
     if (s.backend == "postgres" || s.backend == "both") {
@@ -191,6 +481,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ok = Measure("postgres", cluster->Url("bench"), s) && ok;
+        RawPostgres(cluster->Url("bench"), s);
     }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Soak test of durability: quorvane-db under a write load is killed with SIGKILL at random
 // moments and started again on the same database, and after every restart each write it had
 // acknowledged before the kill is read back; at the end, every cycle's writes once more.
-//   quorvane-db-soak [--cycles N] [--db FILE_OR_POSTGRES_URL]
+//   quorvane-db-soak [--cycles N] [--db FILE_OR_POSTGRES_URL | --db postgres]
+// "--db postgres" runs it on a throwaway PostgreSQL cluster of its own.
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -88,6 +90,18 @@ int main(int argc, char** argv) {
     char dir[] = "/tmp/qvsoak-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     if (db.empty()) db = std::string(dir) + "/soak.sqlite";
+    std::unique_ptr<qv::db::testing::PgCluster> cluster;
+    if (db == "postgres") {
+        std::string error;
+        qv::db::testing::PgCluster::Settings settings;
+        settings.durable = true;  // a kill must find what a real installation keeps
+        cluster = qv::db::testing::PgCluster::Start(settings, error);
+        if (!cluster || !cluster->CreateDatabase("soak", error)) {
+            std::fprintf(stderr, "no PostgreSQL cluster: %s\n", error.c_str());
+            return 1;
+        }
+        db = cluster->Url("soak");
+    }
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> lifetime(20, 400);  // milliseconds of load before a kill

@@ -70,6 +70,14 @@ bool DbCommandLine::Parse(const std::vector<std::string>& args) {
             server.writeBurst = number;
         } else if (flag == "--threads" && Number(value, number) && number <= 1024) {
             server.threads = static_cast<std::size_t>(number);
+        } else if (flag == "--io-threads" && Number(value, number) && number <= 64) {
+            server.ioThreads = static_cast<std::size_t>(number);
+        } else if (flag == "--db-connections" && Number(value, number) && number <= 1024) {
+            dbConnections = static_cast<std::size_t>(number);
+        } else if (flag == "--max-answer" && Number(value, number) && number >= 1024) {
+            server.maxAnswerBytes = static_cast<std::size_t>(number);
+        } else if (flag == "--export") {
+            exportFile = value;
         } else {
             error = "unknown argument or bad value: " + flag + " " + value;
             return false;

@@ -1,13 +1,36 @@
 #include "DbServer.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
 #include <openssl/ssl.h>
 
-#include "BoundedConnection.h"
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <type_traits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "JsonBody.h"
 #include "JsonStore.h"
@@ -16,143 +39,523 @@
 
 namespace qv::db {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
 namespace {
 
-// Each connection is served on one pool thread, so the start of the request in hand can be
-// kept per thread for the log line.
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
-
-// Room for the request line and headers on top of the largest body.
+// Room for the request line and headers; the body has its own limit.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
-
 constexpr int kListenBacklog = 1024;
+constexpr std::size_t kKeepAliveRequests = 1000;
+// Answers at least this big leave freed memory behind in the allocator; it goes back.
+constexpr std::size_t kTrimAfterBytes = 1024 * 1024;
 
 constexpr const char* kAllowedMethods = "GET, PUT";
 constexpr const char* kAllowedHeaders = "Content-Type, X-Quorvane-Install";
+
+// TLS 1.2 with forward secrecy and authenticated encryption only; TLS 1.3 suites are all so.
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 std::string ErrorJson(const std::string& message) {
     // A reason may quote the client's bytes; bad UTF-8 in it must not stop the answer.
     return Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string Header(const Request& req, std::string_view name) {
+    const auto it = req.find(name);
+    return it == req.end() ? std::string() : std::string(it->value());
+}
+
+bool AllDigits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IEquals(std::string_view a, std::string_view b) {
+    return beast::iequals(a, b);
+}
+
+// The framing a request may use: one Content-Length of plain digits, or a Transfer-Encoding
+// of exactly "chunked", never both; no body on a read. Anything a proxy could read another
+// way is refused, so that no request can hide inside another.
+std::string FramingProblem(const http::request_parser<http::string_body>& parser) {
+    const auto& req = parser.get();
+    std::size_t lengths = 0, encodings = 0;
+    for (const auto& field : req) {
+        if (IEquals(field.name_string(), "Content-Length")) {
+            ++lengths;
+            if (!AllDigits(field.value())) return "a Content-Length that is not a number";
+        } else if (IEquals(field.name_string(), "Transfer-Encoding")) {
+            ++encodings;
+            if (!IEquals(field.value(), "chunked")) return "a Transfer-Encoding other than chunked";
+        }
+    }
+    if (lengths > 1) return "more than one Content-Length";
+    if (encodings > 1) return "more than one Transfer-Encoding";
+    if (lengths && encodings) return "both Content-Length and Transfer-Encoding";
+    const bool body = encodings || (parser.content_length() && *parser.content_length() > 0);
+    const auto method = req.method();
+    if (body &&
+        (method == http::verb::get || method == http::verb::head || method == http::verb::options))
+        return "a body on a request that takes none";
+    return {};
+}
+
+// Runs f on the pool and resumes the calling coroutine on its own executor with the result.
+template <class T, class F>
+asio::awaitable<T> OnPool(asio::thread_pool& pool, F f) {
+    auto start = [&pool, f = std::move(f)](auto handler) mutable {
+        asio::post(pool, [f = std::move(f), handler = std::move(handler)]() mutable {
+            std::optional<T> value;
+            std::exception_ptr error;
+            try {
+                value.emplace(f());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            auto executor = asio::get_associated_executor(handler);
+            asio::post(executor,
+                       [handler = std::move(handler), value = std::move(value), error]() mutable {
+                           if (error)
+                               std::move(handler)(error, T{});
+                           else
+                               std::move(handler)(nullptr, std::move(*value));
+                       });
+        });
+    };
+    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&,
+                                            void(std::exception_ptr, T)>(std::move(start),
+                                                                         asio::use_awaitable);
+}
+
 }  // namespace
+
+struct DbServer::Core {
+    DbServer& server;
+    asio::io_context io;
+    asio::thread_pool work;
+    std::optional<asio::ssl::context> tls;
+    tcp::acceptor acceptor{io};
+
+    Core(DbServer& s, std::size_t workThreads)
+        : server(s), io(static_cast<int>(s.options_.ioThreads)), work(workThreads) {}
+
+    const DbServerOptions& Options() const { return server.options_; }
+    std::chrono::milliseconds Timeout() const {
+        return std::chrono::milliseconds(Options().timeoutSeconds * 1000L);
+    }
+
+    bool OriginAllowed(const std::string& origin) const {
+        if (origin.empty()) return false;
+        for (const auto& allowed : Options().allowOrigins)
+            if (allowed == origin) return true;
+        return false;
+    }
+
+    void AllowOrigin(const Request& req, Response& res) const {
+        if (Options().allowOrigins.empty()) return;
+        res.set(http::field::vary, "Origin");
+        const std::string origin = Header(req, kOriginHeader);
+        if (OriginAllowed(origin)) res.set(http::field::access_control_allow_origin, origin);
+    }
+
+    static Response Answer(const Request& req, int status, std::string json) {
+        Response res{static_cast<http::status>(status), req.version()};
+        res.set(http::field::content_type, "application/json");
+        res.body() = std::move(json);
+        return res;
+    }
+
+    Response Refuse(const Request& req, int status, const std::string& error) const {
+        Response res = Answer(req, status, ErrorJson(error));
+        AllowOrigin(req, res);
+        if (status == 405) res.set(http::field::allow, kAllowedMethods);
+        return res;
+    }
+
+    Response HandleGet(const Request& req) {
+        const auto parsed = PathRules::ParseTarget(req.target());
+        if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
+            return Refuse(req, 404, parsed.error);
+        if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
+        try {
+            std::optional<std::string> value =
+                server.store_.Read(parsed.segments, Options().maxAnswerBytes);
+            if (!value)
+                return Refuse(req, 413,
+                              "the answer would be larger than " +
+                                  std::to_string(Options().maxAnswerBytes) +
+                                  " bytes; read a smaller part of the tree");
+            Response res = Answer(req, 200, std::move(*value));
+            AllowOrigin(req, res);
+            return res;
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+            return Refuse(req, 503, "the database is unavailable");
+        }
+    }
+
+    Response HandlePut(const Request& req, const std::string& client) {
+        int retryAfter = 0;
+        if (!server.writes_.Take(client, retryAfter)) {
+            Response res = Refuse(req, 429, "too many writes; try again later");
+            res.set(http::field::retry_after, std::to_string(retryAfter));
+            return res;
+        }
+        const auto parsed = PathRules::ParseTarget(req.target());
+        if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
+            return Refuse(req, 404, parsed.error);
+        if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
+        const std::vector<std::string>& path = parsed.segments;
+
+        std::optional<std::string> secret;
+        if (req.find(OwnershipGuard::kHeader) != req.end()) {
+            secret = Header(req, OwnershipGuard::kHeader);
+            if (!OwnershipGuard::WellFormed(*secret))
+                return Refuse(req, 400,
+                              "X-Quorvane-Install must be 32 lowercase hexadecimal characters");
+        }
+        if (auto why = OwnershipGuard::CheckScope(path); !why.empty()) return Refuse(req, 403, why);
+
+        JsonBody::Parsed body = JsonBody::Parse(req.body());
+        if (!body.ok) return Refuse(req, 400, body.error);
+        if (auto why = UserRecordRule::CheckWrite(path, body.value); !why.empty())
+            return Refuse(req, 400, why);
+        if (!JsonBody::Normalize(body.value)) body.value = nullptr;
+
+        std::optional<JsonStore::Writer> writer;
+        if (auto nickname = UserRecordRule::Nickname(path))
+            writer = JsonStore::Writer{*nickname, secret, &server.guard_};
+        try {
+            switch (server.store_.Replace(path, body.value, writer ? &*writer : nullptr)) {
+                case JsonStore::WriteOutcome::NotOwner:
+                    return Refuse(req, 403, "this nickname belongs to another install");
+                case JsonStore::WriteOutcome::TooManyMembers:
+                    return Refuse(req, 400,
+                                  "a stored value holds at most " +
+                                      std::to_string(JsonStore::kMaxRowMembers) +
+                                      " members; store big documents as several values");
+                case JsonStore::WriteOutcome::Stored:
+                    break;
+            }
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+            return Refuse(req, 503, "the database is unavailable");
+        }
+        Response res = Answer(req, 200, body.value.dump());
+        AllowOrigin(req, res);
+        return res;
+    }
+
+    Response HandleOptions(const Request& req) const {
+        const std::string origin = Header(req, kOriginHeader);
+        const std::string method = Header(req, "Access-Control-Request-Method");
+        if (!OriginAllowed(origin) || (method != "GET" && method != "PUT")) {
+            // No CORS headers at all: the browser then keeps the request from being made.
+            Response res = Answer(req, 405, ErrorJson("only GET and PUT are served"));
+            res.set(http::field::allow, kAllowedMethods);
+            return res;
+        }
+        Response res{http::status::no_content, req.version()};
+        res.set(http::field::access_control_allow_origin, origin);
+        res.set(http::field::access_control_allow_methods, kAllowedMethods);
+        res.set(http::field::access_control_allow_headers, kAllowedHeaders);
+        res.set(http::field::access_control_max_age, "600");
+        res.set(http::field::vary, "Origin");
+        return res;
+    }
+
+    // Whatever the request asks, on a pool thread: the store may block.
+    Response Handle(const Request& req, const std::string& client) {
+        try {
+            return Dispatch(req, client);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+            return Refuse(req, 500, "the request failed inside the server");
+        }
+    }
+
+    Response Dispatch(const Request& req, const std::string& client) {
+        switch (req.method()) {
+            case http::verb::get:
+                return HandleGet(req);
+            case http::verb::put:
+                return HandlePut(req, client);
+            case http::verb::options:
+                return HandleOptions(req);
+            default:
+                return Refuse(req, 405, "only GET and PUT are served");
+        }
+    }
+
+    template <class Stream>
+    asio::awaitable<void> Send(Stream& stream, Response& res, bool close) {
+        res.set(http::field::server, "quorvane-db");
+        res.keep_alive(!close);
+        res.prepare_payload();
+        beast::get_lowest_layer(stream).expires_after(2 * Timeout());
+        beast::error_code ec;
+        co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
+    }
+
+    void Log(std::string_view method, std::string_view target, int status,
+             Clock::time_point start) {
+        server.log_.Write(method, target, status, Clock::now() - start);
+    }
+
+    // Whether bytes arrive within the time-out. The timer's handler runs on the connection's
+    // strand, like this coroutine, so the shared flags tell it whether the wait is still on.
+    asio::awaitable<bool> WaitReadable(beast::tcp_stream& stream) {
+        struct Wait {
+            bool over = false;
+            bool expired = false;
+        };
+        auto wait = std::make_shared<Wait>();
+        asio::steady_timer timer(stream.get_executor(), Timeout());
+        timer.async_wait([&stream, wait](beast::error_code e) {
+            if (e || wait->over) return;
+            wait->expired = true;
+            beast::error_code ignored;
+            stream.socket().cancel(ignored);
+        });
+        beast::error_code ec;
+        co_await stream.socket().async_wait(tcp::socket::wait_read,
+                                            asio::redirect_error(asio::use_awaitable, ec));
+        wait->over = true;
+        timer.cancel();
+        co_return !ec && !wait->expired;
+    }
+
+    // Reads requests and answers them until the client leaves, breaks a rule of the framing
+    // or runs out of time. Each request may take `2 * timeout` in all and each wait for the
+    // client `timeout`; the parser refuses headers and bodies past their limits as they come.
+    template <class Stream>
+    asio::awaitable<void> Serve(Stream& stream, const std::string& client) {
+        // Bounded: the parser takes the body out as it comes, so the buffer never holds more
+        // than the headers and one read.
+        beast::flat_buffer buffer(kMaxHeaderBytes + 16 * 1024);
+        auto& socket = beast::get_lowest_layer(stream);
+        for (std::size_t served = 0; served < kKeepAliveRequests; ++served) {
+            http::request_parser<http::string_body> parser;
+            parser.header_limit(kMaxHeaderBytes);
+            parser.body_limit(JsonBody::kMaxBytes);
+            beast::error_code ec;
+
+            // Waiting for the next request: a keep-alive connection costs nothing meanwhile.
+            if (buffer.size() == 0) {
+                if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+                    // Without TLS, nothing is buffered below: wait for bytes holding none.
+                    buffer.shrink_to_fit();
+                    if (!co_await WaitReadable(socket)) co_return;
+                }
+                socket.expires_after(Timeout());
+                const std::size_t n = co_await stream.async_read_some(
+                    buffer.prepare(4096), asio::redirect_error(asio::use_awaitable, ec));
+                if (ec) co_return;
+                buffer.commit(n);
+            }
+            const auto start = Clock::now();
+            const auto deadline = start + 2 * Timeout();
+            bool refused = false;
+            std::string problem;
+            int status = 400;
+            while (!parser.is_done()) {
+                const auto left = deadline - Clock::now();
+                if (left <= Clock::duration::zero()) co_return;
+                socket.expires_after(std::min<Clock::duration>(left, Timeout()));
+                co_await http::async_read_some(stream, buffer, parser,
+                                               asio::redirect_error(asio::use_awaitable, ec));
+                if (ec == http::error::body_limit) {
+                    problem = "the body is larger than 256 KiB";
+                } else if (ec == http::error::header_limit) {
+                    status = 431;
+                    problem = "the request headers are larger than 64 KiB";
+                } else if (ec == beast::error::timeout || ec == asio::error::eof ||
+                           ec == asio::error::connection_reset ||
+                           ec == asio::error::operation_aborted ||
+                           ec == asio::ssl::error::stream_truncated) {
+                    co_return;
+                } else if (ec) {
+                    problem = "the request could not be read";
+                }
+                if (!problem.empty()) {
+                    refused = true;
+                    break;
+                }
+                if (parser.is_header_done() && !parser.is_done()) {
+                    // Refused before the body is read: nothing of it is ever held.
+                    if (auto why = FramingProblem(parser); !why.empty()) {
+                        problem = "the request is framed ambiguously: " + why;
+                        refused = true;
+                        break;
+                    }
+                    if (parser.get().find(http::field::content_encoding) != parser.get().end()) {
+                        status = 415;
+                        problem = "request bodies are taken without a Content-Encoding";
+                        refused = true;
+                        break;
+                    }
+                    if (IEquals(Header(parser.get(), "Expect"), "100-continue")) {
+                        http::response<http::empty_body> more{http::status::continue_, 11};
+                        co_await http::async_write(stream, more,
+                                                   asio::redirect_error(asio::use_awaitable, ec));
+                        if (ec) co_return;
+                    }
+                }
+            }
+            if (!refused &&
+                parser.get().find(http::field::content_encoding) != parser.get().end() &&
+                !parser.get().body().empty()) {
+                status = 415;
+                problem = "request bodies are taken without a Content-Encoding";
+                refused = true;
+            }
+            if (!refused) {
+                if (auto why = FramingProblem(parser); !why.empty()) {
+                    problem = "the request is framed ambiguously: " + why;
+                    refused = true;
+                }
+            }
+
+            Request req = parser.release();
+            if (refused) {
+                // The rest of the stream cannot be trusted to start a request: close it.
+                Response res = Refuse(req, status, problem);
+                Log(req.method_string().empty() ? "-" : req.method_string(),
+                    req.target().empty() ? "-" : req.target(), status, start);
+                co_await Send(stream, res, true);
+                co_return;
+            }
+            const bool close = !req.keep_alive() || served + 1 == kKeepAliveRequests;
+            // A read from a local file is quicker than the trip to the work threads and back.
+            Response res;
+            if (req.method() != http::verb::put && !server.store_.ReadsWait())
+                res = Handle(req, client);
+            else
+                res = co_await OnPool<Response>(
+                    work, [this, &req, &client] { return Handle(req, client); });
+            // An answer to HEAD has no body, or the client would read it as the next answer.
+            if (req.method() == http::verb::head) res.body().clear();
+            const std::size_t size = res.body().size();
+            const int code = res.result_int();
+            // Logged once the answer is ready: a server stopped while it is sent still has
+            // the line.
+            Log(req.method_string(), req.target(), code, start);
+            co_await Send(stream, res, close);
+            if (size >= kTrimAfterBytes) {
+                res = {};
+#if defined(__GLIBC__)
+                malloc_trim(0);
+#endif
+            }
+            if (close) co_return;
+        }
+    }
+
+    // Closing with unread bytes would reset the connection and could take the last answer
+    // with it; what the client still sends is read for a moment and dropped.
+    asio::awaitable<void> Drain(beast::tcp_stream& stream) {
+        beast::error_code ec;
+        stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        char scrap[16384];
+        std::size_t total = 0;
+        stream.expires_after(std::chrono::seconds(1));
+        while (!ec && total < 4 * JsonBody::kMaxBytes)
+            total += co_await stream.async_read_some(asio::buffer(scrap),
+                                                     asio::redirect_error(asio::use_awaitable, ec));
+    }
+
+    asio::awaitable<void> Session(tcp::socket socket) {
+        beast::error_code ec;
+        socket.set_option(tcp::no_delay(true), ec);
+        const auto peer = socket.remote_endpoint(ec);
+        std::string client;
+        if (!ec) {
+            const auto address = peer.address();
+            client =
+                address.is_v6() && address.to_v6().is_v4_mapped()
+                    ? asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string()
+                    : address.to_string();
+        }
+        beast::tcp_stream tcpStream(std::move(socket));
+        if (!tls) {
+            co_await Serve(tcpStream, client);
+            co_await Drain(tcpStream);
+            co_return;
+        }
+        beast::ssl_stream<beast::tcp_stream> stream(std::move(tcpStream), *tls);
+        beast::get_lowest_layer(stream).expires_after(Timeout());
+        co_await stream.async_handshake(asio::ssl::stream_base::server,
+                                        asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        co_await Serve(stream, client);
+        beast::get_lowest_layer(stream).expires_after(std::chrono::seconds(1));
+        co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, ec));
+    }
+
+    // Memory freed by connections and requests goes back to the allocator's pools, which keep
+    // it; handed back to the system now and then, the server's memory returns to its steady
+    // figure once a crowd has gone.
+    asio::awaitable<void> TrimMemory() {
+        asio::steady_timer timer(io);
+        while (acceptor.is_open()) {
+            timer.expires_after(std::chrono::seconds(5));
+            beast::error_code ec;
+            co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) co_return;
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        }
+    }
+
+    asio::awaitable<void> Accept() {
+        while (acceptor.is_open()) {
+            beast::error_code ec;
+            tcp::socket socket = co_await acceptor.async_accept(
+                asio::make_strand(io), asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) {
+                if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+                // Out of descriptors, mostly: wait a moment rather than spin.
+                asio::steady_timer pause(io, std::chrono::milliseconds(20));
+                co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                continue;
+            }
+            auto executor = socket.get_executor();
+            asio::co_spawn(executor, Session(std::move(socket)), asio::detached);
+        }
+    }
+};
 
 DbServer::DbServer(JsonStore& store, DbServerOptions options)
     : store_(store),
       options_(std::move(options)),
       writes_(options_.writeRate, options_.writeBurst),
-      log_(options_.log) {}
+      log_(options_.log) {
+    if (options_.ioThreads == 0) options_.ioThreads = 1;
+    if (options_.threads == 0) options_.threads = 1;
+    core_ = std::make_unique<Core>(*this, options_.threads);
+}
 
-DbServer::~DbServer() = default;
+DbServer::~DbServer() {
+    Stop();
+    core_->work.join();
+}
 
 bool DbServer::IsLoopback(const std::string& host) {
     if (host == "localhost" || host == "::1" || host == "[::1]") return true;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     return false;
-}
-
-bool DbServer::OriginAllowed(const std::string& origin) const {
-    if (origin.empty()) return false;
-    for (const auto& allowed : options_.allowOrigins)
-        if (allowed == origin) return true;
-    return false;
-}
-
-void DbServer::AllowOrigin(const httplib::Request& req, httplib::Response& res) const {
-    if (options_.allowOrigins.empty()) return;
-    res.set_header("Vary", "Origin");
-    const std::string origin = req.get_header_value(kOriginHeader);
-    if (OriginAllowed(origin)) res.set_header("Access-Control-Allow-Origin", origin);
-}
-
-void DbServer::Answer(httplib::Response& res, int status, const std::string& json) {
-    res.status = status;
-    res.set_content(json, "application/json");
-}
-
-void DbServer::Refuse(const httplib::Request& req, httplib::Response& res, int status,
-                      const std::string& error) {
-    AllowOrigin(req, res);
-    if (status == 405) res.set_header("Allow", kAllowedMethods);
-    Answer(res, status, ErrorJson(error));
-}
-
-void DbServer::HandleGet(const httplib::Request& req, httplib::Response& res) {
-    if (req.method != "GET") return Refuse(req, res, 405, "only GET and PUT are served");
-    const auto parsed = PathRules::ParseTarget(req.target);
-    if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
-        return Refuse(req, res, 404, parsed.error);
-    if (parsed.outcome != PathRules::Parsed::Outcome::Ok)
-        return Refuse(req, res, 400, parsed.error);
-    try {
-        const std::string value = store_.Read(parsed.segments);
-        AllowOrigin(req, res);
-        Answer(res, 200, value);
-    } catch (const StoreError& e) {
-        std::fprintf(stderr, "quorvane-db: %s\n", e.what());
-        Refuse(req, res, 503, "the database is unavailable");
-    }
-}
-
-void DbServer::HandlePut(const httplib::Request& req, httplib::Response& res) {
-    int retryAfter = 0;
-    if (!writes_.Take(req.remote_addr, retryAfter)) {
-        res.set_header("Retry-After", std::to_string(retryAfter));
-        return Refuse(req, res, 429, "too many writes; try again later");
-    }
-    const auto parsed = PathRules::ParseTarget(req.target);
-    if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
-        return Refuse(req, res, 404, parsed.error);
-    if (parsed.outcome != PathRules::Parsed::Outcome::Ok)
-        return Refuse(req, res, 400, parsed.error);
-    const std::vector<std::string>& path = parsed.segments;
-
-    std::optional<std::string> secret;
-    if (req.has_header(OwnershipGuard::kHeader)) {
-        secret = req.get_header_value(OwnershipGuard::kHeader);
-        if (!OwnershipGuard::WellFormed(*secret))
-            return Refuse(req, res, 400,
-                          "X-Quorvane-Install must be 32 lowercase hexadecimal characters");
-    }
-    if (auto why = OwnershipGuard::CheckScope(path); !why.empty())
-        return Refuse(req, res, 403, why);
-
-    JsonBody::Parsed body = JsonBody::Parse(req.body);
-    if (!body.ok) return Refuse(req, res, 400, body.error);
-    if (auto why = UserRecordRule::CheckWrite(path, body.value); !why.empty())
-        return Refuse(req, res, 400, why);
-    if (!JsonBody::Normalize(body.value)) body.value = nullptr;
-
-    std::optional<JsonStore::Writer> writer;
-    if (auto nickname = UserRecordRule::Nickname(path))
-        writer = JsonStore::Writer{*nickname, secret, &guard_};
-    try {
-        if (store_.Replace(path, body.value, writer ? &*writer : nullptr) ==
-            JsonStore::WriteOutcome::NotOwner)
-            return Refuse(req, res, 403, "this nickname belongs to another install");
-    } catch (const StoreError& e) {
-        std::fprintf(stderr, "quorvane-db: %s\n", e.what());
-        return Refuse(req, res, 503, "the database is unavailable");
-    }
-    AllowOrigin(req, res);
-    Answer(res, 200, body.value.dump());
-}
-
-void DbServer::HandleOptions(const httplib::Request& req, httplib::Response& res) {
-    const std::string origin = req.get_header_value(kOriginHeader);
-    const std::string method = req.get_header_value("Access-Control-Request-Method");
-    if (!OriginAllowed(origin) || (method != "GET" && method != "PUT")) {
-        // No CORS headers at all: the browser then keeps the request from being made.
-        res.set_header("Allow", kAllowedMethods);
-        return Answer(res, 405, ErrorJson("only GET and PUT are served"));
-    }
-    res.status = 204;
-    res.set_header("Access-Control-Allow-Origin", origin);
-    res.set_header("Access-Control-Allow-Methods", kAllowedMethods);
-    res.set_header("Access-Control-Allow-Headers", kAllowedHeaders);
-    res.set_header("Access-Control-Max-Age", "600");
-    res.set_header("Vary", "Origin");
 }
 
 bool DbServer::Bind(std::string& error) {
@@ -165,112 +568,66 @@ bool DbServer::Bind(std::string& error) {
         error = "plain HTTP is only served on a loopback address; give --cert and --key";
         return false;
     }
-    const std::chrono::milliseconds timeout(options_.timeoutSeconds * 1000L);
-    const BoundedConnection::Limits limits{JsonBody::kMaxBytes + kMaxHeaderBytes, 2 * timeout,
-                                           timeout, timeout, 1000};
     if (tls) {
-        auto server = std::make_unique<BoundedServer<httplib::SSLServer>>(options_.certFile.c_str(),
-                                                                          options_.keyFile.c_str());
-        if (!server->is_valid()) {
+        auto& context = core_->tls.emplace(asio::ssl::context::tls_server);
+        SSL_CTX* ctx = context.native_handle();
+        SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+        SSL_CTX_set_options(
+            ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION);
+        boost::system::error_code ec;
+        context.use_certificate_chain_file(options_.certFile, ec);
+        if (!ec) context.use_private_key_file(options_.keyFile, asio::ssl::context::pem, ec);
+        if (ec || SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1) {
             error = "cannot load the certificate or key";
             return false;
         }
-        SSL_CTX_set_min_proto_version(server->ssl_context(), TLS1_2_VERSION);
-        server->limits = limits;
-        http_ = std::move(server);
-    } else {
-        auto server = std::make_unique<BoundedServer<httplib::Server>>();
-        server->limits = limits;
-        http_ = std::move(server);
     }
-
-    httplib::Server& http = *http_;
-    const std::size_t threads = options_.threads ? options_.threads : 1;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_payload_max_length(JsonBody::kMaxBytes);
-    http.set_read_timeout(options_.timeoutSeconds, 0);
-    http.set_write_timeout(options_.timeoutSeconds, 0);
-    http.set_keep_alive_timeout(options_.timeoutSeconds);
-    http.set_keep_alive_max_count(limits.keepAliveRequests);
-    http.set_tcp_nodelay(true);
-    // Names itself, so that a script can tell this server from another on the same port.
-    http.set_default_headers({{"Server", "quorvane-db"}});
-
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // The library matches decoded paths, which may hold any byte: match them all.
-    const std::string any = "[\\s\\S]*";
-    http.Get(any, [this](const auto& req, auto& res) { HandleGet(req, res); });
-    http.Put(any, [this](const auto& req, auto& res) { HandlePut(req, res); });
-    http.Options(any, [this](const auto& req, auto& res) { HandleOptions(req, res); });
-    const auto notServed = [this](const httplib::Request& req, httplib::Response& res) {
-        Refuse(req, res, 405, "only GET and PUT are served");
-    };
-    http.Post(any, httplib::Server::Handler(notServed));
-    http.Patch(any, httplib::Server::Handler(notServed));
-    http.Delete(any, httplib::Server::Handler(notServed));
-    // Whatever the library refuses by itself still answers with a JSON reason.
-    http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            switch (res.status) {
-                case 413:
-                    Refuse(req, res, 400, "the body is larger than 256 KiB");
-                    break;
-                case 414:
-                    Refuse(req, res, 414, "the path is too long");
-                    break;
-                case 404:
-                    Refuse(req, res, 405, "only GET and PUT are served");
-                    break;
-                default:
-                    Refuse(req, res, res.status, "the request could not be read");
-                    break;
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const auto now = std::chrono::steady_clock::now();
-        log_.Write(req.method, req.target, res.status,
-                   requestStart ? now - *requestStart : std::chrono::steady_clock::duration{});
-        requestStart.reset();
-    });
 
     std::string host = options_.host;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    if (options_.port == 0) {
-        port_ = http.bind_to_any_port(host);
-        if (port_ <= 0) {
-            error = "cannot listen on " + options_.host;
-            return false;
-        }
-    } else {
-        if (!http.bind_to_port(host, options_.port)) {
-            error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
-            return false;
-        }
-        port_ = options_.port;
+    boost::system::error_code ec;
+    tcp::resolver resolver(core_->io);
+    const auto found =
+        resolver.resolve(host, std::to_string(options_.port), tcp::resolver::numeric_service, ec);
+    const std::string where = options_.host + ":" + std::to_string(options_.port);
+    if (ec || found.empty()) {
+        error = "cannot listen on " + where;
+        return false;
     }
-    if (auto* plain = dynamic_cast<BoundedServer<httplib::Server>*>(http_.get()))
-        plain->WidenBacklog(kListenBacklog);
-    if (auto* tlsServer = dynamic_cast<BoundedServer<httplib::SSLServer>*>(http_.get()))
-        tlsServer->WidenBacklog(kListenBacklog);
-    return true;
+    for (const auto& entry : found) {
+        tcp::acceptor& acceptor = core_->acceptor;
+        acceptor.close(ec);
+        acceptor.open(entry.endpoint().protocol(), ec);
+        if (ec) continue;
+        acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        acceptor.bind(entry.endpoint(), ec);
+        if (ec) continue;
+        acceptor.listen(kListenBacklog, ec);
+        if (ec) continue;
+        port_ = acceptor.local_endpoint(ec).port();
+        return true;
+    }
+    core_->acceptor.close(ec);
+    error = options_.port == 0 ? "cannot listen on " + options_.host : "cannot listen on " + where;
+    return false;
 }
 
 void DbServer::Run() {
-    if (http_) http_->listen_after_bind();
+    if (!core_->acceptor.is_open()) return;
+    asio::co_spawn(core_->io, core_->Accept(), asio::detached);
+    asio::co_spawn(core_->io, core_->TrimMemory(), asio::detached);
+    running_ = true;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < options_.ioThreads; ++i)
+        threads.emplace_back([this] { core_->io.run(); });
+    core_->io.run();
+    for (auto& thread : threads) thread.join();
+    running_ = false;
 }
 
 void DbServer::Stop() {
-    if (http_) http_->stop();
-}
-
-bool DbServer::Running() const {
-    return http_ && http_->is_running();
+    core_->io.stop();
 }
 
 }  // namespace qv::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -9,12 +10,6 @@
 #include "OwnershipGuard.h"
 #include "RateLimiter.h"
 #include "RequestLog.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace qv::db {
 
@@ -26,15 +21,19 @@ struct DbServerOptions {
     std::string certFile;
     std::string keyFile;
     std::vector<std::string> allowOrigins;
-    double writeRate = 20;   // writes a second per client
-    double writeBurst = 40;  // writes a client may make at once
-    std::size_t threads = 32;
-    int timeoutSeconds = 5;   // a client silent this long mid-request is dropped
-    std::FILE* log = stderr;  // request lines; null for none
+    double writeRate = 20;      // writes a second per client
+    double writeBurst = 40;     // writes a client may make at once
+    std::size_t threads = 32;   // requests handled at once (the store's work threads)
+    std::size_t ioThreads = 4;  // threads that read and write the sockets
+    int timeoutSeconds = 5;     // a client silent this long mid-request is dropped
+    std::size_t maxAnswerBytes = 8 * 1024 * 1024;  // larger GET answers are refused
+    std::FILE* log = stderr;                       // request lines; null for none
 };
 
 // The profile database over HTTP(S): PUT and GET of JSON values at paths ending in ".json",
-// with the path, body, record and ownership rules and a write limit per client.
+// with the path, body, record and ownership rules and a write limit per client. Sockets are
+// served by a few event-driven threads, so an idle connection costs a socket, not a thread;
+// the store's blocking work runs on a pool of its own.
 class DbServer {
   public:
     static constexpr const char* kOriginHeader = "Origin";
@@ -50,29 +49,24 @@ class DbServer {
     bool Tls() const { return !options_.certFile.empty(); }
     // Serves until Stop.
     void Run();
-    // Stops a running server; a no-op before Run has started listening.
+    // Stops the server; a Stop before Run makes Run return at once.
     void Stop();
-    bool Running() const;
+    bool Running() const { return running_; }
 
     static bool IsLoopback(const std::string& host);
 
   private:
-    void HandleGet(const httplib::Request& req, httplib::Response& res);
-    void HandlePut(const httplib::Request& req, httplib::Response& res);
-    void HandleOptions(const httplib::Request& req, httplib::Response& res);
-    void Refuse(const httplib::Request& req, httplib::Response& res, int status,
-                const std::string& error);
-    void AllowOrigin(const httplib::Request& req, httplib::Response& res) const;
-    bool OriginAllowed(const std::string& origin) const;
-    static void Answer(httplib::Response& res, int status, const std::string& json);
+    struct Core;
+    friend struct Core;
 
     JsonStore& store_;
     DbServerOptions options_;
     OwnershipGuard guard_;
     RateLimiter writes_;
     RequestLog log_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<Core> core_;
     int port_ = 0;
+    std::atomic<bool> running_{false};
 };
 
 }  // namespace qv::db

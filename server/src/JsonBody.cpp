@@ -1,6 +1,7 @@
 #include "JsonBody.h"
 
 #include <memory>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ using ObjectBase = std::vector<std::pair<const std::string, Json>>;
 // bad body stops the parse at once.
 class BodyBuilder : public nlohmann::json_sax<Json> {
   public:
+    // Trusted text skips the name rules and the duplicate check.
+    explicit BodyBuilder(bool trusted = false) : trusted_(trusted) {}
+
     Json root;
     std::string error;
 
@@ -34,6 +38,10 @@ class BodyBuilder : public nlohmann::json_sax<Json> {
     bool end_array() override { return Close(); }
 
     bool key(string_t& k) override {
+        if (trusted_) {
+            stack_.back().pendingKey = std::move(k);
+            return true;
+        }
         if (auto why = PathRules::CheckName(k); !why.empty()) return Fail("a key is " + why);
         Frame& top = stack_.back();
         if (!top.keys->insert(k).second) return Fail("the key \"" + k + "\" appears twice");
@@ -60,6 +68,7 @@ class BodyBuilder : public nlohmann::json_sax<Json> {
         std::string pendingKey;
     };
     std::vector<Frame> stack_;
+    bool trusted_;
 
     bool Fail(std::string why) {
         if (error.empty()) error = std::move(why);
@@ -88,12 +97,13 @@ class BodyBuilder : public nlohmann::json_sax<Json> {
     }
 
     bool Open(Json empty) {
-        if (stack_.size() >= JsonBody::kMaxDepth)
+        // A stored value may be deeper: writes below it nest into it.
+        if (!trusted_ && stack_.size() >= JsonBody::kMaxDepth)
             return Fail("the JSON is nested deeper than 32 levels");
         const bool isObject = empty.is_object();
         Json* slot = Add(std::move(empty));
         Frame frame{slot, nullptr, {}};
-        if (isObject) frame.keys = std::make_unique<std::unordered_set<std::string>>();
+        if (isObject && !trusted_) frame.keys = std::make_unique<std::unordered_set<std::string>>();
         stack_.push_back(std::move(frame));
         return true;
     }
@@ -121,6 +131,20 @@ JsonBody::Parsed JsonBody::Parse(std::string_view body) {
     result.ok = true;
     result.value = std::move(builder.root);
     return result;
+}
+
+Json JsonBody::ParseStored(std::string_view text) {
+    BodyBuilder builder(true);
+    if (!Json::sax_parse(text, &builder, Json::input_format_t::json, true))
+        throw std::runtime_error("a stored value is not JSON");
+    return std::move(builder.root);
+}
+
+std::size_t JsonBody::Members(const Json& value) {
+    if (!value.is_structured()) return 0;
+    std::size_t count = value.size();
+    for (const auto& member : value) count += Members(member);
+    return count;
 }
 
 bool JsonBody::Normalize(Json& value) {

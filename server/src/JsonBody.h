@@ -24,6 +24,14 @@ class JsonBody {
 
     static Parsed Parse(std::string_view body);
 
+    // A stored value, read back: written by this server, so already checked. Members go
+    // straight to the end of their object, so a big value parses in linear time. Throws
+    // nlohmann::json::parse_error on text that is not JSON.
+    static Json ParseStored(std::string_view text);
+
+    // Object members and array elements in the value, at every depth.
+    static std::size_t Members(const Json& value);
+
     // The stored form: null members, empty objects and empty arrays are nothing, so they go;
     // in arrays the positions stay and an emptied element becomes null. Answers whether
     // anything is left.

@@ -1,9 +1,11 @@
 #include "JsonStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "JsonBody.h"
+#include "NicknameSkeleton.h"
 #include "OwnershipGuard.h"
 #include "PathRules.h"
 
@@ -75,39 +77,59 @@ std::vector<std::string_view> Split(std::string_view rel) {
 }
 
 // The rows below a key, in key order, as one JSON object: rows sharing a prefix are
-// neighbours, so one pass with a stack of open objects builds the text.
-std::string Assemble(const std::string& key, const std::vector<JsonStore::StoredRow>& rows) {
-    const std::size_t skip = key.empty() ? 0 : key.size() + 1;
-    std::string out = "{";
-    std::vector<std::string_view> open;
-    std::vector<bool> first{true};
-    auto separate = [&] {
-        if (!first.back()) out += ',';
-        first.back() = false;
-    };
-    for (const auto& row : rows) {
-        const auto parts = Split(std::string_view(row.key).substr(skip));
+// neighbours, so one pass with a stack of open objects builds the text, a row at a time.
+class Assembler {
+  public:
+    using Sink = std::function<void(std::string_view)>;
+    Assembler(const std::string& key, Sink sink)
+        : skip_(key.empty() ? 0 : key.size() + 1), sink_(std::move(sink)) {
+        sink_("{");
+    }
+
+    void Add(const JsonStore::StoredRow& row) {
+        std::string out;
+        const auto parts = Split(std::string_view(row.key).substr(skip_));
         std::size_t common = 0;
-        while (common < open.size() && common + 1 < parts.size() && open[common] == parts[common])
+        while (common < open_.size() && common + 1 < parts.size() && open_[common] == parts[common])
             ++common;
-        while (open.size() > common) {
+        while (open_.size() > common) {
             out += '}';
-            open.pop_back();
-            first.pop_back();
+            open_.pop_back();
+            first_.pop_back();
         }
         for (std::size_t i = common; i + 1 < parts.size(); ++i) {
-            separate();
+            Separate(out);
             out += Quoted(std::string(parts[i]));
             out += ":{";
-            open.push_back(parts[i]);
-            first.push_back(true);
+            open_.emplace_back(parts[i]);
+            first_.push_back(true);
         }
-        separate();
+        Separate(out);
         out += Quoted(std::string(parts.back()));
         out += ':';
-        out += row.value;
+        sink_(out);
+        sink_(row.value);
     }
-    out.append(open.size() + 1, '}');
+
+    void Finish() { sink_(std::string(open_.size() + 1, '}')); }
+
+  private:
+    void Separate(std::string& out) {
+        if (!first_.back()) out += ',';
+        first_.back() = false;
+    }
+
+    std::size_t skip_;
+    Sink sink_;
+    std::vector<std::string> open_;
+    std::vector<bool> first_{true};
+};
+
+std::string Assemble(const std::string& key, const std::vector<JsonStore::StoredRow>& rows) {
+    std::string out;
+    Assembler assembler(key, [&](std::string_view part) { out += part; });
+    for (const auto& row : rows) assembler.Add(row);
+    assembler.Finish();
     return out;
 }
 
@@ -124,10 +146,15 @@ std::size_t JsonStore::Depth(const std::string& key) {
 }
 
 std::string JsonStore::Read(const Path& path) {
+    return *Read(path, static_cast<std::size_t>(-1));
+}
+
+std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxBytes) {
     const std::string key = PathRules::Key(path);
     std::vector<std::string> keys = AncestorKeys(path);
     keys.push_back(key);
-    const std::vector<StoredRow> rows = Snapshot(keys, key);
+    bool over = false;
+    const std::vector<StoredRow> rows = Snapshot(keys, key, maxBytes, over);
 
     const StoredRow* above = nullptr;
     const StoredRow* own = nullptr;
@@ -141,7 +168,7 @@ std::string JsonStore::Read(const Path& path) {
             below.push_back(row);
     }
     if (above) {
-        const Json doc = Json::parse(above->value);
+        const Json doc = JsonBody::ParseStored(above->value);
         const Json* cur = &doc;
         for (std::size_t i = Depth(above->key); i < path.size(); ++i) {
             if (cur->is_object()) {
@@ -156,26 +183,64 @@ std::string JsonStore::Read(const Path& path) {
                 return "null";
             }
         }
-        return cur->dump();
+        std::string text = cur->dump();
+        if (text.size() > maxBytes) return std::nullopt;
+        return text;
     }
     if (own) return own->value;
+    if (over) return std::nullopt;
     if (below.empty()) return "null";
-    return Assemble(key, below);
+    std::string text = Assemble(key, below);
+    if (text.size() > maxBytes) return std::nullopt;
+    return text;
+}
+
+bool JsonStore::Export(std::FILE* out) {
+    bool ok = true;
+    auto sink = [&](std::string_view part) {
+        ok = ok && std::fwrite(part.data(), 1, part.size(), out) == part.size();
+    };
+    std::optional<Assembler> assembler;
+    bool any = false;
+    ForEachRow([&](const StoredRow& row) {
+        any = true;
+        if (row.key.empty()) {
+            // A value at the root is the whole tree.
+            sink(row.value);
+            return;
+        }
+        if (!assembler) assembler.emplace("", sink);
+        assembler->Add(row);
+    });
+    if (assembler) assembler->Finish();
+    if (!any) sink("null");
+    sink("\n");
+    return ok;
+}
+
+std::optional<OwnerHash> JsonStore::StoredOwner(const std::string& nickname) {
+    if (auto exact = OwnerRow(nickname)) return exact;
+    const std::string skeleton = NicknameSkeleton::Of(nickname);
+    if (skeleton == nickname) return std::nullopt;
+    return OwnerRow(skeleton);
 }
 
 JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
                                            const Writer* writer) {
     const std::string key = PathRules::Key(path);
     const std::vector<std::string> ancestors = AncestorKeys(path);
+    const std::string skeleton = writer ? NicknameSkeleton::Of(writer->nickname) : std::string();
+    if (JsonBody::Members(value) > kMaxRowMembers) return WriteOutcome::TooManyMembers;
     WriteOutcome outcome = WriteOutcome::Stored;
     InWriteTransaction(path, [&](Transaction& tx) {
         outcome = WriteOutcome::Stored;
         if (writer) {
             std::optional<OwnerHash> owner = tx.Owner(writer->nickname);
+            if (!owner && skeleton != writer->nickname) owner = tx.Owner(skeleton);
             if (!owner && writer->secret) {
-                tx.AddOwner(writer->nickname, writer->guard->Seal(*writer->secret));
+                tx.AddOwner(skeleton, writer->guard->Seal(*writer->secret));
                 // Another server may have claimed it a moment earlier; its claim stands.
-                owner = tx.Owner(writer->nickname);
+                owner = tx.Owner(skeleton);
             }
             if (owner && !(writer->secret && writer->guard->Matches(*owner, *writer->secret))) {
                 outcome = WriteOutcome::NotOwner;
@@ -187,10 +252,17 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
             const StoredRow& row = *std::min_element(
                 above.begin(), above.end(),
                 [](const StoredRow& a, const StoredRow& b) { return a.key.size() < b.key.size(); });
-            Json doc = Json::parse(row.value);
+            Json doc = JsonBody::ParseStored(row.value);
+            const std::size_t before = JsonBody::Members(doc);
             const std::vector<std::string> rel(path.begin() + static_cast<long>(Depth(row.key)),
                                                path.end());
             Patch(doc, rel, value);
+            // A row stored before the cap may stay as big as it was, never grow past it.
+            const std::size_t after = JsonBody::Members(doc);
+            if (after > kMaxRowMembers && after > before) {
+                outcome = WriteOutcome::TooManyMembers;
+                return false;
+            }
             if (JsonBody::Normalize(doc))
                 tx.Write(row.key, doc.dump());
             else

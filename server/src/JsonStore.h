@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -40,21 +41,43 @@ class JsonStore {
         const OwnershipGuard* guard = nullptr;
     };
 
-    enum class WriteOutcome { Stored, NotOwner };
+    enum class WriteOutcome { Stored, NotOwner, TooManyMembers };
+
+    // Members (at every depth) one stored value may hold (a record has eleven): enough for any
+    // document the game keeps, small enough that reading or writing inside one stays cheap.
+    static constexpr std::size_t kMaxRowMembers = 1024;
 
     virtual ~JsonStore() = default;
+
+    // Writes the whole tree as one JSON text, a row at a time, so that its size is bounded
+    // by the disk, not by memory. False when writing failed.
+    bool Export(std::FILE* out);
+
+    // Whether a read may wait on something outside the process (a database server): such
+    // reads run on the work threads, quick local ones where the request was read.
+    virtual bool ReadsWait() const { return true; }
+
+    // Tells whoever finds the store in use where this server listens.
+    virtual void Announce(const std::string& where) { (void)where; }
 
     // The JSON text of the value at path, assembled from everything below it; "null" when
     // nothing is there.
     std::string Read(const Path& path);
+    // The same, or nothing when the answer would pass maxBytes.
+    std::optional<std::string> Read(const Path& path, std::size_t maxBytes);
     // Replaces the value at path, its whole subtree included, with a normalised value (null
     // deletes). With a writer, the nickname's owner is checked, or claimed for a first write,
     // in the same transaction.
     WriteOutcome Replace(const Path& path, const Json& value, const Writer* writer);
 
-    virtual std::optional<OwnerHash> StoredOwner(const std::string& nickname) = 0;
+    // The claim a write of the nickname's records is checked against: one stored under the
+    // nickname itself (claims made before look-alikes were folded together), else the one of
+    // its skeleton.
+    std::optional<OwnerHash> StoredOwner(const std::string& nickname);
 
   protected:
+    // The claim stored under exactly this key.
+    virtual std::optional<OwnerHash> OwnerRow(const std::string& key) = 0;
     class Transaction {
       public:
         virtual ~Transaction() = default;
@@ -74,9 +97,15 @@ class JsonStore {
     virtual void InWriteTransaction(const Path& path,
                                     const std::function<bool(Transaction&)>& body) = 0;
     // From one snapshot, ordered by key: the rows at keys and every row strictly below
-    // `below` (everything but the root row when below is "").
+    // `below` (everything but the root row when below is ""). Stops, with `over` set, once
+    // the rows below hold more than maxBytes of keys and values, so that no answer too big to
+    // send is ever held.
     virtual std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
-                                            const std::string& below) = 0;
+                                            const std::string& below, std::size_t maxBytes,
+                                            bool& over) = 0;
+
+    // Every row in key order, from one snapshot, without holding them all at once.
+    virtual void ForEachRow(const std::function<void(const StoredRow&)>& each) = 0;
 
     // Keys of the ancestors of a path, root first.
     static std::vector<std::string> AncestorKeys(const Path& path);

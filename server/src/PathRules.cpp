@@ -29,12 +29,37 @@ bool Decode(std::string_view raw, std::string& out) {
     return true;
 }
 
+// C1 controls and the marks that reorder text: they can make a name show as another.
+bool IsHiddenControl(unsigned int cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// The code points of well-formed UTF-8, one at a time.
+bool HoldsHiddenControl(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = s[i];
+        std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        unsigned int cp = len == 1   ? c
+                          : len == 2 ? (c & 0x1Fu)
+                          : len == 3 ? (c & 0x0Fu)
+                                     : (c & 0x07u);
+        for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
+            cp = (cp << 6) | (s[i + k] & 0x3Fu);
+        if (IsHiddenControl(cp)) return true;
+        i += len;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string PathRules::CheckName(std::string_view name) {
     if (name.empty()) return "an empty name";
     if (name.size() > kMaxSegmentBytes) return "a name longer than 768 bytes";
     if (!IsUtf8(name)) return "a name that is not valid UTF-8";
+    if (HoldsHiddenControl(name)) return "a name holding a control character";
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7F) return "a name holding a control character";
         switch (c) {

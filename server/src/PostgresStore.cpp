@@ -3,10 +3,14 @@
 #include <libpq-fe.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "NicknameSkeleton.h"
 #include "PathRules.h"
 
 namespace qv::db {
@@ -17,7 +21,10 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS qv_nodes (path text COLLATE \"C\" PRIMARY KEY, "
     "value text NOT NULL);"
     "CREATE TABLE IF NOT EXISTS qv_owners (nickname text PRIMARY KEY, salt text NOT NULL, "
-    "digest text NOT NULL)";
+    "digest text NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS qv_meta (name text PRIMARY KEY, value text NOT NULL)";
+
+constexpr const char* kSkeletonMark = "owners keyed by skeleton";
 
 // Lock number of the schema set-up, so that servers starting together create it once.
 constexpr const char* kSchemaLock = "7461026394117001";
@@ -65,13 +72,22 @@ class PostgresStore::Connection {
 
     using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-    // Every value travels as a bound parameter; the statement text never holds data.
+    // Every value travels as a bound parameter; the statement text never holds data. Each
+    // statement is prepared once per connection and then only executed.
     Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const auto& p : params) values.push_back(p.c_str());
-        Result r(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                              values.data(), nullptr, nullptr, 0),
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            const std::string name = "qv" + std::to_string(prepared_.size());
+            Result made(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), &PQclear);
+            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+            found = prepared_.emplace(sql, name).first;
+        }
+        Result r(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
+                                values.data(), nullptr, nullptr, 0),
                  &PQclear);
         const ExecStatusType status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -104,6 +120,7 @@ class PostgresStore::Connection {
 
   private:
     PGconn* conn_;
+    std::unordered_map<std::string, std::string> prepared_;  // statement text to name
 };
 
 class PostgresStore::Lease {
@@ -173,11 +190,36 @@ PostgresStore::PostgresStore(std::string conninfo, std::size_t connections)
     c->Exec("SELECT pg_advisory_lock($1::bigint)", {kSchemaLock});
     try {
         c->ExecScript(kSchema);
+        KeyOwnersBySkeleton(*c);
     } catch (...) {
         c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
         throw;
     }
     c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
+}
+
+// Databases made before claims were keyed by skeleton: each old claim also claims its
+// skeleton (the first in key order wins one shared by several), so that look-alikes of old
+// nicknames are refused too. The old rows stay, and their own nickname keeps finding them.
+// Once per database, under the schema lock.
+void PostgresStore::KeyOwnersBySkeleton(Connection& c) {
+    if (PQntuples(c.Exec("SELECT 1 FROM qv_meta WHERE name = $1", {kSkeletonMark}).get()) > 0)
+        return;
+    c.ExecScript("BEGIN");
+    try {
+        auto all = c.Exec("SELECT nickname, salt, digest FROM qv_owners ORDER BY nickname");
+        for (int i = 0; i < PQntuples(all.get()); ++i)
+            c.Exec(
+                "INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
+                "ON CONFLICT (nickname) DO NOTHING",
+                {NicknameSkeleton::Of(PQgetvalue(all.get(), i, 0)), PQgetvalue(all.get(), i, 1),
+                 PQgetvalue(all.get(), i, 2)});
+        c.Exec("INSERT INTO qv_meta (name, value) VALUES ($1, 'yes')", {kSkeletonMark});
+        c.ExecScript("COMMIT");
+    } catch (...) {
+        c.ExecScript("ROLLBACK");
+        throw;
+    }
 }
 
 PostgresStore::~PostgresStore() {
@@ -252,25 +294,65 @@ void PostgresStore::InWriteTransaction(const Path& path,
 }
 
 std::vector<JsonStore::StoredRow> PostgresStore::Snapshot(const std::vector<std::string>& keys,
-                                                          const std::string& below) {
+                                                          const std::string& below,
+                                                          std::size_t maxBytes, bool& over) {
+    // One statement, so one snapshot: the rows at keys, and the rows below in key order up to
+    // the first that passes the budget (a running sum), so that no more is ever sent.
     std::vector<std::string> params = keys;
-    std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+    std::string sql = "SELECT path, value, 0 FROM qv_nodes WHERE path IN (";
     for (std::size_t i = 0; i < keys.size(); ++i) sql += (i ? ",$" : "$") + std::to_string(i + 1);
-    sql += ")";
+    sql +=
+        ") UNION ALL SELECT path, value, total FROM (SELECT path, value, "
+        "sum(octet_length(path) + octet_length(value)) OVER (ORDER BY path) AS total "
+        "FROM qv_nodes WHERE ";
     if (below.empty()) {
-        sql += " OR path <> ''";
+        sql += "path <> ''";
     } else {
         params.push_back(below + "/");
         params.push_back(below + "0");
-        sql += " OR (path >= $" + std::to_string(keys.size() + 1) + " AND path < $" +
-               std::to_string(keys.size() + 2) + ")";
+        sql += "path >= $" + std::to_string(keys.size() + 1) + " AND path < $" +
+               std::to_string(keys.size() + 2);
     }
-    sql += " ORDER BY path";
+    params.push_back(std::to_string(maxBytes));
+    sql += ") AS below WHERE total - octet_length(path) - octet_length(value) <= $" +
+           std::to_string(params.size()) + "::bigint ORDER BY 1";
     Lease c(*this);
-    return Connection::Rows(c->Exec(sql, params));
+    auto result = c->Exec(sql, params);
+    std::vector<StoredRow> rows = Connection::Rows(result);
+    const int n = PQntuples(result.get());
+    for (int i = 0; i < n && !over; ++i)
+        if (std::strtoull(PQgetvalue(result.get(), i, 2), nullptr, 10) > maxBytes) over = true;
+    if (over) {
+        // Only the rows at keys are of use now.
+        std::vector<StoredRow> kept;
+        for (int i = 0; i < n; ++i)
+            if (std::string_view(PQgetvalue(result.get(), i, 2)) == "0")
+                kept.push_back(std::move(rows[static_cast<std::size_t>(i)]));
+        rows = std::move(kept);
+    }
+    return rows;
 }
 
-std::optional<OwnerHash> PostgresStore::StoredOwner(const std::string& nickname) {
+void PostgresStore::ForEachRow(const std::function<void(const StoredRow&)>& each) {
+    Lease c(*this);
+    c->ExecScript("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    try {
+        c->ExecScript(
+            "DECLARE qv_export NO SCROLL CURSOR FOR SELECT path, value FROM qv_nodes ORDER BY "
+            "path");
+        while (true) {
+            auto batch = c->Exec("FETCH 1000 FROM qv_export");
+            if (PQntuples(batch.get()) == 0) break;
+            for (const auto& row : Connection::Rows(batch)) each(row);
+        }
+        c->ExecScript("COMMIT");
+    } catch (...) {
+        if (c->Healthy()) c->ExecScript("ROLLBACK");
+        throw;
+    }
+}
+
+std::optional<OwnerHash> PostgresStore::OwnerRow(const std::string& nickname) {
     Lease c(*this);
     Tx tx(*c);
     return tx.Owner(nickname);

@@ -27,13 +27,13 @@ class PostgresStore : public JsonStore {
 
     static bool IsUrl(const std::string& text);
 
-    std::optional<OwnerHash> StoredOwner(const std::string& nickname) override;
-
   protected:
+    std::optional<OwnerHash> OwnerRow(const std::string& key) override;
     void InWriteTransaction(const Path& path,
                             const std::function<bool(Transaction&)>& body) override;
-    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys,
-                                    const std::string& below) override;
+    std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
+                                    std::size_t maxBytes, bool& over) override;
+    void ForEachRow(const std::function<void(const StoredRow&)>& each) override;
 
   private:
     class Connection;
@@ -41,6 +41,7 @@ class PostgresStore : public JsonStore {
     class Tx;
 
     Connection* Acquire();
+    void KeyOwnersBySkeleton(Connection& c);
     void Release(Connection* connection);
 
     std::string conninfo_;

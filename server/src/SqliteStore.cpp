@@ -1,9 +1,17 @@
 #include "SqliteStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <utility>
+#include <vector>
+
+#include "NicknameSkeleton.h"
 
 namespace qv::db {
 
@@ -20,12 +28,41 @@ std::string Column(sqlite3_stmt* st, int i) {
                 : std::string();
 }
 
+[[noreturn]] void FailOn(sqlite3* db, const char* what) {
+    throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db));
+}
+
+void ExecOn(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw StoreError("sqlite: " + why);
+    }
+}
+
+sqlite3_stmt* PrepareOn(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        FailOn(db, "prepare");
+    return st;
+}
+
+constexpr const char* kRowAt = "SELECT path, value FROM nodes WHERE path = ?1";
+constexpr const char* kRowsBelow =
+    "SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path";
+constexpr const char* kAllRows = "SELECT path, value FROM nodes WHERE path <> '' ORDER BY path";
+
+// Writes that arrive while one commit is under way wait for the next, which they share.
+constexpr std::size_t kMaxGroup = 256;
+
 }  // namespace
 
 // Binds, steps and resets one prepared statement; the reset happens even when a step throws.
 class SqliteStore::Statement {
   public:
-    Statement(SqliteStore& store, sqlite3_stmt* st) : store_(store), st_(st) {}
+    Statement(SqliteStore&, sqlite3_stmt* st) : st_(st) {}
+    explicit Statement(sqlite3_stmt* st) : st_(st) {}
     ~Statement() {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
@@ -33,7 +70,7 @@ class SqliteStore::Statement {
     Statement& Bind(int i, const std::string& text) {
         if (sqlite3_bind_text(st_, i, text.data(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT) != SQLITE_OK)
-            store_.Fail("bind");
+            FailOn(sqlite3_db_handle(st_), "bind");
         return *this;
     }
     // True while rows come.
@@ -41,7 +78,7 @@ class SqliteStore::Statement {
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        store_.Fail("step");
+        FailOn(sqlite3_db_handle(st_), "step");
     }
     void Run() {
         while (Step()) {
@@ -50,15 +87,85 @@ class SqliteStore::Statement {
     sqlite3_stmt* get() const { return st_; }
 
   private:
-    SqliteStore& store_;
     sqlite3_stmt* st_;
+};
+
+// A connection that only reads: WAL lets it read its snapshot beside the writer's commits.
+struct SqliteStore::Reader {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* rowAt = nullptr;
+    sqlite3_stmt* rowsBelow = nullptr;
+    sqlite3_stmt* allRows = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+
+    explicit Reader(const std::string& file) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw StoreError("cannot open " + file + " to read: " + why);
+        }
+        try {
+            sqlite3_busy_timeout(db, 5000);
+            rowAt = PrepareOn(db, kRowAt);
+            rowsBelow = PrepareOn(db, kRowsBelow);
+            allRows = PrepareOn(db, kAllRows);
+            begin = PrepareOn(db, "BEGIN");
+            commit = PrepareOn(db, "COMMIT");
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~Reader() { Close(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    void Close() {
+        for (sqlite3_stmt** st : {&rowAt, &rowsBelow, &allRows, &begin, &commit}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+// A reader borrowed for one snapshot.
+class SqliteStore::ReaderLease {
+  public:
+    explicit ReaderLease(SqliteStore& store) : store_(store) {
+        std::unique_lock lock(store_.readersMutex_);
+        if (!store_.idleReaders_.empty()) {
+            reader_ = std::move(store_.idleReaders_.back());
+            store_.idleReaders_.pop_back();
+            return;
+        }
+        lock.unlock();
+        reader_ = std::make_unique<Reader>(store_.file_);
+    }
+    ~ReaderLease() {
+        std::lock_guard lock(store_.readersMutex_);
+        if (store_.idleReaders_.size() < kMaxIdleReaders)
+            store_.idleReaders_.push_back(std::move(reader_));
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    Reader& operator*() const { return *reader_; }
+    Reader* operator->() const { return reader_.get(); }
+
+  private:
+    static constexpr std::size_t kMaxIdleReaders = 64;
+    SqliteStore& store_;
+    std::unique_ptr<Reader> reader_;
 };
 
 class SqliteStore::Tx : public JsonStore::Transaction {
   public:
     explicit Tx(SqliteStore& store) : store_(store) {}
     std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
-        return store_.RowsAt(keys);
+        return RowsAt(store_.rowAt_, keys);
     }
     void RemoveSubtree(const std::string& key) override {
         Statement(store_, store_.remove_).Bind(1, key).Run();
@@ -90,13 +197,45 @@ class SqliteStore::Tx : public JsonStore::Transaction {
     SqliteStore& store_;
 };
 
-SqliteStore::SqliteStore(const std::string& file) {
+// Two servers on one file would each keep their own write limits and checkpoints and slow
+// each other down; the lock file says who holds it. The lock goes with the process, so a
+// killed server never leaves it behind.
+void SqliteStore::TakeFile(const std::string& file) {
+    const std::string lockFile = file + "-lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) throw StoreError("cannot open " + lockFile);
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        char holder[256] = {};
+        const ssize_t n = pread(lockFd_, holder, sizeof holder - 1, 0);
+        std::string who = n > 0 ? std::string(holder, static_cast<std::size_t>(n)) : "";
+        while (!who.empty() && (who.back() == '\n' || who.back() == '\0')) who.pop_back();
+        ::close(lockFd_);
+        lockFd_ = -1;
+        throw StoreError(file + " is already served by another quorvane-db" +
+                         (who.empty() ? std::string() : " (" + who + ")"));
+    }
+    Announce("");
+}
+
+void SqliteStore::Announce(const std::string& where) {
+    if (lockFd_ < 0) return;
+    std::string text = "pid " + std::to_string(getpid());
+    if (!where.empty()) text += ", listening on " + where;
+    text += "\n";
+    if (ftruncate(lockFd_, 0) != 0 || pwrite(lockFd_, text.data(), text.size(), 0) < 0) {
+        // Only the message of a second server would miss it.
+    }
+}
+
+SqliteStore::SqliteStore(const std::string& file, Mode mode) : file_(file) {
+    if (mode == Mode::Serve) TakeFile(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
+        ::close(lockFd_);
         throw StoreError("cannot open " + file + ": " + why);
     }
     try {
@@ -112,10 +251,9 @@ SqliteStore::SqliteStore(const std::string& file) {
         Exec(
             "CREATE TABLE IF NOT EXISTS owners (nickname TEXT PRIMARY KEY, salt TEXT NOT NULL, "
             "digest TEXT NOT NULL) WITHOUT ROWID");
-        rowAt_ = Prepare("SELECT path, value FROM nodes WHERE path = ?1");
-        rowsBelow_ =
-            Prepare("SELECT path, value FROM nodes WHERE path >= ?1 AND path < ?2 ORDER BY path");
-        allRows_ = Prepare("SELECT path, value FROM nodes WHERE path <> '' ORDER BY path");
+        rowAt_ = Prepare(kRowAt);
+        savepoint_ = Prepare("SAVEPOINT w");
+        release_ = Prepare("RELEASE w");
         write_ = Prepare(
             "INSERT INTO nodes (path, value) VALUES (?1, ?2) "
             "ON CONFLICT (path) DO UPDATE SET value = excluded.value");
@@ -125,7 +263,10 @@ SqliteStore::SqliteStore(const std::string& file) {
         addOwner_ = Prepare(
             "INSERT INTO owners (nickname, salt, digest) VALUES (?1, ?2, ?3) "
             "ON CONFLICT (nickname) DO NOTHING");
-        StartCheckpoints(file);
+        if (mode == Mode::Serve) {
+            KeyOwnersBySkeleton();
+            StartCheckpoints(file);
+        }
     } catch (...) {
         Close();
         throw;
@@ -181,55 +322,89 @@ void SqliteStore::Close() {
     sqlite3_close(checkpointDb_);
     checkpointDb_ = nullptr;
     for (sqlite3_stmt** st :
-         {&rowAt_, &rowsBelow_, &allRows_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
+         {&rowAt_, &savepoint_, &release_, &write_, &remove_, &removeBelow_, &owner_, &addOwner_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
     sqlite3_close(db_);
     db_ = nullptr;
+    idleReaders_.clear();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
-void SqliteStore::Fail(const char* what) {
-    throw StoreError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(db_));
-}
-
-void SqliteStore::Exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message ? message : "unknown error";
-        sqlite3_free(message);
-        throw StoreError("sqlite: " + why);
+// Files made before claims were keyed by skeleton: each old claim also claims its skeleton
+// (the first in key order wins one shared by several), so that look-alikes of old nicknames
+// are refused too. The old rows stay, and their own nickname keeps finding them. Once per file.
+void SqliteStore::KeyOwnersBySkeleton() {
+    sqlite3_stmt* version = Prepare("PRAGMA user_version");
+    int current = 0;
+    if (sqlite3_step(version) == SQLITE_ROW) current = sqlite3_column_int(version, 0);
+    sqlite3_finalize(version);
+    if (current >= 1) return;
+    Exec("BEGIN IMMEDIATE");
+    try {
+        std::vector<std::pair<std::string, OwnerHash>> claims;
+        sqlite3_stmt* all = Prepare("SELECT nickname, salt, digest FROM owners ORDER BY nickname");
+        while (sqlite3_step(all) == SQLITE_ROW)
+            claims.push_back({Column(all, 0), OwnerHash{Column(all, 1), Column(all, 2)}});
+        sqlite3_finalize(all);
+        for (const auto& [nickname, hash] : claims)
+            Statement(*this, addOwner_)
+                .Bind(1, NicknameSkeleton::Of(nickname))
+                .Bind(2, hash.salt)
+                .Bind(3, hash.digest)
+                .Run();
+        Exec("PRAGMA user_version = 1");
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
 }
 
-sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-        Fail("prepare");
-    return st;
+void SqliteStore::Fail(const char* what) {
+    FailOn(db_, what);
 }
 
-std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(const std::vector<std::string>& keys) {
+void SqliteStore::Exec(const char* sql) {
+    ExecOn(db_, sql);
+}
+
+sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
+    return PrepareOn(db_, sql);
+}
+
+std::vector<JsonStore::StoredRow> SqliteStore::RowsAt(sqlite3_stmt* rowAt,
+                                                      const std::vector<std::string>& keys) {
     std::vector<StoredRow> rows;
     for (const auto& key : keys) {
-        Statement st(*this, rowAt_);
+        Statement st(rowAt);
         st.Bind(1, key);
         if (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
     }
     return rows;
 }
 
-std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(const std::string& key) {
+std::vector<JsonStore::StoredRow> SqliteStore::RowsBelow(Reader& reader, const std::string& key,
+                                                         std::size_t maxBytes, bool& over) {
     std::vector<StoredRow> rows;
-    if (key.empty()) {
-        Statement st(*this, allRows_);
-        while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
-        return rows;
+    Statement st(key.empty() ? reader.allRows : reader.rowsBelow);
+    if (!key.empty()) {
+        const auto [lo, hi] = BelowRange(key);
+        st.Bind(1, lo).Bind(2, hi);
     }
-    const auto [lo, hi] = BelowRange(key);
-    Statement st(*this, rowsBelow_);
-    st.Bind(1, lo).Bind(2, hi);
-    while (st.Step()) rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    std::size_t bytes = 0;
+    while (st.Step()) {
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)) +
+                 static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 1));
+        if (bytes > maxBytes) {
+            over = true;
+            rows.clear();
+            break;
+        }
+        rows.push_back({Column(st.get(), 0), Column(st.get(), 1)});
+    }
     return rows;
 }
 
@@ -240,38 +415,106 @@ std::optional<OwnerHash> SqliteStore::OwnerOf(const std::string& nickname) {
     return OwnerHash{Column(st.get(), 0), Column(st.get(), 1)};
 }
 
+// Group commit: a write joins the queue; whoever finds no commit under way takes the whole
+// queue, runs each write in a savepoint of one transaction and commits once. Every write is
+// answered only after the commit that holds it, so none is acknowledged before it is durable,
+// and a write that fails (or is refused) rolls back alone.
 void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Transaction&)>& body) {
+    PendingWrite mine{&body, false, nullptr};
+    std::unique_lock queue(queueMutex_);
+    queue_.push_back(&mine);
+    while (!mine.done) {
+        if (committing_) {
+            groupDone_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<PendingWrite*> group;
+        const std::size_t n = std::min(queue_.size(), kMaxGroup);
+        group.assign(queue_.begin(), queue_.begin() + static_cast<long>(n));
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
+        queue.unlock();
+        CommitGroup(group);
+        queue.lock();
+        for (PendingWrite* write : group) write->done = true;
+        committing_ = false;
+        groupDone_.notify_all();
+    }
+    if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::CommitGroup(const std::vector<PendingWrite*>& group) {
     std::lock_guard lock(mutex_);
-    // IMMEDIATE takes the write lock at once, so another process on the same file waits
-    // instead of failing half-way.
-    Exec("BEGIN IMMEDIATE");
     try {
-        Tx tx(*this);
-        Exec(body(tx) ? "COMMIT" : "ROLLBACK");
+        // IMMEDIATE takes the write lock at once, so that a reader of the file (an export)
+        // never makes the commit fail half-way.
+        Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        for (PendingWrite* write : group) write->error = std::current_exception();
+        return;
+    }
+    bool any = false;
+    for (PendingWrite* write : group) {
+        try {
+            Statement(savepoint_).Run();
+            Tx tx(*this);
+            if ((*write->body)(tx)) {
+                Statement(release_).Run();
+                any = true;
+            } else {
+                Exec("ROLLBACK TO w");
+                Statement(release_).Run();
+            }
+        } catch (...) {
+            write->error = std::current_exception();
+            sqlite3_exec(db_, "ROLLBACK TO w", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE w", nullptr, nullptr, nullptr);
+        }
+    }
+    try {
+        Exec(any ? "COMMIT" : "ROLLBACK");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        for (PendingWrite* write : group)
+            if (!write->error) write->error = std::current_exception();
     }
 }
 
 std::vector<JsonStore::StoredRow> SqliteStore::Snapshot(const std::vector<std::string>& keys,
-                                                        const std::string& below) {
-    std::lock_guard lock(mutex_);
-    Exec("BEGIN");
+                                                        const std::string& below,
+                                                        std::size_t maxBytes, bool& over) {
+    ReaderLease reader(*this);
+    Statement(reader->begin).Run();
     try {
-        std::vector<StoredRow> rows = RowsAt(keys);
-        std::vector<StoredRow> more = RowsBelow(below);
+        std::vector<StoredRow> rows = RowsAt(reader->rowAt, keys);
+        std::vector<StoredRow> more = RowsBelow(*reader, below, maxBytes, over);
         rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                     std::make_move_iterator(more.end()));
-        Exec("COMMIT");
+        Statement(reader->commit).Run();
         return rows;
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
-std::optional<OwnerHash> SqliteStore::StoredOwner(const std::string& nickname) {
+void SqliteStore::ForEachRow(const std::function<void(const StoredRow&)>& each) {
+    ReaderLease reader(*this);
+    ExecOn(reader->db, "BEGIN");
+    try {
+        sqlite3_stmt* all = PrepareOn(reader->db, "SELECT path, value FROM nodes ORDER BY path");
+        int rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) each({Column(all, 0), Column(all, 1)});
+        sqlite3_finalize(all);
+        if (rc != SQLITE_DONE) FailOn(reader->db, "export");
+        ExecOn(reader->db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<OwnerHash> SqliteStore::OwnerRow(const std::string& nickname) {
     std::lock_guard lock(mutex_);
     return OwnerOf(nickname);
 }

@@ -39,6 +39,14 @@ std::string CheckRecordOrNull(const Json& value) {
     return UserRecordRule::CheckRecord(value);
 }
 
+// A record under Users/ names the player whose path it lies at.
+std::string CheckPlayerRecord(const std::string& nickname, const Json& value) {
+    if (auto why = CheckRecordOrNull(value); !why.empty() || value.is_null()) return why;
+    if (value.at("userName") != nickname)
+        return "\"userName\" must be the nickname of the record's path";
+    return {};
+}
+
 }  // namespace
 
 std::string UserRecordRule::CheckRecord(const Json& value) {
@@ -94,15 +102,16 @@ std::string UserRecordRule::CheckWrite(const std::vector<std::string>& path, con
         if (path.size() == 1) {
             if (!body.is_object()) return body.is_null() ? "" : "Users holds only User records";
             for (const auto& [name, record] : body.items()) {
-                if (!Nickname({"Users", name}))
-                    return "records under Users/ are named NICKNAME-Data-N";
-                if (auto why = CheckRecordOrNull(record); !why.empty()) return why;
+                const auto nickname = Nickname({"Users", name});
+                if (!nickname) return "records under Users/ are named NICKNAME-Data-N";
+                if (auto why = CheckPlayerRecord(*nickname, record); !why.empty()) return why;
             }
             return {};
         }
         if (path.size() > 2) return "a User record is written whole, at Users/NICKNAME-Data-N";
-        if (!Nickname(path)) return "records under Users/ are named NICKNAME-Data-N";
-        return CheckRecordOrNull(body);
+        const auto nickname = Nickname(path);
+        if (!nickname) return "records under Users/ are named NICKNAME-Data-N";
+        return CheckPlayerRecord(*nickname, body);
     }
     if (path[0] == "Leaderboard") {
         if (path.size() == 1) {

@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvane [--store FILE] [--width PX] [--height PX] [--scene NAME]\n"
     "                [--frames N] [--screenshot-dir DIR] [--screenshot-every N] [--software]\n"
-    "                [--no-ads] [--state-log FILE]\n"
+    "                [--no-ads] [--no-audio] [--seconds S] [--state-log FILE]\n"
     "  --store FILE        the saved game (default "
     "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
     "  --width/--height    window size in pixels (default 540x960)\n"
@@ -43,6 +43,9 @@ constexpr const char* kUsage =
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
     "  --software          use SDL's software renderer, shown without OpenGL\n"
     "  --no-ads            no advert ever loads (as with no fill); the game plays on\n"
+    "  --no-audio          open no audio device: no sound and no music\n"
+    "  --seconds S         play in real time for S seconds, then quit and report the sound\n"
+    "                      mixed and its underruns\n"
     "  --state-log FILE    append the saved board and money to FILE at start and whenever\n"
     "                      they change (for the kill soak)\n";
 
@@ -56,6 +59,8 @@ struct Args {
     long screenshotEvery = 0;
     bool software = false;
     bool noAds = false;
+    bool noAudio = false;
+    long seconds = -1;  // < 0: until the window is closed
     std::string stateLog;
 };
 
@@ -77,6 +82,10 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         }
         if (opt == "--software") {
             a.software = true;
+            continue;
+        }
+        if (opt == "--no-audio") {
+            a.noAudio = true;
             continue;
         }
         if (opt == "--no-ads") {
@@ -108,10 +117,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
             a.height = static_cast<int>(n);
         } else if (opt == "--frames" && (ok = ParseLong(value, 0, 100'000'000, n))) {
             a.frames = n;
+        } else if (opt == "--seconds" && (ok = ParseLong(value, 0, 100'000'000, n))) {
+            a.seconds = n;
         } else if (opt == "--screenshot-every" && (ok = ParseLong(value, 1, 100'000'000, n))) {
             a.screenshotEvery = n;
         } else if (opt != "--width" && opt != "--height" && opt != "--frames" &&
-                   opt != "--screenshot-every") {
+                   opt != "--screenshot-every" && opt != "--seconds") {
             std::fprintf(stderr, "quorvane: unknown option %s\n%s", argv[i - 1], kUsage);
             return false;
         }
@@ -247,6 +258,7 @@ int main(int argc, char** argv) {
     options.height = args.height;
     options.softwareRenderer = args.software;
     options.noAds = args.noAds;
+    options.noAudio = args.noAudio;
     // Scripted runs go as fast as they can.
     options.vsync = args.frames < 0;
     std::string error;
@@ -304,8 +316,11 @@ int main(int argc, char** argv) {
     Uint64 last = SDL_GetPerformanceCounter();
     qv::FramePacer pacer;
     std::uint64_t eventsSeen = 0;
+    const Uint64 began = last;
     while (backend->PumpEvents()) {
         const Uint64 now = SDL_GetPerformanceCounter();
+        if (args.seconds >= 0 && (now - began) / frequency >= static_cast<double>(args.seconds))
+            break;
         // A long stall (a dragged window, a debugger) counts as a short frame.
         const float dt = static_cast<float>(std::min((now - last) / frequency, 0.1));
         last = now;
@@ -328,5 +343,9 @@ int main(int argc, char** argv) {
     }
     // Closing the window is a real exit: the store is written at once.
     host.Quit();
+    if (args.seconds >= 0 && backend->audio.open())
+        std::printf("quorvane: %.1f s of sound mixed on the %s audio driver, %llu underruns\n",
+                    backend->audio.secondsMixed(), backend->audio.driver().c_str(),
+                    static_cast<unsigned long long>(backend->audio.underruns()));
     return 0;
 }

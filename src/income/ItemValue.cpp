@@ -64,6 +64,7 @@ void ItemValue::OnTriggerEnter(GameObject& other) {
         return;  // with nothing that remembers a good amount, this lap's pay is lost
     const std::int64_t g = store.GetInt("airGift");
     const std::int64_t paid = SaturatingMoney(m, e, g);
+    ++lapsPaid;
     if (ms_)
         ms_->WriteMoney(paid);
     else

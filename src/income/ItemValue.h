@@ -22,6 +22,7 @@ class ItemValue : public Component {
     std::vector<std::int64_t> values;
     static std::vector<std::string> textArray;
     std::string itemEarningAsset;
+    std::uint64_t lapsPaid = 0;  // since the scene loaded: each one rings a coin
 
     void OnCreate() override;
     void OnStart() override;

@@ -18,7 +18,15 @@ void Button::AddListener(std::function<void()> fn) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (interactable) Click();
+    if (!interactable) return;
+    Click();
+    engine().ButtonClicked(*this);
+}
+
+bool Button::Calls(std::string_view method) const {
+    for (const auto& l : listeners_)
+        if (!l.fn && l.method == method) return true;
+    return false;
 }
 
 void Button::Click() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
@@ -21,6 +22,8 @@ class Button : public Component {
     void AddListener(std::function<void()> fn);
     // Runs the listeners as a click would.
     void Click();
+    // Whether a listener calls this registered operation.
+    bool Calls(std::string_view method) const;
 
     unsigned PointerEvents() const override { return kPointerClick; }
     void OnPointerClick(const PointerEventData&) override;

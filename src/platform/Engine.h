@@ -16,6 +16,7 @@
 
 namespace qv {
 
+class Button;
 class Component;
 class GameObject;
 class InputField;
@@ -109,6 +110,14 @@ class Engine {
     }
     // Drawing can be paused (a hidden window); the frame still runs.
     void SetDrawingPaused(bool paused) { drawingPaused_ = paused; }
+    // Told of every button a player's tap has just run, after its listeners (a tap sound).
+    // One observer; an empty function removes it.
+    void SetClickObserver(std::function<void(Button&)> observer) {
+        clickObserver_ = std::move(observer);
+    }
+    void ButtonClicked(Button& button) {
+        if (clickObserver_) clickObserver_(button);
+    }
 
     // The topmost raycast target under a canvas point.
     GameObject* HitTest(Vec2 p) const;
@@ -212,6 +221,7 @@ class Engine {
     DrawList drawList_;
     std::function<void(const DrawList&)> present_;
     bool drawingPaused_ = false;
+    std::function<void(Button&)> clickObserver_;
 };
 
 }  // namespace qv

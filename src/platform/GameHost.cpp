@@ -1,5 +1,6 @@
 #include "platform/GameHost.h"
 
+#include "platform/AudioService.h"
 #include "platform/RestClient.h"
 
 namespace qv {
@@ -41,6 +42,7 @@ void GameHost::Boot() {
     s.rest = backend_.rest;
     s.share = backend_.share;
     s.capture = backend_.capture;
+    s.audio = backend_.audio;
     engine_ = std::make_unique<Engine>(s);
     if (install_) install_(*this);
 }
@@ -63,6 +65,7 @@ void GameHost::Frame(float dt) {
     if (!engine_) return;
     if (backend_.rest) backend_.rest->Poll();
     device_.Advance(dt);
+    if (backend_.audio) backend_.audio->Advance(dt);
     engine_->Frame(dt);
     hostTime_ += dt;
     prefs_->Tick(hostTime_);

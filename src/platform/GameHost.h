@@ -15,6 +15,7 @@
 namespace qv {
 
 class AdService;
+class AudioService;
 class RestClient;
 class ScreenCapture;
 class ShareSheet;
@@ -25,6 +26,7 @@ struct BackendServices {
     RestClient* rest = nullptr;
     ShareSheet* share = nullptr;
     ScreenCapture* capture = nullptr;
+    AudioService* audio = nullptr;
 };
 
 // Owns one run of the app: the services, the saved store and the engine. A backend drives it

@@ -3,6 +3,7 @@
 namespace qv {
 
 class AdService;
+class AudioService;
 class ComponentRegistry;
 class Device;
 class Log;
@@ -23,6 +24,7 @@ struct Services {
     RestClient* rest = nullptr;
     ShareSheet* share = nullptr;
     ScreenCapture* capture = nullptr;
+    AudioService* audio = nullptr;
 };
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "scenes/game/LevelBuilder.h"
 #include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/QuickBuyBuilder.h"
+#include "scenes/game/SettingsBuilder.h"
 #include "scenes/game/ShopBuilder.h"
 #include "scenes/game/ShopControllerBuilder.h"
 #include "scenes/game/TopBarBuilder.h"
@@ -44,6 +45,7 @@ void BuildGameScene(Scene& scene) {
     BuildQuickBuy(scene, parts);
     BuildAdverts(scene, parts);
     BuildBottomBar(scene, parts);
+    BuildSettingsButton(scene, parts);
     BuildTutorial(scene, parts);
     BuildShop(scene, parts);
     BuildSlotEffects(scene, parts);
@@ -53,6 +55,7 @@ void BuildGameScene(Scene& scene) {
     BuildSaveNotice(scene, parts);
     BuildAnnouncement(scene, parts);
     BuildLevelUp(scene, parts);
+    BuildSettingsPanel(scene, parts);
     BuildLoadingCover(scene, parts);
     BuildTooltip(scene, parts);
     BuildDraggedItem(scene, parts);

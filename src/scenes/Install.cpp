@@ -5,6 +5,7 @@
 #include "guide/GuideFields.h"
 #include "income/IncomeFields.h"
 #include "online/OnlineFields.h"
+#include "platform/AudioService.h"
 #include "platform/EmbeddedResources.h"
 #include "platform/GameHost.h"
 #include "scenes/GameArt.h"
@@ -12,6 +13,9 @@
 #include "scenes/ProfileScene.h"
 #include "scenes/SandboxScene.h"
 #include "shop/ShopFields.h"
+#include "sound/GameSounds.h"
+#include "sound/SoundFields.h"
+#include "sound/SoundSettings.h"
 #include "state/StateFields.h"
 
 namespace qv {
@@ -54,6 +58,13 @@ void InstallQuorvane(GameHost& host) {
     RegisterData(r);
     RegisterLeaderboard(r);
     RegisterProfileSceneComponents(r);
+    RegisterSoundCues(r);
+    RegisterSoundSettings(r);
+
+    if (AudioService* audio = host.backend().audio) {
+        audio->Load(GameSoundBook());
+        SoundSettings::ApplySaved(host.prefs(), *audio);
+    }
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -112,6 +114,65 @@ TYPED_TEST(DbDurabilityTest, AcknowledgedWritesSurviveKill9UnderLoad) {
     EXPECT_EQ(taken->status, 403);
     again.Child().Signal(SIGTERM);
     EXPECT_EQ(again.Child().Wait(), 0);
+}
+
+TEST(DbOneServerPerFile, ASecondServerOnTheFileRefusesToStartAndNamesTheFirst) {
+    TempFolder folder;
+    const std::string db = folder.Path() + "/profile-db.sqlite";
+    std::string error;
+    {
+        ServerProcess first(db);
+        const std::string log = folder.Path() + "/second.log";
+        testing::ChildProcess::Options options;
+        options.outputFile = log;
+        EXPECT_EQ(
+            testing::ChildProcess::Run(
+                {QV_DB_PATH, "--listen", "127.0.0.1:0", "--db", db, "--quiet"}, options, error),
+            1)
+            << error;
+        std::ifstream in(log);
+        const std::string said((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("already served by another quorvane-db"), std::string::npos) << said;
+        EXPECT_NE(said.find("pid " + std::to_string(first.Child().Pid())), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("http://127.0.0.1:" + std::to_string(first.Port())), std::string::npos)
+            << said;
+        // The first one goes on serving; killed, it leaves the file free.
+        auto client = httplib::Client("127.0.0.1", first.Port());
+        EXPECT_EQ(client.Get("/Misc.json")->status, 200);
+        first.Child().Signal(SIGKILL);
+        first.Child().Wait();
+    }
+    ServerProcess next(db);
+    EXPECT_EQ(httplib::Client("127.0.0.1", next.Port()).Get("/Misc.json")->status, 200);
+}
+
+// The whole tree, past any answer's limit, goes to a file beside a running server.
+TEST(DbExport, StreamsTheWholeTreeToAFileBesideTheServer) {
+    TempFolder folder;
+    const std::string db = folder.Path() + "/profile-db.sqlite";
+    ServerProcess server(db);
+    httplib::Client client("127.0.0.1", server.Port());
+    for (int i = 0; i < 50; ++i) {
+        std::string name = "e";
+        name += std::to_string(i);
+        ASSERT_EQ(client
+                      .Put(("/Users/" + name + "-Data-1.json").c_str(), UserRecord(name).dump(),
+                           "application/json")
+                      ->status,
+                  200);
+    }
+    ASSERT_EQ(client.Put("/Misc/a/b.json", R"({"c":[1,2]})", "application/json")->status, 200);
+    const std::string out = folder.Path() + "/tree.json";
+    std::string error;
+    ASSERT_EQ(testing::ChildProcess::Run({QV_DB_PATH, "--db", db, "--export", out}, {}, error), 0)
+        << error;
+    std::ifstream in(out);
+    const Json exported = Json::parse(in);
+    EXPECT_EQ(exported, Json::parse(client.Get("/.json")->body));
+    EXPECT_EQ(exported["Users"].size(), 50u);
+    EXPECT_EQ(exported["Misc"]["a"]["b"]["c"][1], 2);
 }
 
 }  // namespace

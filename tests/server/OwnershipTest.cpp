@@ -60,6 +60,44 @@ TYPED_TEST(DbOwnershipTest, FirstWriteClaimsTheNicknameForItsInstall) {
     EXPECT_EQ(this->Put("/Users/Free-Data-1.json", UserRecord("Free", 3), kMine), 403);
 }
 
+// Names a reader takes for the claimed one belong to the same install.
+TYPED_TEST(DbOwnershipTest, LookAlikesOfAClaimedNicknameBelongToItsInstall) {
+    ASSERT_EQ(this->Put("/Users/ann-Data-1.json", UserRecord("ann", 1), kMine), 200);
+    ASSERT_EQ(this->Put("/Users/Jos%C3%A9-Data-1.json", UserRecord("Jos\xC3\xA9", 1), kMine), 200);
+    struct LookAlike {
+        const char* what;
+        std::string segment;  // percent-encoded
+        std::string name;
+        int status;  // for another install
+    };
+    const LookAlike cases[] = {
+        {"capital", "Ann", "Ann", 403},
+        {"all capitals", "ANN", "ANN", 403},
+        {"Cyrillic a", "%D0%B0nn", "\xD0\xB0nn", 403},
+        {"zero-width space", "ann%E2%80%8B", "ann\xE2\x80\x8B", 403},
+        {"trailing space", "ann%20", "ann ", 403},
+        {"no-break space", "ann%C2%A0", "ann\xC2\xA0", 403},
+        {"fullwidth", "%EF%BD%81%EF%BD%8E%EF%BD%8E", "\xEF\xBD\x81\xEF\xBD\x8E\xEF\xBD\x8E", 403},
+        {"right-to-left override", "%E2%80%AEnna", "\xE2\x80\xAEnna", 400},
+        {"decomposed accent", "Jose%CC%81", "Jose\xCC\x81", 403},
+    };
+    for (const LookAlike& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/Users/" + c.segment + "-Data-1.json";
+        EXPECT_EQ(this->Put(path, UserRecord(c.name, 1), kTheirs), c.status);
+        EXPECT_EQ(this->Put(path, UserRecord(c.name, 1), ""), c.status);
+        // The owner may write under any spelling of its nickname.
+        if (c.status == 403) {
+            EXPECT_EQ(this->Get(path), "null");
+            EXPECT_EQ(this->Put(path, UserRecord(c.name, 2), kMine), 200);
+        }
+    }
+    // A different name is still free, and a name of spaces only is its own.
+    EXPECT_EQ(this->Put("/Users/anna-Data-1.json", UserRecord("anna", 1), kTheirs), 200);
+    EXPECT_EQ(this->Put("/Users/%20%20-Data-1.json", UserRecord("  ", 1), kMine), 200);
+    EXPECT_EQ(this->Put("/Users/%20-Data-1.json", UserRecord(" ", 1), kTheirs), 200);
+}
+
 TYPED_TEST(DbOwnershipTest, OnlyASaltedDigestOfTheSecretIsKept) {
     ASSERT_EQ(this->Put("/Users/Deniz-Data-1.json", UserRecord("Deniz", 1), kMine), 200);
     ASSERT_EQ(this->Put("/Users/Ece-Data-1.json", UserRecord("Ece", 1), kMine), 200);

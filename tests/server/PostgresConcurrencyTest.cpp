@@ -53,7 +53,8 @@ TEST_F(PostgresTwoServersTest, ExactlyOneInstallWinsARacedClaim) {
             char secret[33];
             std::snprintf(secret, sizeof secret, "%032x", t + 1);
             auto res = Server(t).Client().Put(path.c_str(), {{"X-Quorvane-Install", secret}},
-                                              UserRecord("race", t).dump(), "application/json");
+                                              UserRecord("race" + std::to_string(round), t).dump(),
+                                              "application/json");
             if (res && res->status == 200) ++stored;
             if (res && res->status == 403) ++refused;
         });

@@ -122,6 +122,70 @@ TYPED_TEST(DbProtocolTest, LeaderboardTakesAUserRecord) {
     EXPECT_EQ(this->GetJson("/Misc/deep/d.json").dump(), deep);
 }
 
+std::string Numbered(const char* prefix, std::size_t n) {
+    std::string out(prefix);
+    out += std::to_string(n);
+    return out;
+}
+
+// One anonymous PUT must not make a value that every later read or write below it has to
+// wade through.
+TYPED_TEST(DbProtocolTest, StoredValuesAreCappedInMembers) {
+    std::string body = "{";
+    int keys = 0;
+    for (int i = 0; body.size() < 250 * 1024; ++i, ++keys) {
+        std::string key;
+        for (int n = i; n >= 0; n = n / 26 - 1)
+            key.insert(key.begin(), static_cast<char>('a' + n % 26));
+        body += (i ? ",\"" : "\"") + key + "\":1";
+    }
+    body += "}";
+    ASSERT_GT(keys, 30000);
+    auto res = this->Put("/Leaderboard.json", body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(this->GetJson("/Leaderboard.json"), nullptr);
+
+    Json full = Json::object();
+    for (std::size_t i = 0; i < JsonStore::kMaxRowMembers; ++i) full[Numbered("m", i)] = i;
+    ASSERT_EQ(this->Put("/Misc.json", full.dump())->status, 200);
+    EXPECT_EQ(this->GetJson("/Misc/m7.json"), 7);
+    // A full value takes changes to its members, not more of them.
+    EXPECT_EQ(this->Put("/Misc/m7.json", "70")->status, 200);
+    EXPECT_EQ(this->Put("/Misc/more.json", "1")->status, 400);
+    EXPECT_EQ(this->Put("/Misc/m8.json", R"({"deeper":1})")->status, 400);
+    EXPECT_EQ(this->GetJson("/Misc/m7.json"), 70);
+    EXPECT_EQ(this->GetJson("/Misc.json").size(), JsonStore::kMaxRowMembers);
+}
+
+// An answer too big to send is refused before it is assembled; its parts are still served.
+TYPED_TEST(DbProtocolTest, AnswersPastTheSizeLimitAreRefused) {
+    DbServerOptions options = TestOptions();
+    options.maxAnswerBytes = 8 * 1024;
+    RunningServer small(*this->store, options);
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = Numbered("p", static_cast<std::size_t>(i));
+        ASSERT_EQ(small.Client()
+                      .Put(("/Users/" + name + "-Data-1.json").c_str(), UserRecord(name).dump(),
+                           "application/json")
+                      ->status,
+                  200);
+    }
+    for (const char* whole : {"/Users.json", "/.json"}) {
+        auto res = small.Client().Get(whole);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 413) << whole;
+        EXPECT_NE(Json::parse(res->body)["error"].get<std::string>().find("larger than"),
+                  std::string::npos);
+    }
+    auto one = small.Client().Get("/Users/p3-Data-1.json");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 200);
+    EXPECT_EQ(one->body, UserRecord("p3").dump());
+    // Under the limit, the same parent is served whole.
+    EXPECT_EQ(this->GetJson("/Users.json").size(), 40u);
+}
+
 struct Refusal {
     const char* what;
     const char* method;
@@ -149,6 +213,7 @@ std::vector<Refusal> Refusals() {
         if (k != "userName") reordered[k] = v;
     reordered["userName"] = "r";
     std::string deep = std::string(33, '[') + std::string(33, ']');
+    const std::string otherName = UserRecord("someone else").dump();
     return {
         {"POST", "POST", "/Misc/a.json", "1", 405},
         {"DELETE", "DELETE", "/Misc/a.json", "", 405},
@@ -190,6 +255,10 @@ std::vector<Refusal> Refusals() {
         {"record text too long", "PUT", "/Users/r-Data-1.json", longText.dump(), 400},
         {"record int too big", "PUT", "/Users/r-Data-1.json", tooBig.dump(), 400},
         {"record name", "PUT", "/Users/r-Data-x.json", record, 400},
+        {"userName not the path's nickname", "PUT", "/Users/r-Data-1.json", otherName, 400},
+        {"C1 control in path", "PUT", "/Misc/a%C2%85.json", "1", 400},
+        {"bidi override in path", "GET", "/Misc/%E2%80%AEa.json", "", 400},
+        {"bidi override in key", "PUT", "/Misc/a.json", "{\"\\u202eb\":1}", 400},
         {"inside a record", "PUT", "/Users/r-Data-1/userName.json", "\"x\"", 400},
         {"leaderboard not a record", "PUT", "/Leaderboard/1.json", R"({"a":1})", 400},
         {"leaderboard parent", "PUT", "/Leaderboard.json", R"({"1":{"a":1}})", 400},

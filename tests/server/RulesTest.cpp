@@ -4,6 +4,7 @@
 #include <string>
 
 #include "JsonBody.h"
+#include "NicknameSkeleton.h"
 #include "PathRules.h"
 #include "RateLimiter.h"
 #include "RequestLog.h"
@@ -37,6 +38,61 @@ TEST(DbPathRules, Utf8CheckRefusesOverlongsSurrogatesAndTruncation) {
          {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\x80", "\xFF"})
         EXPECT_FALSE(PathRules::IsUtf8(bad)) << bad;
     EXPECT_EQ(PathRules::CodePoints("a\xC3\xA9\xF0\x9F\x98\x80"), 3u);
+}
+
+TEST(DbPathRules, ControlAndDirectionCharactersAreRefusedAnywhere) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"C0", "a\x01b", true},
+        {"DEL", "a\x7F", true},
+        {"C1 next line", "a\xC2\x85", true},
+        {"C1 first", "\xC2\x80x", true},
+        {"right-to-left override", "\xE2\x80\xAEnna", true},
+        {"left-to-right mark", "ann\xE2\x80\x8E", true},
+        {"first strong isolate",
+         "\xE2\x81\xA8"
+         "ann",
+         true},
+        {"Arabic letter mark", "ann\xD8\x9C", true},
+        {"no-break space", "ann\xC2\xA0", false},
+        {"zero-width space", "an\xE2\x80\x8Bn", false},
+        {"accented letter", "Jos\xC3\xA9", false},
+        {"emoji", "\xF0\x9F\x98\x80", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!PathRules::CheckName(c.name).empty(), c.refused) << c.what;
+}
+
+TEST(DbNicknameSkeleton, LookAlikesShareOneSkeleton) {
+    const std::string ann = NicknameSkeleton::Of("ann");
+    EXPECT_EQ(ann, "ann");
+    const char* lookAlikes[] = {
+        "Ann",
+        "ANN",
+        "\xD0\xB0nn",                            // Cyrillic a
+        "ann\xE2\x80\x8B",                       // zero-width space
+        "a\xE2\x80\x8Dnn",                       // zero-width joiner
+        "ann ",                                  // trailing space
+        "  ann",                                 // leading spaces
+        "ann\xC2\xA0",                           // no-break space
+        "\xEF\xBD\x81\xEF\xBD\x8E\xEF\xBD\x8E",  // fullwidth
+        "\xE2\x80\xAE"
+        "ann",  // right-to-left override
+    };
+    for (const char* name : lookAlikes) EXPECT_EQ(NicknameSkeleton::Of(name), ann) << name;
+    // NFC and NFD spellings of one name.
+    EXPECT_EQ(NicknameSkeleton::Of("Jos\xC3\xA9"), NicknameSkeleton::Of("Jose\xCC\x81"));
+    for (const char* other : {"anna", "bnn", "an n", "Jose"})
+        EXPECT_NE(NicknameSkeleton::Of(other), ann) << other;
+    EXPECT_NE(NicknameSkeleton::Of("Jose"), NicknameSkeleton::Of("Jos\xC3\xA9"));
+    // Spaces only stay a nickname of their own.
+    EXPECT_EQ(NicknameSkeleton::Of("   "), "   ");
+    EXPECT_NE(NicknameSkeleton::Of("  "), NicknameSkeleton::Of("   "));
+    EXPECT_EQ(NicknameSkeleton::Of(""), "");
 }
 
 TEST(DbJsonBody, NormalisingDropsWhatIsNothing) {

@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -8,7 +13,10 @@
 
 #include "ChildProcess.h"
 #include "DbTestSupport.h"
+#include "OwnershipGuard.h"
 #include "SqliteStore.h"
+
+#include <sqlite3.h>
 
 namespace qv::db::test {
 namespace {
@@ -93,6 +101,90 @@ TEST_F(DbServingTest, ServesHttpsWithTheGivenCertificate) {
     httplib::SSLClient untrusting("127.0.0.1", server.Port());
     untrusting.enable_server_certificate_verification(true);
     EXPECT_FALSE(untrusting.Get("/Users.json"));
+}
+
+// Whether a TLS client limited to these suites (and at most this version) gets through, and
+// whether a renegotiation it then asks for is taken.
+struct TlsOutcome {
+    bool connected = false;
+    bool renegotiated = false;
+};
+
+TlsOutcome TryTls(int port, int maxVersion, const char* ciphers) {
+    TlsOutcome out;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_security_level(ctx, 0);  // let the client offer even the weak suites
+    SSL_CTX_set_min_proto_version(ctx, TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(ctx, maxVersion);
+    if (ciphers) SSL_CTX_set_cipher_list(ctx, ciphers);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        out.connected = SSL_connect(ssl) == 1;
+        if (out.connected && SSL_version(ssl) == TLS1_2_VERSION) {
+            const std::string get = "GET /Misc.json HTTP/1.1\r\nHost: x\r\n\r\n";
+            char answer[4096];
+            SSL_write(ssl, get.data(), static_cast<int>(get.size()));
+            SSL_read(ssl, answer, sizeof answer);
+            out.renegotiated = SSL_renegotiate(ssl) == 1 && SSL_do_handshake(ssl) == 1 &&
+                               SSL_write(ssl, get.data(), static_cast<int>(get.size())) > 0 &&
+                               SSL_read(ssl, answer, sizeof answer) > 0;
+        }
+        SSL_free(ssl);
+    }
+    close(fd);
+    SSL_CTX_free(ctx);
+    return out;
+}
+
+// TLS 1.2 only with forward secrecy and authenticated encryption, or TLS 1.3; no client
+// renegotiation. An RSA certificate, since static RSA needs one to be offered at all.
+TEST_F(DbServingTest, TlsOffersOnlyForwardSecretAeadSuitesAndNoRenegotiation) {
+    const std::string cert = folder.Path() + "/rsa-cert.pem";
+    const std::string key = folder.Path() + "/rsa-key.pem";
+    std::string error;
+    testing::ChildProcess::Options quiet;
+    quiet.outputFile = folder.Path() + "/openssl.log";
+    ASSERT_EQ(testing::ChildProcess::Run(
+                  {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                   key, "-out", cert, "-days", "1", "-subj", "/CN=localhost"},
+                  quiet, error),
+              0)
+        << error;
+    DbServerOptions options = TestOptions();
+    options.certFile = cert;
+    options.keyFile = key;
+    RunningServer server(*store, options);
+
+    struct Case {
+        const char* what;
+        int maxVersion;
+        const char* ciphers;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"TLS 1.3", TLS1_3_VERSION, nullptr, true},
+        {"ECDHE AES-GCM", TLS1_2_VERSION, "ECDHE-RSA-AES128-GCM-SHA256", true},
+        {"ECDHE ChaCha20", TLS1_2_VERSION, "ECDHE-RSA-CHACHA20-POLY1305", true},
+        {"static RSA AES-GCM", TLS1_2_VERSION, "AES128-GCM-SHA256:AES256-GCM-SHA384", false},
+        {"static RSA CBC-SHA1", TLS1_2_VERSION, "AES128-SHA:AES256-SHA", false},
+        {"ECDHE CBC-SHA1", TLS1_2_VERSION, "ECDHE-RSA-AES128-SHA:ECDHE-RSA-AES256-SHA", false},
+        {"ECDHE CBC-SHA256", TLS1_2_VERSION, "ECDHE-RSA-AES128-SHA256", false},
+        {"TLS 1.1", TLS1_1_VERSION, "ALL", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TlsOutcome got = TryTls(server.Port(), c.maxVersion, c.ciphers);
+        EXPECT_EQ(got.connected, c.connects);
+        EXPECT_FALSE(got.renegotiated);
+    }
 }
 
 TEST_F(DbServingTest, PlainHttpOnlyOnLoopback) {
@@ -186,6 +278,53 @@ TEST_F(DbServingTest, LogsOneLinePerRequestWithoutBodiesOrSecrets) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2);
     for (const char* hidden : {"0123456789abcdef", "tok3n", "Turkey"})
         EXPECT_EQ(all.find(hidden), std::string::npos) << hidden;
+}
+
+// A file from before claims were keyed by skeleton: "Ann" and "ann" were claimed by two
+// installs. Each keeps its own nickname, and look-alikes of either are refused to a third.
+TEST(DbOwnerMigration, OldClaimsKeepTheirNicknamesAndCoverTheirLookAlikes) {
+    TempFolder folder;
+    const std::string file = folder.Path() + "/old.sqlite";
+    const std::string first = std::string(32, 'a'), second = std::string(32, 'b'),
+                      third = std::string(32, 'c');
+    const OwnershipGuard guard;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL;"
+                               "CREATE TABLE nodes (path TEXT PRIMARY KEY, value TEXT NOT NULL) "
+                               "WITHOUT ROWID;"
+                               "CREATE TABLE owners (nickname TEXT PRIMARY KEY, salt TEXT NOT "
+                               "NULL, digest TEXT NOT NULL) WITHOUT ROWID;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (const auto& [name, secret] : {std::pair{"Ann", first}, std::pair{"ann", second}}) {
+            const OwnerHash hash = guard.Seal(secret);
+            const std::string sql = "INSERT INTO owners VALUES ('" + std::string(name) + "','" +
+                                    hash.salt + "','" + hash.digest + "')";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const std::string record = UserRecord("Ann").dump();
+        const std::string sql = "INSERT INTO nodes VALUES ('Users/Ann-Data-1','" + record + "')";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteStore store(file);
+    RunningServer server(store, TestOptions());
+    auto put = [&](const std::string& name, const std::string& secret) {
+        auto res = server.Client().Put(("/Users/" + name + "-Data-2.json").c_str(),
+                                       {{"X-Quorvane-Install", secret}}, UserRecord(name).dump(),
+                                       "application/json");
+        return res ? res->status : -1;
+    };
+    // What was stored is served as it was.
+    EXPECT_EQ(server.Client().Get("/Users/Ann-Data-1.json")->body, UserRecord("Ann").dump());
+    EXPECT_EQ(put("Ann", first), 200);
+    EXPECT_EQ(put("ann", second), 200);
+    EXPECT_EQ(put("Ann", second), 403);
+    EXPECT_EQ(put("ANN", third), 403);
+    EXPECT_EQ(put("aNN", third), 403);
 }
 
 }  // namespace

@@ -96,11 +96,18 @@ const waitGame = async (p) => {
 };
 // Once the loading cover has faded, the offline gift's offer (a minute or more away since the
 // last launch) is declined, so the board is in view.
+// The offer comes 1.5 s of game time after the start, later on a slow machine, so the page
+// is watched for a while rather than looked at once.
 const settle = async (p) => {
-  await p.waitForTimeout(2000);
-  if ((await b.rect(p, 'OfflineGift'))?.active) {
-    await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
-    await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+  const until = Date.now() + 4000;
+  await p.waitForTimeout(1500);
+  while (Date.now() < until) {
+    if ((await b.rect(p, 'OfflineGift'))?.active) {
+      await (await b.touch(p)).tap(b.centre(await b.rect(p, 'OfflineGift/Card/Close')));
+      await b.until('the offer to close', async () => !(await b.rect(p, 'OfflineGift')).active);
+      return;
+    }
+    await p.waitForTimeout(200);
   }
 };
 const siteFiles = readdirSync(site).filter((f) => statSync(`${site}/${f}`).isFile());
@@ -208,6 +215,29 @@ try {
   await b.until('the tutorial to end', async () => (await b.key(page, 'Tutorial')) === '1');
   await b.until('the skip control gone', async () => !(await b.rect(page, 'SkipTutorial'))?.active);
   say('tutorial skipped');
+  // The first touch has let the game's sound start, as browsers require.
+  await b.until('the audio context to run', async () =>
+    (await page.evaluate(() => window.qvAudio && window.qvAudio.ctx.state)) === 'running');
+  say(`audio context ${await page.evaluate(() => window.qvAudio.ctx.state)} after the first touch`);
+
+  // --- the settings behind the gear: music off is kept, and on again
+  step = 'settings';
+  const gear = await b.rect(page, 'Settings/Gear');
+  assert.ok(gear.w >= 44 && gear.h >= 44, `the gear is a finger's size: ${gear.w} x ${gear.h}`);
+  await t.tap(b.centre(gear));
+  await b.until('the settings panel', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === true);
+  await page.waitForTimeout(1500);  // the game has just loaded again: its cover fades first
+  await shot('01b-settings');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
+  await b.until('music off', async () => (await b.key(page, 'MusicOff')) === '1');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicOn), false, 'the page has muted the music');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicSource === null), true, 'the loop is stopped');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
+  await b.until('music on', async () => (await b.key(page, 'MusicOff')) === '0');
+  assert.equal(await page.evaluate(() => window.qvAudio.musicSource !== null), true, 'the loop plays again');
+  await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Done')));
+  await b.until('the panel closed', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === false);
+  say('settings: music switched off and on again');
 
   // --- a gift box falls, is opened with a tap
   step = 'gift box';

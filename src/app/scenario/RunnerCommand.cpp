@@ -93,6 +93,14 @@ scene.
                                      restart), in order, paths as sent, bodies as JSON
   {"expectLog": TEXT}                check that a log line containing TEXT was written since
                                      the previous expectLog (or the start of the scenario)
+  {"dump": "sounds"}                 print {"sounds": [{"name", "pitch"}, ...], "music":
+                                     "playing"|"stopped"}: each sound started since the last
+                                     dump of sounds or expectSounds
+  {"expectSounds": [NAME, ...]}      check that each NAME was started (as often as listed)
+                                     since the last dump of sounds or expectSounds; [] checks
+                                     that none was
+  {"expectSounds": {NAME: N|[LEAST, MOST]}}  the same, counting each NAME
+  {"expectMusic": "playing"|"stopped"}  whether the music is heard now
 Fields are read by the names the components give them. A field holding a text label or an
 input field reads as its text, an image as {"picture": NAME, "enabled": BOOL}, a scene object
 as {"name": NAME, "active": BOOL} (active: shown in the scene), a component as the object it

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -180,8 +181,32 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "expectLog wants the text a log line contains, got " + DumpLine(a);
     }
     if (name == "dump") {
-        if (a == "store" || a == "scene" || a == "db" || a == "requests") return "";
-        return "dump wants \"store\", \"scene\", \"db\" or \"requests\", got " + DumpLine(a);
+        if (a == "store" || a == "scene" || a == "db" || a == "requests" || a == "sounds")
+            return "";
+        return "dump wants \"store\", \"scene\", \"db\", \"requests\" or \"sounds\", got " +
+               DumpLine(a);
+    }
+    if (name == "expectSounds") {
+        const std::string want =
+            "expectSounds wants a list of sound names or an object of names and counts (a "
+            "count or [least, most]), got ";
+        if (a.is_array()) {
+            for (const auto& n : a)
+                if (!n.is_string() || n.get<std::string>().empty()) return want + DumpLine(a);
+            return "";
+        }
+        if (!a.is_object() || a.empty()) return want + DumpLine(a);
+        for (const auto& [n, c] : a.items()) {
+            const bool one = AsInt64(c) && *AsInt64(c) >= 0;
+            const bool range = c.is_array() && c.size() == 2 && AsInt64(c[0]) && AsInt64(c[1]) &&
+                               *AsInt64(c[0]) >= 0 && *AsInt64(c[0]) <= *AsInt64(c[1]);
+            if (n.empty() || !(one || range)) return want + DumpLine(a);
+        }
+        return "";
+    }
+    if (name == "expectMusic") {
+        if (a == "playing" || a == "stopped") return "";
+        return "expectMusic wants \"playing\" or \"stopped\", got " + DumpLine(a);
     }
     if (name == "db") {
         if (!a.is_object())
@@ -398,6 +423,14 @@ class Play {
         if (s.name == "db") return SeedDb(a);
         if (s.name == "type") return Type(a);
         if (s.name == "expectLog") return ExpectLog(a.get<std::string>());
+        if (s.name == "expectSounds") return ExpectSounds(a);
+        if (s.name == "expectMusic") {
+            const std::string now = backend_->audio.musicPlaying() ? "playing" : "stopped";
+            if (a == now) return ScenarioRunner::kPassed;
+            err_ << Where() << "expected the music " << a.get<std::string>() << ", it is " << now
+                 << "\n";
+            return ScenarioRunner::kFailed;
+        }
         return Bad("unknown step " + Quote(s.name));
     }
 
@@ -607,6 +640,48 @@ class Play {
         return ScenarioRunner::kPassed;
     }
 
+    // The sounds started since the last dump of them or the last expectSounds, oldest first.
+    std::vector<std::string> SoundsSinceMark() {
+        const auto& all = backend_->audio.started;
+        std::vector<std::string> names;
+        for (std::size_t i = std::min(soundsMark_, all.size()); i < all.size(); ++i)
+            names.push_back(all[i].name);
+        soundsMark_ = all.size();
+        return names;
+    }
+
+    int ExpectSounds(const Json& want) {
+        const std::vector<std::string> heard = SoundsSinceMark();
+        const auto count = [&heard](const std::string& n) {
+            return static_cast<std::int64_t>(std::count(heard.begin(), heard.end(), n));
+        };
+        std::string wrong;
+        if (want.is_array() && want.empty()) {
+            if (!heard.empty()) wrong = "no sound";
+        } else if (want.is_array()) {
+            for (const auto& n : want) {
+                const std::string name = n.get<std::string>();
+                const auto needed = std::count(want.begin(), want.end(), n);
+                if (count(name) < needed) wrong = std::to_string(needed) + " x " + Quote(name);
+            }
+        } else {
+            for (const auto& [name, c] : want.items()) {
+                const std::int64_t least = c.is_array() ? *AsInt64(c[0]) : *AsInt64(c);
+                const std::int64_t most = c.is_array() ? *AsInt64(c[1]) : *AsInt64(c);
+                const std::int64_t n = count(name);
+                if (n < least || n > most)
+                    wrong = Quote(name) + " " + DumpLine(c) + " times (it was " +
+                            std::to_string(n) + ")";
+            }
+        }
+        if (wrong.empty()) return ScenarioRunner::kPassed;
+        Json list = Json::array();
+        for (const std::string& n : heard) list.push_back(n);
+        err_ << Where() << "expected " << wrong
+             << " since the last sound check; started: " << DumpLine(list) << "\n";
+        return ScenarioRunner::kFailed;
+    }
+
     int SeedDb(const Json& paths) {
         for (const auto& [path, value] : paths.items())
             if (!backend_->rest.Seed(path, DumpLine(value)))
@@ -629,7 +704,15 @@ class Play {
 
     int Dump(const std::string& what) {
         Json line = Json::object();
-        if (what == "db") {
+        if (what == "sounds") {
+            const auto& all = backend_->audio.started;
+            Json list = Json::array();
+            for (std::size_t i = std::min(soundsMark_, all.size()); i < all.size(); ++i)
+                list.push_back({{"name", all[i].name}, {"pitch", all[i].pitch}});
+            soundsMark_ = all.size();
+            line["sounds"] = std::move(list);
+            line["music"] = backend_->audio.musicPlaying() ? "playing" : "stopped";
+        } else if (what == "db") {
             line["db"] = Json::parse(backend_->rest.Dump());
         } else if (what == "requests") {
             Json list = Json::array();
@@ -673,6 +756,8 @@ class Play {
     // Where the previous expectLog left the log, and its line in the scenario (0: none yet).
     std::uint64_t logMark_ = 0;
     int logMarkLine_ = 0;
+    // How many of the recorded sounds the last dump or expectSounds has seen.
+    std::size_t soundsMark_ = 0;
 };
 
 }  // namespace

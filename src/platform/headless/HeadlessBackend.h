@@ -7,6 +7,7 @@
 #include "platform/headless/FakeAdService.h"
 #include "platform/headless/FakeRestClient.h"
 #include "platform/headless/FakeShareSheet.h"
+#include "platform/headless/RecordingAudioService.h"
 
 namespace qv {
 
@@ -33,6 +34,7 @@ class HeadlessBackend final : public ScreenCapture {
     FakeAdService ads;
     FakeRestClient rest;
     FakeShareSheet share;
+    RecordingAudioService audio;
     bool captureFails = false;
 
   private:

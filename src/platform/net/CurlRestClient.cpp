@@ -58,6 +58,20 @@ bool LoopbackHost(std::string_view host) {
     return dots == 3;
 }
 
+// What every transfer keeps to, a request or a bare connection: plain http or https only,
+// certificates checked, no signals, and bounded waits.
+void SetCommonOptions(CURL* e, const std::string& url, void* transfer, long connectMs,
+                      long totalMs) {
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalMs);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, transfer);
+}
+
 }  // namespace
 
 bool CurlRestClient::AllowedUrl(std::string_view url) {
@@ -134,17 +148,10 @@ void CurlRestClient::Probe() {
     t->easy = curl_easy_init();
     if (!t->easy) return;
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetCommonOptions(e, url, t.get(), connectTimeoutMs, connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_CONNECT_ONLY, 1L);
     // Closed once made: a connection with no request on it would keep a server waiting.
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (curl_multi_add_handle(multi, e) != CURLM_OK) return;
     open_.push_back(std::move(t));
 }
@@ -163,18 +170,11 @@ void CurlRestClient::Start(const char* method, const std::string& path, const st
     t->easy = curl_easy_init();
     if (!t->easy) return Fail(std::move(t->done));
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetCommonOptions(e, url, t.get(), connectTimeoutMs, totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxAnswerBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     t->headers = curl_slist_append(t->headers, "Accept: application/json");
     // No "100 continue" round trip before a small body.
     t->headers = curl_slist_append(t->headers, "Expect:");

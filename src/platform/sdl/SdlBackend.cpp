@@ -65,12 +65,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     b->RefreshOutputSize();
     b->share.tell = [raw = b.get()](const std::string& text) { raw->ShowMessage(text); };
     b->ads.SetNoFill(options.noAds);
+    if (options.noAudio)
+        b->audioError_ = "sound is off (--no-audio)";
+    else
+        b->audio.Open(b->audioError_);
+    b->audio.SetSuspended(b->paused_);
     SDL_StopTextInput();  // on until a field asks for it
     return b;
 }
 
 SdlBackend::~SdlBackend() {
     renderer_.reset();  // its textures and fonts go before the renderer and SDL_ttf
+    audio.Close();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     if (TTF_WasInit()) TTF_Quit();
@@ -78,7 +84,7 @@ SdlBackend::~SdlBackend() {
 }
 
 BackendServices SdlBackend::services() {
-    return {&ads, &rest, &share, this};
+    return {&ads, &rest, &share, this, &audio};
 }
 
 void SdlBackend::Attach(GameHost& host) {
@@ -92,6 +98,10 @@ void SdlBackend::Attach(GameHost& host) {
     share.log = &host.log();
     renderer_->SetLog(&host.log());
     if (!fontsOpen_) {
+        if (audio.open())
+            host.log().Write("Sound on the " + audio.driver() + " audio driver");
+        else
+            host.log().Write("No sound: " + audioError_);
         renderer_->OpenFonts(fonts_);
         fontsOpen_ = true;
     }
@@ -139,6 +149,7 @@ void SdlBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     redraw_ = true;
+    audio.SetSuspended(paused);
     if (paused) Cancel();
     if (!host_) return;
     host_->engine().SetDrawingPaused(paused);
@@ -221,7 +232,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             Cancel();  // the system has taken the touch
+            audio.SetSuspended(true);
             if (host_) host_->prefs().SaveNow();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            audio.SetSuspended(paused_);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

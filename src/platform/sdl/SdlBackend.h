@@ -12,6 +12,7 @@
 #include "platform/net/CurlRestClient.h"
 #include "platform/sdl/DesktopAdService.h"
 #include "platform/sdl/DesktopShareSheet.h"
+#include "platform/sdl/SdlAudioService.h"
 #include "platform/sdl/SdlRenderer.h"
 
 struct SDL_Renderer;
@@ -36,7 +37,8 @@ namespace qv {
 // Adverts are simulated (DesktopAdService): a shown advert covers the game, which keeps
 // running below it, and takes every touch until it is closed; a touch the game held when it
 // came up is cancelled. The profile database is reached over the network (CurlRestClient),
-// its install secret kept in the host's store.
+// its install secret kept in the host's store. Sound goes through one SDL audio device
+// (SdlAudioService), silent while the window is hidden or minimised.
 class SdlBackend final : public ScreenCapture {
   public:
     struct Options {
@@ -44,7 +46,8 @@ class SdlBackend final : public ScreenCapture {
         int height = 960;
         bool softwareRenderer = false;  // SDL_RENDER_DRIVER=software does the same
         bool vsync = true;
-        bool noAds = false;  // every advert load fails, as with no fill
+        bool noAds = false;    // every advert load fails, as with no fill
+        bool noAudio = false;  // no audio device is opened: the game is silent
         std::string title = "Quorvane";
         SdlRenderer::FontPaths fonts = SdlRenderer::DefaultFontPaths();
     };
@@ -98,6 +101,7 @@ class SdlBackend final : public ScreenCapture {
     DesktopAdService ads;
     CurlRestClient rest;
     DesktopShareSheet share;
+    SdlAudioService audio;
 
   private:
     enum class Finger { None, Mouse, Touch };
@@ -149,6 +153,7 @@ class SdlBackend final : public ScreenCapture {
     bool textInput_ = false;
     std::string message_;
     std::uint64_t messageUntil_ = 0;  // SDL ticks
+    std::string audioError_;          // why there is no sound, for the log
 };
 
 }  // namespace qv

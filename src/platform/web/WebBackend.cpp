@@ -46,7 +46,7 @@ WebBackend::~WebBackend() {
 }
 
 BackendServices WebBackend::services() {
-    return {&ads, &rest, &share, this};
+    return {&ads, &rest, &share, this, &audio};
 }
 
 void WebBackend::Attach(GameHost& host) {
@@ -78,6 +78,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             // The tab may never come back: the system has taken the touch, and the game is saved.
             hidden_ = true;
             ads.SetPaused(true, NowSeconds());
+            audio.SetSuspended(true);
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
@@ -87,6 +88,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
         case Lifecycle::Visible:
             hidden_ = false;
             ads.SetPaused(false, NowSeconds());
+            audio.SetSuspended(false);
             if (host_) host_->engine().SetDrawingPaused(false);
             break;
         case Lifecycle::Online:

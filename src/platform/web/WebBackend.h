@@ -12,6 +12,7 @@
 #include "platform/present/Overlays.h"
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
+#include "platform/web/WebAudioService.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
 #include "platform/web/WebTextInput.h"
@@ -65,6 +66,7 @@ class WebBackend final : public ScreenCapture {
     WebRestClient rest;
     WebShareSheet share;
     WebTextInput text;
+    WebAudioService audio;
 
   private:
     struct PointerEvent {

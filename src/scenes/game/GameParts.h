@@ -19,6 +19,7 @@ class MoneySystem;
 class Run;
 class ShopController;
 class Shop;
+class SoundSettings;
 }  // namespace qv
 
 namespace qv::game {
@@ -54,6 +55,7 @@ struct GameParts {
     RewardedVideoAir* rewardedVideoAir = nullptr;
     ReklamGiftReward* giftReward = nullptr;
     ReklamInterstitialVideo2* fullScreen = nullptr;
+    SoundSettings* settings = nullptr;  // the gear's panel
 };
 
 }  // namespace qv::game

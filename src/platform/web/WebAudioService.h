@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/AudioService.h"
+
+namespace qv {
+
+// The browser's sound through Web Audio (quorvane_audio.js): the sounds are made here and
+// handed to the page as audio buffers; the page plays them, loops the music and ducks it. The
+// context runs from the first touch on, and is suspended while the page is hidden.
+class WebAudioService final : public AudioService {
+  public:
+    static constexpr int kRate = 22050;
+
+    WebAudioService();
+    bool available() const { return available_; }
+
+  protected:
+    void OnLoad(const SoundBook& book) override;
+    void OnPlay(std::size_t sound, float pitch) override;
+    void OnSwitches() override;
+    void OnAdvance() override;
+
+  private:
+    bool available_ = false;
+    std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
+};
+
+}  // namespace qv

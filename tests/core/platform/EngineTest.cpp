@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/TriggerZone.h"
+
+namespace qv {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every phase it receives into a shared journal.
+class Probe : public Component {
+    QV_COMPONENT(Probe)
+  public:
+    Probe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
+    void OnCreate() override { j_.push_back(id_ + ".create"); }
+    void OnStart() override { j_.push_back(id_ + ".start"); }
+    void OnEnable() override { j_.push_back(id_ + ".enable"); }
+    void OnDisable() override { j_.push_back(id_ + ".disable"); }
+    void Update(float) override {
+        j_.push_back(id_ + ".update");
+        if (onUpdate) onUpdate();
+    }
+    void FixedUpdate(float) override { j_.push_back(id_ + ".fixed"); }
+    void OnTriggerEnter(GameObject& other) override { j_.push_back(id_ + ".enter:" + other.tag()); }
+    std::function<void()> onUpdate;
+
+    unsigned PointerEvents() const override { return pointerMask; }
+    unsigned pointerMask = 0;
+    void OnPointerDown(const PointerEventData&) override { Note("down"); }
+    void OnPointerUp(const PointerEventData&) override { Note("up"); }
+    void OnPointerEnter(const PointerEventData&) override { Note("penter"); }
+    void OnPointerExit(const PointerEventData&) override { Note("pexit"); }
+    void OnDrag(const PointerEventData&) override { Note("drag"); }
+    void OnEndDrag(const PointerEventData&) override { Note("enddrag"); }
+    void OnPointerClick(const PointerEventData&) override { Note("click"); }
+
+  private:
+    void Note(const char* what) {
+        j_.push_back(id_ + "." + what + (engine().primaryHeld() ? "(held)" : ""));
+    }
+    Journal& j_;
+    std::string id_;
+};
+
+struct EngineFixture : ::testing::Test {
+    Log log;
+    Engine engine{Services{.log = &log}};
+    Journal j;
+
+    void Load(std::function<void(Scene&)> build) {
+        engine.RegisterScene(0, "test", std::move(build));
+        ASSERT_TRUE(engine.LoadScene("test"));
+        engine.Frame(0.0f);
+    }
+    std::vector<std::string> Take() { return std::exchange(j, {}); }
+    GameObject* Box(Scene& s, const char* name, Rect r, GameObject* parent = nullptr) {
+        GameObject* o = s.CreateObject(name, parent);
+        o->rect.anchor = {0, 0};
+        o->rect.pivot = {0, 0};
+        o->rect.position = {r.x, r.y};
+        o->rect.size = {r.w, r.h};
+        return o;
+    }
+};
+
+TEST_F(EngineFixture, SceneLoadCreatesInCreationOrderThenStartsBeforeFirstFrame) {
+    engine.RegisterScene(0, "test", [&](Scene& s) {
+        s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+        j.push_back("built");
+    });
+    engine.LoadScene("test");
+    engine.Frame(0.01f);  // below one fixed step
+    EXPECT_EQ(Take(), (Journal{"built", "a.create", "a.enable", "b.create", "b.enable", "a.start",
+                               "b.start", "a.update", "b.update"}));
+    EXPECT_EQ(engine.loadedSceneName(), "test");
+}
+
+TEST_F(EngineFixture, ObjectMadeFromTemplateAtRunTimeIsCreatedAtOnceAndStartedBeforeItsFirstFrame) {
+    Probe* a = nullptr;
+    const Template* t = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        t = s.AddTemplate("thing", [&](GameObject& root) { root.AddComponent<Probe>(j, "t"); });
+    });
+    Take();
+    bool made = false;
+    a->onUpdate = [&] {
+        if (made) return;
+        made = true;
+        engine.scene()->Instantiate(*t);
+        j.push_back("instantiated");
+    };
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"a.update", "t.create", "t.enable", "instantiated"}));
+    engine.Frame(0.001f);
+    EXPECT_EQ(Take(), (Journal{"t.start", "a.update", "t.update"}));
+}
+
+TEST_F(EngineFixture, FixedStepsComeFromAnAccumulatorWithACap) {
+    Load([&](Scene& s) { s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    Take();
+    engine.Frame(0.05f);  // two fixed steps, 0.01 left over
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"), 2);
+    engine.Frame(0.01f);  // 0.02 now
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"), 1);
+    engine.Frame(10.0f);  // a stall: capped
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.fixed"),
+              Engine::kMaxFixedStepsPerFrame);
+}
+
+TEST_F(EngineFixture, RemovedObjectStaysUntilTheEndOfTheFrameButGetsNoMorePhases) {
+    GameObject* b = nullptr;
+    Probe* a = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        b = s.CreateObject("b");
+        b->AddComponent<Probe>(j, "b");
+        b->SetTag("Doomed");
+    });
+    Take();
+    bool seenDuringFrame = false;
+    a->onUpdate = [&] {
+        if (!b) return;
+        b->Destroy();
+        seenDuringFrame =
+            engine.scene()->Find("b") == nullptr && engine.scene()->roots().size() == 2;
+        b = nullptr;
+    };
+    engine.Frame(0.01f);
+    EXPECT_TRUE(seenDuringFrame);  // not findable, but still in the tree
+    EXPECT_EQ(Take(), (Journal{"a.update", "b.disable"}));
+    EXPECT_EQ(engine.scene()->roots().size(), 1u);
+}
+
+TEST_F(EngineFixture, InactiveParentSilencesChildrenAndShowingCallsOnEnable) {
+    GameObject* panel = nullptr;
+    Load([&](Scene& s) {
+        panel = s.CreateObject("panel");
+        panel->SetActive(false);
+        s.CreateObject("child", panel)->AddComponent<Probe>(j, "c");
+    });
+    engine.Frame(0.05f);
+    EXPECT_TRUE(Take().empty());  // never created while hidden
+    panel->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"c.create", "c.enable"}));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"c.start", "c.update"}));
+    panel->SetActive(false);
+    panel->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"c.disable", "c.enable"}));
+}
+
+// A sequence: waits 2.5 s, notes, waits for the end of the frame, notes.
+Task Waiter(Journal& j, Engine& e) {
+    j.push_back("begin");
+    co_await Seconds(2.5f);
+    j.push_back("woke@" + std::to_string(e.frameCount()));
+    co_await EndOfFrame();
+    j.push_back("eof");
+}
+
+TEST_F(EngineFixture, SequenceWaitingResumesInTheRightFrameAndDiesWithItsObject) {
+    Probe* a = nullptr;
+    Probe* b = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        b = s.CreateObject("b")->AddComponent<Probe>(j, "b");
+    });
+    const std::uint64_t startFrame = engine.frameCount();
+    Take();
+    a->StartCoroutine(Waiter(j, engine));
+    b->StartCoroutine(Waiter(j, engine));
+    // 0.1 s frames: 2.5 s have passed after 25 frames.
+    for (int i = 0; i < 24; ++i) engine.Frame(0.1f);
+    b->gameObject().Destroy();
+    engine.Frame(0.1f);
+    Journal seen;
+    for (auto& l : Take())
+        if (l.rfind("a.", 0) != 0 && l.rfind("b.", 0) != 0) seen.push_back(l);
+    EXPECT_EQ(seen, (Journal{"begin", "begin", "woke@" + std::to_string(startFrame + 25), "eof"}));
+    engine.Frame(0.1f);  // b's sequence is gone with b, nothing resumes
+}
+
+TEST_F(EngineFixture, HiddenObjectsCostNoPhaseAndKeepTheirPlaceInTheOrderWhenShownAgain) {
+    GameObject* a = nullptr;
+    Load([&](Scene& s) {
+        a = s.CreateObject("a");
+        a->AddComponent<Probe>(j, "a");
+        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+    });
+    EXPECT_EQ(engine.scene()->live().size(), 2u);
+    a->SetActive(false);
+    EXPECT_EQ(engine.scene()->live().size(), 1u);
+    a->SetActive(true);
+    Take();
+    engine.Frame(0.001f);
+    EXPECT_EQ(Take(), (Journal{"a.update", "b.update"}));
+}
+
+TEST_F(EngineFixture, InvokeAndInvokeRepeating) {
+    Probe* a = nullptr;
+    Load([&](Scene& s) { a = s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    int once = 0, many = 0;
+    a->Invoke([&] { ++once; }, 0.3f);
+    a->InvokeRepeating([&] { ++many; }, 0.1f, 0.2f);
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);  // t = 1.0 s
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(many, 5);  // 0.1, 0.3, 0.5, 0.7, 0.9
+}
+
+TEST_F(EngineFixture, TouchPressMoveAndReleaseFollowTouchRules) {
+    Load([&](Scene& s) {
+        auto* a = Box(s, "A", {0, 0, 100, 100});
+        a->AddComponent<Image>();
+        a->AddComponent<Probe>(j, "A")->pointerMask = ~0u;
+        auto* b = Box(s, "B", {200, 0, 100, 100});
+        b->AddComponent<Image>();
+        b->AddComponent<Probe>(j, "B")->pointerMask = kPointerEnter | kPointerExit | kPointerDown;
+    });
+    Take();
+    auto pointer = [&] {
+        Journal out;
+        for (auto& l : Take())
+            if (l.find(".update") == std::string::npos && l.find(".fixed") == std::string::npos)
+                out.push_back(l);
+        return out;
+    };
+    engine.PointerPress({50, 50});
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.penter(held)", "A.down(held)"}));
+    engine.PointerMove({250, 50});
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.pexit(held)", "B.penter(held)", "A.drag(held)"}));
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    // Up to the pressed object, no click (released elsewhere), end of drag, then the exit.
+    EXPECT_EQ(pointer(), (Journal{"A.up", "A.enddrag", "B.pexit"}));
+
+    engine.PointerPress({50, 50});
+    engine.PointerMove({53, 52});  // below the drag threshold
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    EXPECT_EQ(pointer(), (Journal{"A.penter(held)", "A.down(held)", "A.up", "A.click", "A.pexit"}));
+}
+
+// A drag handler that may take the touch over from the press below it (a scroll view).
+class Claimer : public Probe {
+    QV_COMPONENT(Claimer)
+  public:
+    using Probe::Probe;
+    bool claims = false;
+    bool ClaimsDrag() const override { return claims; }
+};
+
+TEST_F(EngineFixture, DragOfAPressOnAChildGoesUpAndAClaimingAncestorCancelsTheClick) {
+    for (bool claims : {false, true}) {
+        SCOPED_TRACE(claims ? "claiming ancestor" : "plain ancestor");
+        engine.RegisterScene(claims ? 1 : 2, claims ? "claims" : "plain", [&](Scene& s) {
+            auto* row = Box(s, "Row", {0, 0, 300, 100});
+            auto* claimer = row->AddComponent<Claimer>(j, "Row");
+            claimer->pointerMask = kPointerDrag | kPointerEndDrag;
+            claimer->claims = claims;
+            auto* tile = Box(s, "Tile", {0, 0, 100, 100}, row);
+            tile->AddComponent<Image>();
+            tile->AddComponent<Probe>(j, "Tile")->pointerMask = kPointerDown | kPointerClick;
+        });
+        ASSERT_TRUE(engine.LoadScene(claims ? "claims" : "plain"));
+        engine.Frame(0.0f);
+        engine.PointerPress({50, 50});
+        engine.PointerMove({80, 50});  // past the threshold, still on the tile
+        engine.PointerMove({50, 50});
+        engine.PointerRelease();
+        engine.Frame(0.01f);
+        Journal pointer;
+        for (auto& l : Take())
+            if (l.find('.') != std::string::npos && l.find("update") == std::string::npos &&
+                l.find("fixed") == std::string::npos && l.find("create") == std::string::npos &&
+                l.find("start") == std::string::npos && l.find("enable") == std::string::npos)
+                pointer.push_back(l);
+        // The release order stays: click (unless claimed), then end of drag.
+        Journal expected{"Tile.down(held)", "Row.drag(held)", "Row.drag(held)"};
+        if (!claims) expected.push_back("Tile.click");
+        expected.push_back("Row.enddrag");
+        EXPECT_EQ(pointer, expected);
+
+        // Below the threshold a claiming ancestor leaves the tap alone.
+        engine.PointerPress({50, 50});
+        engine.PointerMove({55, 50});
+        engine.PointerRelease();
+        engine.Frame(0.01f);
+        const Journal tap = Take();
+        EXPECT_EQ(std::count(tap.begin(), tap.end(), "Tile.click"), 1);
+        EXPECT_EQ(std::count(tap.begin(), tap.end(), "Row.drag(held)"), 0);
+    }
+}
+
+TEST_F(EngineFixture, HandlerIsFoundByWalkingUpAndInactiveObjectsGetNoEvents) {
+    GameObject* child = nullptr;
+    Load([&](Scene& s) {
+        auto* parent = Box(s, "P", {0, 0, 100, 100});
+        parent->AddComponent<Probe>(j, "P")->pointerMask = kPointerDown | kPointerClick;
+        child = Box(s, "C", {0, 0, 100, 100}, parent);
+        child->AddComponent<Image>();
+    });
+    Take();
+    engine.PointerPress({10, 10});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.down(held)"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.click"), 1);
+    child->SetActive(false);
+    engine.PointerPress({10, 10});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "P.down(held)"), 0);
+}
+
+TEST_F(EngineFixture, TriggersReportEachNewOverlapOnceToBothObjects) {
+    GameObject* mover = nullptr;
+    Load([&](Scene& s) {
+        mover = Box(s, "mover", {0, 0, 10, 10});
+        mover->SetTag("Runner");
+        mover->AddComponent<TriggerZone>();
+        mover->AddComponent<Probe>(j, "m");
+        auto* gate = Box(s, "gate", {100, 0, 10, 10});
+        gate->SetTag("Finish");
+        gate->AddComponent<TriggerZone>();
+        gate->AddComponent<Probe>(j, "g");
+    });
+    auto enters = [&] {
+        Journal out;
+        for (auto& l : Take())
+            if (l.find(".enter:") != std::string::npos) out.push_back(l);
+        std::sort(out.begin(), out.end());  // the two objects' order is not promised
+        return out;
+    };
+    enters();
+    mover->rect.position = {95, 0};
+    engine.Frame(0.1f);  // five fixed steps while overlapping
+    EXPECT_EQ(enters(), (Journal{"g.enter:Runner", "m.enter:Finish"}));
+    mover->rect.position = {300, 0};
+    engine.Frame(0.02f);
+    mover->rect.position = {101, 0};
+    engine.Frame(0.02f);
+    EXPECT_EQ(enters(), (Journal{"g.enter:Runner", "m.enter:Finish"}));
+    // Hiding and showing again counts as a new overlap.
+    mover->SetActive(false);
+    engine.Frame(0.02f);
+    mover->SetActive(true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(enters().size(), 2u);
+    // Zones on layers that the other does not look at never meet.
+    mover->GetComponent<TriggerZone>()->layer = 2u;
+    engine.scene()->Find("gate")->GetComponent<TriggerZone>()->mask = 1u;
+    mover->rect.position = {300, 0};
+    engine.Frame(0.02f);
+    mover->rect.position = {101, 0};
+    engine.Frame(0.02f);
+    EXPECT_TRUE(enters().empty());
+}
+
+TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) {
+    // A runner at 3000 pixels a second crosses a gate 80 pixels wide: one step of a 0.1 s
+    // frame would carry it from before the gate to past it.
+    GameObject* mover = nullptr;
+    Load([&](Scene& s) {
+        mover = Box(s, "mover", {0, 0, 10, 10});
+        mover->SetTag("Runner");
+        mover->AddComponent<TriggerZone>();
+        mover->AddComponent<Probe>(j, "m")->onUpdate = [&] {
+            mover->rect.position.x += 3000.0f * engine.deltaTime();
+        };
+        auto* gate = Box(s, "gate", {150, 0, 80, 10});
+        gate->SetTag("Finish");
+        gate->AddComponent<TriggerZone>();
+    });
+    int draws = 0;
+    engine.SetPresenter([&](const DrawList&) { ++draws; });
+    std::vector<double> timerTimes;
+    mover->GetComponent<Probe>()->Invoke([&] { timerTimes.push_back(engine.time()); }, 0.05f);
+    Take();
+    const double start = engine.time();
+    const std::uint64_t frames = engine.frameCount();
+    engine.Frame(0.1f);
+
+    auto journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "m.update"), 6);  // steps of 1/60 s
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "m.enter:Finish"), 1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(engine.frameCount(), frames + 1);
+    EXPECT_DOUBLE_EQ(engine.time() - start, static_cast<double>(0.1f));
+    EXPECT_NEAR(mover->rect.position.x, 300.0f, 1e-2f);
+    // The timer fired in the sub-step that reached its time, not at the frame's end.
+    ASSERT_EQ(timerTimes.size(), 1u);
+    EXPECT_NEAR(timerTimes[0] - start, 0.05, 1e-6);
+
+    // A frame of one sub-step or less is stepped whole; a stall is bounded.
+    EXPECT_EQ(Engine::SubSteps(1.0f / 60.0f), 1);
+    EXPECT_EQ(Engine::SubSteps(1.0f / 120.0f), 1);
+    EXPECT_EQ(Engine::SubSteps(1.0f / 30.0f), 2);
+    EXPECT_EQ(Engine::SubSteps(10.0f), Engine::kMaxSubSteps);
+}
+
+TEST_F(EngineFixture, FindByPathTagAndIndex) {
+    Load([&](Scene& s) {
+        auto* inv = s.CreateObject("Board");
+        inv->SetTag("Inventory");
+        s.CreateObject("Slot 0", inv);
+        auto* s1 = s.CreateObject("Slot 1", inv);
+        s.CreateObject("Label", s1);
+    });
+    Scene& s = *engine.scene();
+    EXPECT_EQ(s.Find("Board/Slot 1/Label")->name(), "Label");
+    EXPECT_EQ(s.Find("#Inventory/Slot 1")->name(), "Slot 1");
+    EXPECT_EQ(s.FindWithTag("Inventory")->GetChild(0)->name(), "Slot 0");
+    EXPECT_EQ(s.FindWithTag("Inventory")->GetChild(2), nullptr);
+    EXPECT_EQ(s.Find("Board/Nope"), nullptr);
+    EXPECT_EQ(s.Find("#Missing/Slot 1"), nullptr);
+}
+
+TEST_F(EngineFixture, UnitScaledContainerKeepsChildrenInItsUnits) {
+    GameObject* runner = nullptr;
+    Load([&](Scene& s) {
+        GameObject* track = Box(s, "track", {100, 200, 800, 400});
+        track->rect.unitScale = 40.0f;  // 20 x 10 units
+        runner = s.CreateObject("runner", track);
+        runner->rect.anchor = {0, 0};
+        runner->rect.size = {1, 1};
+    });
+    runner->SetSpacePosition({5, 2});
+    EXPECT_FLOAT_EQ(runner->WorldPosition().x, 100 + 5 * 40.0f);
+    EXPECT_FLOAT_EQ(runner->WorldPosition().y, 200 + 2 * 40.0f);
+    EXPECT_FLOAT_EQ(runner->WorldRect().w, 40.0f);
+    EXPECT_FLOAT_EQ(runner->SpacePosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(runner->SpacePosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(Distance(runner->SpacePosition(), {8, 6}), 5.0f);
+}
+
+TEST_F(EngineFixture, SceneSwitchHappensAtTheStartOfTheNextFrame) {
+    engine.RegisterScene(0, "one",
+                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "one"); });
+    engine.RegisterScene(1, "two",
+                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "two"); });
+    engine.LoadScene(0);
+    engine.Frame(0.01f);
+    Take();
+    EXPECT_TRUE(engine.LoadScene("two"));
+    EXPECT_EQ(engine.loadedSceneName(), "one");
+    engine.Frame(0.01f);
+    EXPECT_EQ(engine.loadedSceneName(), "two");
+    EXPECT_EQ(Take(), (Journal{"two.create", "two.enable", "two.start", "two.update"}));
+    EXPECT_FALSE(engine.LoadScene("three"));
+    EXPECT_FALSE(engine.LoadScene(7));
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The click observer hears a player's tap on a button, after its listeners, and not a click
+// made in code or a tap on a button that is switched off.
+TEST_F(EngineFixture, ClickObserverHearsTapsAfterTheListeners) {
+    Button* button = nullptr;
+    Load([&](Scene& s) {
+        GameObject* o = Box(s, "Button", {0, 0, 100, 100});
+        o->AddComponent<Image>("")->raycastTarget = true;
+        button = o->AddComponent<Button>();
+        button->AddListener([this] { j.push_back("listener"); });
+    });
+    engine.SetClickObserver(
+        [this](Button& b) { j.push_back("observer " + b.gameObject().name()); });
+    engine.PointerPress({50, 50});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    button->Click();
+    button->interactable = false;
+    engine.PointerPress({50, 50});
+    engine.PointerRelease();
+    engine.Frame(0.01f);
+    std::vector<std::string> heard;
+    for (const std::string& l : Take())
+        if (l == "listener" || l.starts_with("observer")) heard.push_back(l);
+    EXPECT_EQ(heard, (std::vector<std::string>{"listener", "observer Button", "listener"}));
+}
+
+}  // namespace
+}  // namespace qv
