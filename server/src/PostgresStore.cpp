@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -68,35 +69,76 @@ class PostgresStore::Connection {
     }
     ~Connection() { PQfinish(conn_); }
 
-    bool Healthy() const { return PQstatus(conn_) == CONNECTION_OK; }
+    bool Healthy() const { return !broken_ && PQstatus(conn_) == CONNECTION_OK; }
 
     using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
     // Every value travels as a bound parameter; the statement text never holds data. Each
     // statement is prepared once per connection and then only executed.
     Result Exec(const std::string& sql, const std::vector<std::string>& params = {}) {
-        std::vector<const char*> values;
-        values.reserve(params.size());
-        for (const auto& p : params) values.push_back(p.c_str());
-        auto found = prepared_.find(sql);
-        if (found == prepared_.end()) {
-            const std::string name = "qv" + std::to_string(prepared_.size());
-            Result made(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), &PQclear);
-            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
-                throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
-            found = prepared_.emplace(sql, name).first;
-        }
-        Result r(PQexecPrepared(conn_, found->second.c_str(), static_cast<int>(values.size()),
-                                values.data(), nullptr, nullptr, 0),
+        const std::vector<const char*> values = Values(params);
+        const std::string& name = Prepared(sql);
+        Result r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                nullptr, nullptr, 0),
                  &PQclear);
         const ExecStatusType status = PQresultStatus(r.get());
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-            std::string why = PQerrorMessage(conn_);
-            if (Retryable(state)) throw RetryWrite(why);
-            throw StoreError("PostgreSQL: " + why);
-        }
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            Throw(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE), PQerrorMessage(conn_));
         return r;
+    }
+
+    struct Step {
+        std::string sql;
+        std::vector<std::string> params;
+    };
+
+    // Sends the statements together and waits once for all their answers (one round trip
+    // instead of one each); the answer of each. After the first that fails the rest are
+    // skipped, and that failure is thrown.
+    std::vector<Result> Pipeline(const std::vector<Step>& steps) {
+        std::vector<Result> answers;
+        if (steps.size() == 1) {
+            answers.push_back(Exec(steps[0].sql, steps[0].params));
+            return answers;
+        }
+        std::vector<const std::string*> names;
+        names.reserve(steps.size());
+        for (const Step& step : steps) names.push_back(&Prepared(step.sql));
+        if (PQenterPipelineMode(conn_) != 1)
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::vector<const char*> values = Values(steps[i].params);
+            if (PQsendQueryPrepared(conn_, names[i]->c_str(), static_cast<int>(values.size()),
+                                    values.data(), nullptr, nullptr, 0) != 1)
+                Broken();
+        }
+        if (PQpipelineSync(conn_) != 1) Broken();
+        for (std::size_t i = 0; i < steps.size(); ++i) answers.emplace_back(nullptr, &PQclear);
+        std::string failedState, failedWhy;
+        bool failed = false;
+        // Each statement's answers end with a null; the sync's answer ends the pipeline.
+        std::size_t index = 0;
+        while (true) {
+            PGresult* raw = PQgetResult(conn_);
+            if (!raw) {
+                if (PQstatus(conn_) != CONNECTION_OK || ++index > steps.size()) Broken();
+                continue;
+            }
+            Result r(raw, &PQclear);
+            const ExecStatusType status = PQresultStatus(raw);
+            if (status == PGRES_PIPELINE_SYNC) break;
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !failed) {
+                failed = true;
+                const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+                failedState = state ? state : "";
+                failedWhy = status == PGRES_PIPELINE_ABORTED ? "statement skipped"
+                                                             : PQresultErrorMessage(raw);
+            }
+            if (index < steps.size()) answers[index] = std::move(r);
+        }
+        if (PQexitPipelineMode(conn_) != 1) Broken();
+        if (failed) Throw(failedState.c_str(), failedWhy);
+        return answers;
     }
 
     void ExecScript(const char* sql) {
@@ -119,7 +161,38 @@ class PostgresStore::Connection {
     }
 
   private:
+    static std::vector<const char*> Values(const std::vector<std::string>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) values.push_back(p.c_str());
+        return values;
+    }
+
+    const std::string& Prepared(const std::string& sql) {
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) {
+            const std::string name = "qv" + std::to_string(prepared_.size());
+            Result made(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), &PQclear);
+            if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+            found = prepared_.emplace(sql, name).first;
+        }
+        return found->second;
+    }
+
+    [[noreturn]] static void Throw(const char* state, const std::string& why) {
+        if (Retryable(state)) throw RetryWrite(why);
+        throw StoreError("PostgreSQL: " + why);
+    }
+
+    // A pipeline left half-read cannot carry another statement: the connection is dropped.
+    [[noreturn]] void Broken() {
+        broken_ = true;
+        throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    }
+
     PGconn* conn_;
+    bool broken_ = false;
     std::unordered_map<std::string, std::string> prepared_;  // statement text to name
 };
 
@@ -135,49 +208,101 @@ class PostgresStore::Lease {
     Connection* conn_;
 };
 
+// Statements whose answer the write does not look at wait and travel with the next one it
+// does (or with the COMMIT): a PUT takes a few round trips instead of one per statement. They
+// run in the same order either way, in the same transaction.
 class PostgresStore::Tx : public JsonStore::Transaction {
   public:
     explicit Tx(Connection& c) : c_(c) {}
 
+    // Statements that open the transaction, sent with the first that answers, and the rows a
+    // write is known to ask for first (taken under the same locks, so they read the same).
+    void Begin(std::vector<Connection::Step> steps, const std::vector<std::string>& rowKeys) {
+        pending_ = std::move(steps);
+        if (rowKeys.empty()) return;
+        prefetchKeys_ = rowKeys;
+        pending_.push_back(RowsStep(rowKeys));
+        prefetchAt_ = pending_.size() - 1;
+    }
+    // Ends the transaction with everything still waiting (dropped when rolling back).
+    void Finish(bool commit) {
+        if (!commit) {
+            pending_.clear();
+            prefetchAt_.reset();
+        }
+        Send({commit ? "COMMIT" : "ROLLBACK", {}});
+    }
+
     std::vector<StoredRow> Rows(const std::vector<std::string>& keys) override {
         if (keys.empty()) return {};
-        std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            sql += (i ? ",$" : "$") + std::to_string(i + 1);
-        sql += ") FOR UPDATE";
-        return Connection::Rows(c_.Exec(sql, keys));
+        if (prefetched_ && keys == prefetchKeys_) {
+            prefetched_ = false;
+            return std::move(prefetchedRows_);
+        }
+        if (prefetchAt_ && *prefetchAt_ + 1 == pending_.size() && keys == prefetchKeys_) {
+            // Still waiting to be sent: it goes as the answered statement itself.
+            pending_.pop_back();
+            prefetchAt_.reset();
+        }
+        return Connection::Rows(Send(RowsStep(keys)));
     }
     void RemoveSubtree(const std::string& key) override {
         if (key.empty()) {
-            c_.Exec("DELETE FROM qv_nodes");
+            pending_.push_back({"DELETE FROM qv_nodes", {}});
             return;
         }
-        c_.Exec("DELETE FROM qv_nodes WHERE path = $1 OR (path >= $2 AND path < $3)",
-                {key, key + "/", key + "0"});
+        pending_.push_back({"DELETE FROM qv_nodes WHERE path = $1 OR (path >= $2 AND path < $3)",
+                            {key, key + "/", key + "0"}});
     }
     void Remove(const std::string& key) override {
-        c_.Exec("DELETE FROM qv_nodes WHERE path = $1", {key});
+        pending_.push_back({"DELETE FROM qv_nodes WHERE path = $1", {key}});
     }
     void Write(const std::string& key, const std::string& value) override {
-        c_.Exec(
-            "INSERT INTO qv_nodes (path, value) VALUES ($1, $2) "
-            "ON CONFLICT (path) DO UPDATE SET value = excluded.value",
-            {key, value});
+        pending_.push_back(
+            {"INSERT INTO qv_nodes (path, value) VALUES ($1, $2) "
+             "ON CONFLICT (path) DO UPDATE SET value = excluded.value",
+             {key, value}});
     }
     std::optional<OwnerHash> Owner(const std::string& nickname) override {
-        auto r = c_.Exec("SELECT salt, digest FROM qv_owners WHERE nickname = $1", {nickname});
+        auto r = Send({"SELECT salt, digest FROM qv_owners WHERE nickname = $1", {nickname}});
         if (PQntuples(r.get()) == 0) return std::nullopt;
         return OwnerHash{PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
     }
     void AddOwner(const std::string& nickname, const OwnerHash& hash) override {
-        c_.Exec(
-            "INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
-            "ON CONFLICT (nickname) DO NOTHING",
-            {nickname, hash.salt, hash.digest});
+        pending_.push_back(
+            {"INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
+             "ON CONFLICT (nickname) DO NOTHING",
+             {nickname, hash.salt, hash.digest}});
     }
 
   private:
+    static Connection::Step RowsStep(const std::vector<std::string>& keys) {
+        std::string sql = "SELECT path, value FROM qv_nodes WHERE path IN (";
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += (i ? ",$" : "$") + std::to_string(i + 1);
+        sql += ") FOR UPDATE";
+        return {sql, keys};
+    }
+
+    Connection::Result Send(Connection::Step last) {
+        std::vector<Connection::Step> steps = std::move(pending_);
+        pending_.clear();
+        steps.push_back(std::move(last));
+        std::vector<Connection::Result> answers = c_.Pipeline(steps);
+        if (prefetchAt_ && *prefetchAt_ < answers.size()) {
+            prefetchedRows_ = Connection::Rows(answers[*prefetchAt_]);
+            prefetched_ = true;
+            prefetchAt_.reset();
+        }
+        return std::move(answers.back());
+    }
+
     Connection& c_;
+    std::vector<Connection::Step> pending_;
+    std::vector<std::string> prefetchKeys_;
+    std::optional<std::size_t> prefetchAt_;  // where the rows wait in pending_
+    bool prefetched_ = false;
+    std::vector<StoredRow> prefetchedRows_;
 };
 
 bool PostgresStore::IsUrl(const std::string& text) {
@@ -275,10 +400,9 @@ void PostgresStore::InWriteTransaction(const Path& path,
     Lease c(*this);
     for (int attempt = 0;; ++attempt) {
         try {
-            c->Exec("BEGIN");
-            c->Exec(sql, locks);
             Tx tx(*c);
-            c->Exec(body(tx) ? "COMMIT" : "ROLLBACK");
+            tx.Begin({{"BEGIN", {}}, {sql, locks}}, AncestorKeys(path));
+            tx.Finish(body(tx));
             return;
         } catch (const RetryWrite&) {
             if (c->Healthy()) c->ExecScript("ROLLBACK");

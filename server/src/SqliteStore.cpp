@@ -56,6 +56,11 @@ constexpr const char* kAllRows = "SELECT path, value FROM nodes WHERE path <> ''
 // Writes that arrive while one commit is under way wait for the next, which they share.
 constexpr std::size_t kMaxGroup = 256;
 
+// Log frames (pages) past which the checkpointer watches for a pause in the writes, and past
+// which writes wait for one checkpoint: about 4 and 32 MiB of log with 4 KiB pages.
+constexpr int kRestartFrames = 1024;
+constexpr int kMaxLogFrames = 8192;
+
 }  // namespace
 
 // Binds, steps and resets one prepared statement; the reset happens even when a step throws.
@@ -290,22 +295,24 @@ void SqliteStore::StartCheckpoints(const std::string& file) {
         // The statement form opens the file, which the C call below does not do by itself.
         sqlite3_exec(checkpointDb_, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
         while (!stopCheckpoints_) {
-            checkpointWake_.wait_for(lock, std::chrono::milliseconds(100));
-            // PASSIVE copies what it can without blocking a writer...
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(logLong_ ? 10 : 100));
+            if (stopCheckpoints_) break;
+            lock.unlock();
+            // PASSIVE copies what it can without ever blocking a write. The log starts over at
+            // its beginning when a write finds it copied to its end, which happens as soon as
+            // one pass runs while no write commits: the writer signals when its queue empties.
             int logFrames = 0, copied = 0;
-            for (int pass = 0; pass < 4; ++pass) {
-                sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                          &logFrames, &copied);
-                if (logFrames - copied < 256) break;
-            }
-            // ...but under a steady stream of writes it never catches up, and only a log that
-            // was copied to its end starts over at the beginning. Writes wait for the last few
-            // frames, then the log stops growing.
-            if (logFrames >= 1024) {
+            sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                      &copied);
+            // Writes that never pause would grow the log without end: past the bound they wait
+            // for one pass.
+            if (logFrames >= kMaxLogFrames) {
                 std::lock_guard writes(mutex_);
                 sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                           &logFrames, &copied);
             }
+            logLong_.store(logFrames >= kRestartFrames, std::memory_order_relaxed);
+            lock.lock();
         }
     });
 }
@@ -439,6 +446,9 @@ void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Trans
         for (PendingWrite* write : group) write->done = true;
         committing_ = false;
         groupDone_.notify_all();
+        // A pause in the writes is the checkpointer's chance to copy the log to its end.
+        if (queue_.empty() && logLong_.load(std::memory_order_relaxed))
+            checkpointWake_.notify_one();
     }
     if (mine.error) std::rethrow_exception(mine.error);
 }

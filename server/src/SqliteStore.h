@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -99,6 +100,7 @@ class SqliteStore : public JsonStore {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopCheckpoints_ = false;
+    std::atomic<bool> logLong_{false};  // the log is long enough to want starting over
 };
 
 }  // namespace qv::db

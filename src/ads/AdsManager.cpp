@@ -1,6 +1,9 @@
 #include "ads/AdsManager.h"
 
+#include "ads/GoogleVideoReklam.h"
 #include "board/Inventory.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 #include "shop/ShopController.h"
@@ -72,6 +75,18 @@ Task AdsManager::PopUp(GameObject* icon) {
     if (icon) icon->SetActive(true);
     co_await Seconds(kPopUpSeconds);
     if (icon) icon->SetActive(false);
+}
+
+void AdsManager::Register(ComponentRegistry& r) {
+    r.AddField("s", &AdsManager::s);
+    r.AddField("env", &AdsManager::env);
+    r.AddField("x2SpeedIcon", &AdsManager::x2SpeedIcon);
+    r.AddField("x2CoinIcon", &AdsManager::x2CoinIcon);
+    r.AddField("shopController", &AdsManager::shopController);
+    r.AddField("androidID", &AdsManager::androidID);
+    r.AddField("iosID", &AdsManager::iosID);
+    r.AddMethod<AdsManager>("GoogleReklamKontrolu", &AdsManager::GoogleReklamKontrolu);
+    r.AddMethod<AdsManager>("TutorialX2", &AdsManager::TutorialX2);
 }
 
 }  // namespace qv

@@ -1,9 +1,14 @@
 #include "ads/GoogleVideoReklam.h"
 
+#include "ads/AdsManager.h"
+#include "board/Inventory.h"
 #include "platform/AdService.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
+#include "shop/ShopController.h"
 #include "state/Constants.h"
 
 namespace qv {
@@ -87,6 +92,16 @@ void GoogleVideoReklam::YeniReklamAl() {
 
 void GoogleVideoReklam::OyuncuyuOdullendir() {
     prefs().SetInt("OdulVer", 1);
+}
+
+void GoogleVideoReklam::Register(ComponentRegistry& r) {
+    r.AddField("appId", &GoogleVideoReklam::appId);
+    r.AddField("rewardedAdUnitId", &GoogleVideoReklam::rewardedAdUnitId);
+    r.AddField("noVideoNotice", &GoogleVideoReklam::noVideoNotice);
+    r.AddField("noticeSeconds", &GoogleVideoReklam::noticeSeconds);
+    r.AddMethod<GoogleVideoReklam>("requestRewardedAd", &GoogleVideoReklam::requestRewardedAd);
+    r.AddMethod<GoogleVideoReklam>("YeniReklamAl", &GoogleVideoReklam::YeniReklamAl);
+    r.AddMethod<GoogleVideoReklam>("OyuncuyuOdullendir", &GoogleVideoReklam::OyuncuyuOdullendir);
 }
 
 }  // namespace qv

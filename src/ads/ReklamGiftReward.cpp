@@ -2,10 +2,18 @@
 
 #include <limits>
 
+#include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamInterstitialVideo2.h"
+#include "ads/ReklamRewardedVideo.h"
+#include "ads/RewardedVideoAir.h"
 #include "income/MoneySystem.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "shop/ShopController.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -45,6 +53,14 @@ void ReklamGiftReward::GoogleReklamKontrolu2() {
 
 void ReklamGiftReward::Exit() {
     if (Gift) Gift->SetActive(false);
+}
+
+void ReklamGiftReward::Register(ComponentRegistry& r) {
+    r.AddField("Gift", &ReklamGiftReward::Gift);
+    r.AddField("s", &ReklamGiftReward::s);
+    r.AddMethod<ReklamGiftReward>("GoogleReklamKontrolu2",
+                                  &ReklamGiftReward::GoogleReklamKontrolu2);
+    r.AddMethod<ReklamGiftReward>("Exit", &ReklamGiftReward::Exit);
 }
 
 }  // namespace qv

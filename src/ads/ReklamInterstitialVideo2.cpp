@@ -3,9 +3,16 @@
 #include <algorithm>
 
 #include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamGiftReward.h"
+#include "ads/ReklamRewardedVideo.h"
+#include "ads/RewardedVideoAir.h"
 #include "platform/AdService.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/PrefStore.h"
+#include "shop/ShopController.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -48,6 +55,19 @@ void ReklamInterstitialVideo2::Update(float /*dt*/) {
     if (!service->ShowInterstitial()) return;
     lastShown_ = engine().time();
     ++breaksShown;
+}
+
+void ReklamInterstitialVideo2::Register(ComponentRegistry& r) {
+    r.AddField("_fullscreenAd", &ReklamInterstitialVideo2::_fullscreenAd);
+    r.AddField("_fullScreenAdId", &ReklamInterstitialVideo2::_fullScreenAdId);
+    r.AddField("loader", &ReklamInterstitialVideo2::loader);
+    r.AddField("breakInterval", &ReklamInterstitialVideo2::breakInterval);
+    r.AddField("afterVideo", &ReklamInterstitialVideo2::afterVideo);
+    r.AddField("breaksShown", &ReklamInterstitialVideo2::breaksShown);
+    r.AddMethod<ReklamInterstitialVideo2>("requestFullScreenAd",
+                                          &ReklamInterstitialVideo2::requestFullScreenAd);
+    r.AddMethod<ReklamInterstitialVideo2>("requestAtBreak",
+                                          &ReklamInterstitialVideo2::requestAtBreak);
 }
 
 }  // namespace qv

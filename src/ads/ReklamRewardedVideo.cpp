@@ -1,11 +1,18 @@
 #include "ads/ReklamRewardedVideo.h"
 
 #include "ads/Countdown.h"
+#include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamGiftReward.h"
+#include "ads/ReklamInterstitialVideo2.h"
+#include "ads/RewardedVideoAir.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
 #include "shop/ShopController.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -46,6 +53,16 @@ void ReklamRewardedVideo::Update(float dt) {
             if (adsObjectID < p.GetInt("ItemLevel")) ShowFreeItem(true);
         }
     }
+}
+
+void ReklamRewardedVideo::Register(ComponentRegistry& r) {
+    r.AddField("timer", &ReklamRewardedVideo::timer);
+    r.AddField("buttonTimer", &ReklamRewardedVideo::buttonTimer);
+    r.AddField("x2SpeedObject", &ReklamRewardedVideo::x2SpeedObject);
+    r.AddField("x2SpeedText", &ReklamRewardedVideo::x2SpeedText);
+    r.AddField("shopController", &ReklamRewardedVideo::shopController);
+    r.AddField("s", &ReklamRewardedVideo::s);
+    r.AddField("adsObjectID", &ReklamRewardedVideo::adsObjectID);
 }
 
 }  // namespace qv

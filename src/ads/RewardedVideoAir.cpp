@@ -1,10 +1,18 @@
 #include "ads/RewardedVideoAir.h"
 
 #include "ads/Countdown.h"
+#include "ads/GoogleVideoReklam.h"
+#include "ads/ReklamGiftReward.h"
+#include "ads/ReklamInterstitialVideo2.h"
+#include "ads/ReklamRewardedVideo.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
+#include "shop/ShopController.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -55,6 +63,17 @@ void RewardedVideoAir::Update(float dt) {
             airGiftObjectExit = false;
         }
     }
+}
+
+void RewardedVideoAir::Register(ComponentRegistry& r) {
+    r.AddField("timer", &RewardedVideoAir::timer);
+    r.AddField("iconTimer", &RewardedVideoAir::iconTimer);
+    r.AddField("iconTimerExit", &RewardedVideoAir::iconTimerExit);
+    r.AddField("airGiftObject", &RewardedVideoAir::airGiftObject);
+    r.AddField("x2EarnObject", &RewardedVideoAir::x2EarnObject);
+    r.AddField("timerBool", &RewardedVideoAir::timerBool);
+    r.AddField("airGiftObjectExit", &RewardedVideoAir::airGiftObjectExit);
+    r.AddField("x2EarnText", &RewardedVideoAir::x2EarnText);
 }
 
 }  // namespace qv

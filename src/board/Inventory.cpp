@@ -1,12 +1,18 @@
 #include "board/Inventory.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
+#include <variant>
 
+#include "board/DropItem.h"
 #include "board/InventorySlot.h"
 #include "income/Run.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -17,9 +23,11 @@
 #include "platform/ScreenCapture.h"
 #include "platform/ShareSheet.h"
 #include "platform/Text.h"
+#include "shop/Shop.h"
 #include "state/BoardCount.h"
 #include "state/Constants.h"
 #include "state/ItemDataBase.h"
+#include "state/ItemFieldValue.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -523,6 +531,76 @@ void Inventory::Gift() {
     AddItem(kind, 1);
     AddBoardCount(store, kind, 1);
     slotFull = SaturatingAdd(slotFull, 1);
+}
+
+void Inventory::Register(ComponentRegistry& r) {
+    r.AddField("s", &Inventory::s);
+    r.AddField("shop", &Inventory::shop);
+    r.AddField("items", &Inventory::items);
+    r.AddField("selectSlot", &Inventory::selectSlot);
+    r.AddField("slot", &Inventory::slot);
+    r.AddField("slot720", &Inventory::slot720);
+    r.AddField("slot2K", &Inventory::slot2K);
+    r.AddField("tooltip", &Inventory::tooltip);
+    r.AddField("draggedItem", &Inventory::draggedItem);
+    r.AddField("database", &Inventory::database);
+    r.AddField("toolTipBool", &Inventory::toolTipBool);
+    r.AddField("draggedItemBool", &Inventory::draggedItemBool);
+    r.AddField("toolTipItem", &Inventory::toolTipItem);
+    r.AddField("draggingItem", &Inventory::draggingItem);
+    r.AddField("dropItem", &Inventory::dropItem);
+    r.AddField("AirItem", &Inventory::AirItem);
+    r.AddField("effectItem", &Inventory::effectItem);
+    r.AddField("randomNumber", &Inventory::randomNumber);
+    r.AddField("giftTimer", &Inventory::giftTimer);
+    r.AddField("slotFull", &Inventory::slotFull);
+    r.AddField("run", &Inventory::run);
+    r.AddField("envSlot", &Inventory::envSlot);
+    r.AddField("newItemSlotNumber", &Inventory::newItemSlotNumber);
+    r.AddField("newItemDeneme", &Inventory::newItemDeneme);
+    r.AddField("effects", &Inventory::effects);
+    r.AddField("ButonProductId", &Inventory::ButonProductId);
+    r.AddField("activeSlot", &Inventory::activeSlot);
+    r.AddField("addNewSlot", &Inventory::addNewSlot);
+    r.AddField("slotNumber", &Inventory::slotNumber);
+    r.AddField("MoneyPanel", &Inventory::MoneyPanel);
+    r.AddField("a", &Inventory::a);
+    r.AddField("toolTipActive", &Inventory::toolTipActive);
+    r.AddField("AirGiftMenu", &Inventory::AirGiftMenu);
+    r.AddField("firstMoney", &Inventory::firstMoney);
+    r.AddField("newSlotUpgradeLimit", &Inventory::newSlotUpgradeLimit);
+    r.AddField("Limit720p", &Inventory::Limit720p);
+    r.AddField("Limit1080p", &Inventory::Limit1080p);
+    r.AddField<Inventory>("textArray", &Inventory::textArray);
+    r.AddField("configAsset", &Inventory::configAsset);
+    r.AddField("Store", &Inventory::Store);
+    r.AddField("Products", &Inventory::Products);
+    r.AddField("Upgrades", &Inventory::Upgrades);
+
+    r.AddMethod<Inventory>("AddItem", [](Inventory& b, const Arg& arg) {
+        const auto* kind = std::get_if<std::int64_t>(&arg);
+        // A number beyond the int range is no kind either.
+        if (kind && *kind >= INT_MIN && *kind <= INT_MAX) b.AddItem(static_cast<int>(*kind), 1);
+    });
+    r.AddMethod<Inventory>("Gift", &Inventory::Gift);
+    r.AddMethod<Inventory>("HideDragItem", &Inventory::HideDragItem);
+    r.AddMethod<Inventory>("HideAirDropItem", &Inventory::HideAirDropItem);
+    r.AddMethod<Inventory>("HideDropItem", &Inventory::HideDropItem);
+    r.AddMethod<Inventory>("HideToolTip", &Inventory::HideToolTip);
+    r.AddMethod<Inventory>("HideRunItem", &Inventory::HideRunItem);
+    r.AddMethod<Inventory>("RunItem", &Inventory::RunItem);
+    r.AddMethod<Inventory>("ButtonClick", &Inventory::ButtonClick);
+    r.AddMethod<Inventory>("NewSlot", &Inventory::NewSlot);
+    r.AddMethod<Inventory>("NewSlotUpgrade", &Inventory::NewSlotUpgrade);
+    r.AddMethod<Inventory>("RunItemLimit", &Inventory::RunItemLimit);
+    r.AddMethod<Inventory>("LevelSystemAddItem", &Inventory::LevelSystemAddItem);
+    r.AddMethod<Inventory>("StoreOpen", &Inventory::StoreOpen);
+    r.AddMethod<Inventory>("StoreClose", &Inventory::StoreClose);
+    r.AddMethod<Inventory>("ProductsButon", &Inventory::ProductsButon);
+    r.AddMethod<Inventory>("UpgradesButon", &Inventory::UpgradesButon);
+    r.AddMethod<Inventory>("SkipTutorial", &Inventory::SkipTutorial);
+    r.AddMethod<Inventory>("AirGiftMenuOpen", &Inventory::AirGiftMenuOpen);
+    r.AddMethod<Inventory>("ClickShareSS", &Inventory::ClickShareSS);
 }
 
 }  // namespace qv

@@ -2,7 +2,10 @@
 
 #include "board/Inventory.h"
 #include "income/HighScore.h"
+#include "income/Run.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -11,6 +14,7 @@
 #include "platform/Text.h"
 #include "state/BoardCount.h"
 #include "state/Constants.h"
+#include "state/ItemFieldValue.h"
 
 namespace qv {
 
@@ -235,6 +239,32 @@ void InventorySlot::comeBack() {
     if (env) env->ButtonClick(locker);
     lockdelete = 1;
     if (itemMergeAnimation) itemMergeAnimation->gameObject().SetTag(kDropTag);
+}
+
+void InventorySlot::Register(ComponentRegistry& r) {
+    r.AddField("highScore", &InventorySlot::highScore);
+    r.AddField("item", &InventorySlot::item);
+    r.AddField("slotSayi", &InventorySlot::slotSayi);
+    r.AddField("env", &InventorySlot::env);
+    r.AddField("s", &InventorySlot::s);
+    r.AddField("run", &InventorySlot::run);
+    r.AddField("dragginItem", &InventorySlot::dragginItem);
+    r.AddField("itemImage", &InventorySlot::itemImage);
+    r.AddField("itemValue", &InventorySlot::itemValue);
+    r.AddField("itemLevel", &InventorySlot::itemLevel);
+    r.AddField("itemImage2", &InventorySlot::itemImage2);
+    r.AddField("itemMergeAnimation", &InventorySlot::itemMergeAnimation);
+    r.AddField("itemSlotImage", &InventorySlot::itemSlotImage);
+    r.AddField("Data", &InventorySlot::Data);
+    r.AddField("slotEffect", &InventorySlot::slotEffect);
+    r.AddField("locker", &InventorySlot::locker);
+    r.AddField("lockdelete", &InventorySlot::lockdelete);
+    r.AddField("timerStart", &InventorySlot::timerStart);
+    r.AddField("timer", &InventorySlot::timer);
+    r.AddField("timerLimit", &InventorySlot::timerLimit);
+
+    r.AddMethod<InventorySlot>("comeBack", &InventorySlot::comeBack);
+    r.AddMethod<InventorySlot>("ComeBack", &InventorySlot::ComeBack);
 }
 
 }  // namespace qv

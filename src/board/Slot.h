@@ -9,4 +9,7 @@ class Slot : public Component {
     QV_COMPONENT(Slot)
 };
 
+// Nothing to read: tools see it through its object.
+inline void Slot::Register(ComponentRegistry&) {}
+
 }  // namespace qv

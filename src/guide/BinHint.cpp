@@ -1,5 +1,7 @@
 #include "guide/BinHint.h"
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 
@@ -22,6 +24,11 @@ void BinHint::Update(float /*dt*/) {
 
 void BinHint::Close() {
     if (Panel) Panel->SetActive(false);
+}
+
+void BinHint::Register(ComponentRegistry& r) {
+    r.AddField("Panel", &BinHint::Panel);
+    r.AddMethod<BinHint>("Close", &BinHint::Close);
 }
 
 }  // namespace qv

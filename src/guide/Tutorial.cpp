@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "board/Inventory.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -280,6 +282,22 @@ void Tutorial::ShowDetour(int move) {
 Task Tutorial::Timer() {
     co_await Seconds(kGiftSeconds);
     prefs().SetInt("TutorialGift", 2);
+}
+
+void Tutorial::Register(ComponentRegistry& r) {
+    r.AddField("Step", &Tutorial::Step);
+    r.AddField("StepHand", &Tutorial::StepHand);
+    r.AddField("CaveMan", &Tutorial::CaveMan);
+    r.AddField("env", &Tutorial::env);
+    r.AddField("s", &Tutorial::s);
+    r.AddField("RunItem", &Tutorial::RunItem);
+    r.AddField("currentTutorialLevel", &Tutorial::currentTutorialLevel);
+    r.AddField("Skip", &Tutorial::Skip);
+    r.AddField("Detour", &Tutorial::Detour);
+    r.AddField("detour", &Tutorial::detour);
+    r.AddField("detourFrom", &Tutorial::detourFrom);
+    r.AddField("detourTo", &Tutorial::detourTo);
+    r.AddMethod<Tutorial>("CaveManButton", &Tutorial::CaveManButton);
 }
 
 }  // namespace qv

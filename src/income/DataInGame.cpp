@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <variant>
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -66,6 +69,18 @@ std::string DataInGame::ClockText(float t) {
     minutes = FormatInt(w / 60 % 60);
     seconds = FormatFixed(std::fmod(t, 60.0f), 0);
     return hour + ":" + minutes + ":" + seconds;
+}
+
+void DataInGame::Register(ComponentRegistry& r) {
+    r.AddField("s", &DataInGame::s);
+    r.AddField("timer", &DataInGame::timer);
+    r.AddField("timerToday", &DataInGame::timerToday);
+    // Class-wide texts, shared by every clock.
+    r.AddField<DataInGame>("timerSave", &DataInGame::timerSave);
+    r.AddField<DataInGame>("todayTimerSave", &DataInGame::todayTimerSave);
+    r.AddField<DataInGame>("hour", &DataInGame::hour);
+    r.AddField<DataInGame>("minutes", &DataInGame::minutes);
+    r.AddField<DataInGame>("seconds", &DataInGame::seconds);
 }
 
 }  // namespace qv

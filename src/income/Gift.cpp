@@ -8,9 +8,11 @@
 
 #include "income/ItemValue.h"
 #include "income/MoneySystem.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -189,6 +191,33 @@ std::string Gift::AwayText(int minutesAway, int daysAway) {
             text.append(" ").append(FormatInt(minutesAway % 60)).append(" min");
     }
     return text;
+}
+
+void Gift::Register(ComponentRegistry& r) {
+    r.AddField("itemDB", &Gift::itemDB);
+    r.AddField("s", &Gift::s);
+    r.AddField("itemV", &Gift::itemV);
+    r.AddField("hour", &Gift::hour);
+    r.AddField("minute", &Gift::minute);
+    r.AddField("day", &Gift::day);
+    r.AddField("month", &Gift::month);
+    r.AddField("year", &Gift::year);
+    r.AddField("calc", &Gift::calc);
+    r.AddField("gift", &Gift::gift);
+    r.AddField("giftMoneyText", &Gift::giftMoneyText);
+    r.AddField("giftMoney", &Gift::giftMoney);
+    r.AddField("digits", &Gift::digits);
+    r.AddField("digitsControl", &Gift::digitsControl);
+    r.AddField("parse64", &Gift::parse64);
+    r.AddField("currency", &Gift::currency);
+    r.AddField("money", &Gift::money);
+    r.AddField("ms", &Gift::ms);
+    r.AddField("awayText", &Gift::awayText);
+    r.AddField("minutesAway", &Gift::minutesAway);
+
+    r.AddMethod<Gift>("StartDelay", &Gift::StartDelay);
+    r.AddMethod<Gift>("GiftComplete", &Gift::GiftComplete);
+    r.AddMethod<Gift>("Digits", &Gift::Digits);
 }
 
 }  // namespace qv

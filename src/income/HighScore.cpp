@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 
@@ -34,6 +36,15 @@ void HighScore::AddScore(const std::vector<std::int32_t>& perLevel) {
         sum = std::numeric_limits<std::int32_t>::min();
     score = static_cast<std::int32_t>(sum);
     p.SetInt("score", score);
+}
+
+void HighScore::Register(ComponentRegistry& r) {
+    r.AddField("levelAddScore", &HighScore::levelAddScore);
+    r.AddField("levelGiftScore", &HighScore::levelGiftScore);
+    r.AddField("score", &HighScore::score);
+
+    r.AddMethod<HighScore>("UpdateScore", &HighScore::UpdateScore);
+    r.AddMethod<HighScore>("LevelGiftScore", &HighScore::LevelGiftScore);
 }
 
 }  // namespace qv

@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "state/Constants.h"
 #include "state/ItemDataBase.h"
 
 namespace qv {
@@ -46,6 +49,15 @@ void ItemAI::Update(float dt) {
     if (waypointIndex == static_cast<int>(waypoints.size())) waypointIndex = 0;
 
     moveSpeed = prefs().GetInt("x2Speed") == 1 ? defaultSpeed * 2.0f : defaultSpeed;
+}
+
+void ItemAI::Register(ComponentRegistry& r) {
+    r.AddField("itemDB", &ItemAI::itemDB);
+    r.AddField("waypoints", &ItemAI::waypoints);
+    r.AddField("moveSpeed", &ItemAI::moveSpeed);
+    r.AddField("defaultSpeed", &ItemAI::defaultSpeed);
+    r.AddField("waypointIndex", &ItemAI::waypointIndex);
+    r.AddField("s", &ItemAI::s);
 }
 
 }  // namespace qv

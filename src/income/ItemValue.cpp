@@ -4,10 +4,13 @@
 #include <limits>
 
 #include "income/MoneySystem.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "state/Constants.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -69,6 +72,13 @@ void ItemValue::OnTriggerEnter(GameObject& other) {
         ms_->WriteMoney(paid);
     else
         store.SetString("Money", FormatInt(paid));
+}
+
+void ItemValue::Register(ComponentRegistry& r) {
+    r.AddField("s", &ItemValue::s);
+    r.AddField("values", &ItemValue::values);
+    r.AddField<ItemValue>("textArray", &ItemValue::textArray);
+    r.AddField("itemEarningAsset", &ItemValue::itemEarningAsset);
 }
 
 }  // namespace qv

@@ -6,12 +6,15 @@
 
 #include "board/Inventory.h"
 #include "income/HighScore.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "state/Constants.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -267,6 +270,43 @@ void LevelSystem::LevelInfo() {
 void LevelSystem::LevelUpExit() {
     if (award) award->SetActive(false);
     if (levelUp) levelUp->SetActive(false);
+}
+
+void LevelSystem::Register(ComponentRegistry& r) {
+    r.AddField("s", &LevelSystem::s);
+    r.AddField("env", &LevelSystem::env);
+    r.AddField("percent", &LevelSystem::percent);
+    r.AddField("levelSlider", &LevelSystem::levelSlider);
+    r.AddField("levelText", &LevelSystem::levelText);
+    r.AddField("levelUpText", &LevelSystem::levelUpText);
+    r.AddField("levelName", &LevelSystem::levelName);
+    r.AddField("levelUpName", &LevelSystem::levelUpName);
+    r.AddField("levelUpDesc", &LevelSystem::levelUpDesc);
+    r.AddField("levelUpDate", &LevelSystem::levelUpDate);
+    r.AddField("levelNames", &LevelSystem::levelNames);
+    r.AddField("levelDesc", &LevelSystem::levelDesc);
+    r.AddField("levelDate", &LevelSystem::levelDate);
+    r.AddField("levelReq", &LevelSystem::levelReq);
+    r.AddField("levelUp", &LevelSystem::levelUp);
+    r.AddField("award", &LevelSystem::award);
+    r.AddField("awardText", &LevelSystem::awardText);
+    r.AddField("NewItemMerge", &LevelSystem::NewItemMerge);
+    r.AddField<LevelSystem>("NewItemMergeImage1", [](const LevelSystem& l) {
+        return ObjectImageValue(l.NewItemMergeImage1);
+    });
+    r.AddField<LevelSystem>("NewItemMergeImage2", [](const LevelSystem& l) {
+        return ObjectImageValue(l.NewItemMergeImage2);
+    });
+    r.AddField<LevelSystem>("NewItemMergeImage3", [](const LevelSystem& l) {
+        return ObjectImageValue(l.NewItemMergeImage3);
+    });
+    r.AddField("levelBg", &LevelSystem::levelBg);
+    r.AddField("level", &LevelSystem::level);
+    r.AddField("levelControl", &LevelSystem::levelControl);
+    r.AddField("items", &LevelSystem::items);
+
+    r.AddMethod<LevelSystem>("LevelInfo", &LevelSystem::LevelInfo);
+    r.AddMethod<LevelSystem>("LevelUpExit", &LevelSystem::LevelUpExit);
 }
 
 }  // namespace qv

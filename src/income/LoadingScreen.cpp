@@ -1,9 +1,14 @@
 #include "income/LoadingScreen.h"
 
+#include "income/Animation_seq.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -21,6 +26,12 @@ void LoadingScreen::Update(float /*dt*/) {
         reportedLevel_ = level;
         Log("LoadingScreen: no cover background for level " + FormatInt(level));
     }
+}
+
+void LoadingScreen::Register(ComponentRegistry& r) {
+    r.AddField("loadingScreenObj", &LoadingScreen::loadingScreenObj);
+    r.AddField("bg", &LoadingScreen::bg);
+    r.AddField("s", &LoadingScreen::s);
 }
 
 }  // namespace qv

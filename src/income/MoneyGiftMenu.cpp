@@ -3,7 +3,9 @@
 #include <cstddef>
 
 #include "ads/RewardedVideoAir.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -44,6 +46,17 @@ void MoneyGiftMenu::Exit() {
 void MoneyGiftMenu::HideIcons() {
     for (GameObject* icon : icons)
         if (icon) icon->SetActive(false);
+}
+
+void MoneyGiftMenu::Register(ComponentRegistry& r) {
+    r.AddField("rwa", &MoneyGiftMenu::rwa);
+    r.AddField("icons", &MoneyGiftMenu::icons);
+    r.AddField("i", &MoneyGiftMenu::i);
+    r.AddField("startTime", &MoneyGiftMenu::startTime);
+    r.AddField("timerText", &MoneyGiftMenu::timerText);
+    r.AddField("AirGiftMenu", &MoneyGiftMenu::AirGiftMenu);
+
+    r.AddMethod<MoneyGiftMenu>("Exit", &MoneyGiftMenu::Exit);
 }
 
 }  // namespace qv

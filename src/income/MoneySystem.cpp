@@ -1,9 +1,12 @@
 #include "income/MoneySystem.h"
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
+#include "state/Constants.h"
 
 namespace qv {
 namespace {
@@ -90,6 +93,21 @@ std::vector<std::string> MoneySystem::DefaultSuffixes() {
     // The shown number counts thousands for 7 to 9 digits, millions for 10 to 12, and so on:
     // the table is indexed by digit count, so each letter appears three times.
     return {"K", "K", "K", "M", "M", "M", "B", "B", "B", "T", "T", "T", "Q"};
+}
+
+void MoneySystem::Register(ComponentRegistry& r) {
+    r.AddField("s", &MoneySystem::s);
+    r.AddField("Money", &MoneySystem::Money);
+    r.AddField("money", &MoneySystem::money);
+    r.AddField("digits", &MoneySystem::digits);
+    r.AddField("currency", &MoneySystem::currency);
+    r.AddField("currencyCharacter", &MoneySystem::currencyCharacter);
+    r.AddField("digitsControl", &MoneySystem::digitsControl);
+    r.AddField("parse64", &MoneySystem::parse64);
+    r.AddField("Store", &MoneySystem::Store);
+    r.AddField("MoneyStore", &MoneySystem::MoneyStore);
+
+    r.AddMethod<MoneySystem>("Digits", &MoneySystem::Digits);
 }
 
 }  // namespace qv

@@ -8,7 +8,9 @@
 #include "board/Inventory.h"
 #include "board/InventorySlot.h"
 #include "income/ItemValue.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -131,6 +133,23 @@ void Run::Update(float dt) {
                               : doubleSpeed || doubleEarnings ? 2.0
                                                               : 1.0;
     secText->text = FormatFixed(total * multiplier, 2) + second;
+}
+
+void Run::Register(ComponentRegistry& r) {
+    r.AddField("env", &Run::env);
+    r.AddField("itemDB", &Run::itemDB);
+    r.AddField("itemV", &Run::itemV);
+    r.AddField("ItemRunner", &Run::ItemRunner);
+    r.AddField("slotRunNumber", &Run::slotRunNumber);
+    r.AddField("slotRunNumberText", &Run::slotRunNumberText);
+    r.AddField("total", &Run::total);
+    r.AddField("secText", &Run::secText);
+    r.AddField("second", &Run::second);
+    r.AddField("laneFull", &Run::laneFull);
+    r.AddField("laneFullSeconds", &Run::laneFullSeconds);
+
+    r.AddMethod<Run>("Remove", &Run::Remove);
+    r.AddMethod<Run>("SlotRunNumberUpdate", &Run::SlotRunNumberUpdate);
 }
 
 }  // namespace qv

@@ -133,4 +133,16 @@ void Data::ScorePostToDatabase() {
     rest->Put(std::string(kLeaderboardPath), record.ToJson());
 }
 
+void Data::Register(ComponentRegistry& r) {
+    AddProfileFields<Data>(r);
+    // Only Data's: the country, the advert count and the score exchange.
+    r.AddField<Data>("playerCountry", &Data::playerCountry);
+    r.AddField<Data>("totalAdsNumber", &Data::totalAdsNumber);
+    r.AddField("country", &Data::country);
+    r.AddField("userScore", &Data::userScore);
+    r.AddField("firebaseLink", &Data::firebaseLink);
+
+    r.AddMethod("OnGetScore", &Data::OnGetScore);
+}
+
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/RestClient.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -40,6 +41,10 @@ User Leaderboard::NewRecord() const {
 
 std::string Leaderboard::PathOf(std::string_view nickname, std::int32_t launch) const {
     return RecordPath(nickname, launch);
+}
+
+void Leaderboard::Register(ComponentRegistry& r) {
+    AddProfileFields<Leaderboard>(r);
 }
 
 }  // namespace qv

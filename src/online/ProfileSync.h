@@ -8,6 +8,7 @@
 
 #include "online/User.h"
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 
 namespace qv {
 
@@ -123,5 +124,40 @@ class ProfileSync : public Component {
     double total_ = 0.0;
     double today_ = 0.0;
 };
+
+// The fields and the operation every profile component has, registered under P's own name:
+// the registry knows concrete types only. P's class-wide profile values are its own.
+template <class P>
+void AddProfileFields(ComponentRegistry& r) {
+    // Class-wide profile values.
+    r.AddField<P>("playerScore", &P::playerScore);
+    r.AddField<P>("playerName", &P::playerName);
+    r.AddField<P>("firstDate", &P::firstDate);
+    r.AddField<P>("lastDate", &P::lastDate);
+    r.AddField<P>("playerLevel", &P::playerLevel);
+    r.AddField<P>("playerMergeLevel", &P::playerMergeLevel);
+    r.AddField<P>("timerSave", &P::timerSave);
+    r.AddField<P>("todayTimerSave", &P::todayTimerSave);
+    r.AddField<P>("countryRegion", &P::countryRegion);
+    r.AddField<P>("hour", &P::hour);
+    r.AddField<P>("minutes", &P::minutes);
+    r.AddField<P>("seconds", &P::seconds);
+    // Per instance.
+    r.AddField<P>("s", &P::s);
+    r.AddField<P>("statusText", &P::statusText);
+    r.AddField<P>("nameText", &P::nameText);
+    r.AddField<P>("NicknameField", &P::NicknameField);
+    r.AddField<P>("SendField", &P::SendField);
+    r.AddField<P>("StatusField", &P::StatusField);
+    r.AddField<P>("LogoField", &P::LogoField);
+    r.AddField<P>("loadingbar", &P::loadingbar);
+    r.AddField<P>("loginNumber", &P::loginNumber);
+    r.AddField<P>("firstOnSubmit", &P::firstOnSubmit);
+    r.AddField<P>("timer", &P::timer);
+    r.AddField<P>("timerToday", &P::timerToday);
+    r.AddField<P>("user", &P::user);
+
+    r.AddMethod<P>("OnSubmit", &P::OnSubmit);
+}
 
 }  // namespace qv

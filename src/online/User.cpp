@@ -108,4 +108,18 @@ UserAnswer User::Parse(std::string_view json) {
     return p;
 }
 
+Value UserValue(const User& u) {
+    return Value::Object{{"userName", Value(u.userName)},
+                         {"userCountry", Value(u.userCountry)},
+                         {"userScore", Value(u.userScore)},
+                         {"userFirstLogin", Value(u.userFirstLogin)},
+                         {"userLastLogin", Value(u.userLastLogin)},
+                         {"userLevel", Value(u.userLevel)},
+                         {"userMergeLevel", Value(u.userMergeLevel)},
+                         {"userTimerSave", Value(u.userTimerSave)},
+                         {"userTodayTimerSave", Value(u.userTodayTimerSave)},
+                         {"countryRegionSave", Value(u.countryRegionSave)},
+                         {"totalAdsNumber", Value(u.totalAdsNumber)}};
+}
+
 }  // namespace qv

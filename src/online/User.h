@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Value.h"
+
 namespace qv {
 
 struct UserAnswer;
@@ -45,5 +47,11 @@ struct UserAnswer {
     User user;
     bool userScoreMissing = false;
 };
+
+// A record as tools read it: its members in order.
+Value UserValue(const User& user);
+inline Value FieldValue(const User& user) {
+    return UserValue(user);
+}
 
 }  // namespace qv

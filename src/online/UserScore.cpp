@@ -11,4 +11,8 @@ UserScore UserScore::FromProfile() {
     return s;
 }
 
+Value UserScoreValue(const UserScore& s) {
+    return Value::Object{{"userName", Value(s.userName)}, {"userScore", Value(s.userScore)}};
+}
+
 }  // namespace qv

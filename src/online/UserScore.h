@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Value.h"
+
 namespace qv {
 
 // A name and a score, made from the profile values. Kept by Data; nothing sends it.
@@ -13,5 +15,11 @@ class UserScore {
     // From Data's class-wide `playerName` and `playerScore`.
     static UserScore FromProfile();
 };
+
+// A score record as tools read it: its members in order.
+Value UserScoreValue(const UserScore& score);
+inline Value FieldValue(const UserScore& score) {
+    return UserScoreValue(score);
+}
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 
 namespace qv {
@@ -29,6 +30,14 @@ void Animator::Tell(std::string_view name, bool value) {
     for (std::size_t i = 0; i < comps.size(); ++i)
         if (auto* l = dynamic_cast<AnimatorListener*>(comps[i].get()))
             l->OnAnimatorBool(name, value);
+}
+
+void Animator::Register(ComponentRegistry& r) {
+    r.AddField<Animator>("parameters", [](const Animator& a) {
+        Value::Object params;
+        for (const auto& [name, on] : a.parameters()) params.emplace_back(name, Value(on));
+        return Value(std::move(params));
+    });
 }
 
 }  // namespace qv

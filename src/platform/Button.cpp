@@ -42,4 +42,8 @@ void Button::Click() {
     }
 }
 
+void Button::Register(ComponentRegistry& r) {
+    r.AddField("interactable", &Button::interactable);
+}
+
 }  // namespace qv

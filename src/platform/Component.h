@@ -9,18 +9,23 @@
 
 namespace qv {
 
+class ComponentRegistry;
 class DrawList;
 class Engine;
 class GameObject;
 class PrefStore;
 class Scene;
 
-// Declares a component's type name, used by the registry and by tools.
-#define QV_COMPONENT(TypeName)                           \
-  public:                                                \
-    static constexpr std::string_view kType = #TypeName; \
-    std::string_view TypeNameOf() const override {       \
-        return kType;                                    \
+// Declares a component's type name, used by the registry and by tools, and its registration:
+// Register, defined in the component's own source file, adds its readable fields and public
+// operations. ComponentRegistry::AddComponents<T...> calls it; naming the function from there
+// keeps the linker from dropping it out of a static library.
+#define QV_COMPONENT(TypeName)                               \
+  public:                                                    \
+    static constexpr std::string_view kType = #TypeName;     \
+    static void Register(::qv::ComponentRegistry& registry); \
+    std::string_view TypeNameOf() const override {           \
+        return kType;                                        \
     }
 
 // Base of everything attached to a scene object. The engine drives it through fixed phases.

@@ -1,5 +1,7 @@
 #include "platform/ComponentRegistry.h"
 
+#include <algorithm>
+
 #include "platform/Component.h"
 
 namespace qv {
@@ -30,6 +32,14 @@ bool ComponentRegistry::Read(const Component& c, std::string_view name, Value& o
     if (it == t->fields.end()) return false;
     out = it->second(c);
     return true;
+}
+
+std::vector<std::string> ComponentRegistry::FieldNames(std::string_view type) const {
+    std::vector<std::string> names;
+    if (const Type* t = Find(type))
+        for (const auto& [name, reader] : t->fields) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace qv

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/FieldValues.h"
 #include "platform/Value.h"
 
 namespace qv {
@@ -18,6 +20,17 @@ class ComponentRegistry {
   public:
     using Method = std::function<void(Component&, const Arg&)>;
     using Field = std::function<Value(const Component&)>;
+
+    // Each component type: known from here on, with the fields and operations it registers.
+    template <class... T>
+    void AddComponents() {
+        (AddComponent<T>(), ...);
+    }
+    template <class T>
+    void AddComponent() {
+        types_[std::string(T::kType)];
+        T::Register(*this);
+    }
 
     template <class T>
     void AddMethod(std::string_view name, std::function<void(T&, const Arg&)> fn) {
@@ -43,14 +56,24 @@ class ComponentRegistry {
             [fn = std::move(fn)](const Component& c) { return fn(static_cast<const T&>(c)); };
     }
 
-    // A plain member read as it is: a number, a flag or a text. A reference or a list needs a
-    // reader that says what it shows (platform/FieldValues.h).
-    template <class T, class M>
-    void AddField(std::string_view name, M T::*member) {
-        static_assert(!std::is_pointer_v<M>, "a pointer would read as a flag");
+    // A member read the way its type fixes (platform/FieldValues.h): a number, a flag or a
+    // text as it is, a text label or an input field as its text, an image as {picture,
+    // enabled, active}, an object as {name, active}, another component as its object, a
+    // template as its name, a list element by element. Owner is the registered type; it is
+    // named only for a member declared in a base class.
+    template <class Owner = void, class C, class M>
+    void AddField(std::string_view name, M C::*member) {
         static_assert(!std::is_function_v<M>, "an operation is added with AddMethod");
+        using T = std::conditional_t<std::is_void_v<Owner>, C, Owner>;
+        static_assert(std::is_base_of_v<C, T>, "the member is not the owner's");
         AddField<T>(name, std::function<Value(const T&)>(
-                              [member](const T& c) { return Value(c.*member); }));
+                              [member](const T& c) { return FieldValue(c.*member); }));
+    }
+    // A class-wide member, read as an instance member would be.
+    template <class T, class M>
+    void AddField(std::string_view name, const M* shared) {
+        AddField<T>(name, std::function<Value(const T&)>(
+                              [shared](const T&) { return FieldValue(*shared); }));
     }
 
     bool HasMethod(std::string_view type, std::string_view name) const;
@@ -58,6 +81,9 @@ class ComponentRegistry {
     bool Call(Component& c, std::string_view name, const Arg& arg) const;
     // False when the type or field is unknown.
     bool Read(const Component& c, std::string_view name, Value& out) const;
+    // The type's readable fields, sorted; empty when the type is unknown.
+    std::vector<std::string> FieldNames(std::string_view type) const;
+    bool Knows(std::string_view type) const { return Find(type) != nullptr; }
 
   private:
     struct Type {

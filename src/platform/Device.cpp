@@ -174,35 +174,4 @@ std::optional<std::string> Device::CacheFile(std::string_view fileName) const {
     return path;
 }
 
-bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (path.empty() || path.back() == '/') return false;
-    std::string tmp = path + ".tmp-XXXXXX";
-    // mkostemp creates the file exclusively with mode 0600, so nothing can be waiting there.
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    // The data must be on disk before the rename makes it the file.
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(tmp.c_str());
-    return ok;
-}
-
-bool WriteFile(const std::string& path, std::string_view text) {
-    return WriteFile(path, std::span<const std::uint8_t>(
-                               reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 }  // namespace qv

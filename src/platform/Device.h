@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "platform/DateTime.h"
+// The device's files (cache pictures, shared pictures) are written with DurableFile's WriteFile.
+#include "platform/DurableFile.h"
 
 namespace qv {
 
@@ -73,11 +75,5 @@ class Device {
     std::string language_ = "Unknown";
     std::string cacheFolder_;
 };
-
-// Writes a whole file atomically: a private temporary file beside `path` is written, flushed
-// and renamed over it, so readers see the old file or the new one, never a part. The new file
-// is readable by its owner only. False on any failure, and the old file is then untouched.
-bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
-bool WriteFile(const std::string& path, std::string_view text);
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Pointer.h"
@@ -43,6 +45,47 @@ Value ListValue(const std::vector<T>& values) {
     Value::List out;
     out.reserve(values.size());
     for (const T& v : values) out.emplace_back(v);
+    return out;
+}
+
+// The reader a member's type fixes, for ComponentRegistry::AddField. A game record adds its
+// own FieldValue overload beside the record (found by argument-dependent lookup); a type with
+// none does not compile, so nothing reads by accident as a flag or an address.
+template <class M>
+requires(std::is_arithmetic_v<M> || std::is_same_v<M, std::string>) Value
+    FieldValue(const M& plain) {
+    return Value(plain);
+}
+inline Value FieldValue(const Text* text) {
+    return TextValue(text);
+}
+inline Value FieldValue(const InputField* field) {
+    return TextValue(field);
+}
+inline Value FieldValue(const Slider* slider) {
+    return SliderValue(slider);
+}
+inline Value FieldValue(const Image* image) {
+    return ImageValue(image);
+}
+inline Value FieldValue(const GameObject* object) {
+    return ObjectValue(object);
+}
+inline Value FieldValue(const Template* t) {
+    return TemplateValue(t);
+}
+// Any other component, reached through its base (the pointee must be a complete type here).
+inline Value FieldValue(const Component* component) {
+    return ComponentValue(component);
+}
+inline Value FieldValue(const PointerEventData& e) {
+    return PointerValue(e);
+}
+template <class E>
+Value FieldValue(const std::vector<E>& values) {
+    Value::List out;
+    out.reserve(values.size());
+    for (const E& v : values) out.push_back(FieldValue(v));
     return out;
 }
 

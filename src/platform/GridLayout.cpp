@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 
 namespace qv {
@@ -26,5 +27,8 @@ void GridLayout::Arrange() {
         ++index;
     }
 }
+
+// Nothing to read: tools see it through its object.
+void GridLayout::Register(ComponentRegistry&) {}
 
 }  // namespace qv

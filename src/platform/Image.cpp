@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 
@@ -12,6 +13,14 @@ void Image::Draw(DrawList& out) const {
         out.Fill(r, color);
     else
         out.Picture(r, picture, color);
+}
+
+void Image::Register(ComponentRegistry& r) {
+    r.AddField("picture", &Image::picture);
+    r.AddField<Image>("enabled", [](const Image& i) { return Value(i.enabled()); });
+    r.AddField<Image>("color", [](const Image& i) {
+        return Value(Value::List{int{i.color.r}, int{i.color.g}, int{i.color.b}, int{i.color.a}});
+    });
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "platform/InputField.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -153,6 +154,19 @@ void InputField::Draw(DrawList& out) const {
                  focused_ ? static_cast<int>(std::min(caret_, text.size())) : -1);
     else if (!placeholder.empty())
         out.Text(line, placeholder, fontSize, Color{140, 140, 150, 255}, TextAlign::Left);
+}
+
+void InputField::Register(ComponentRegistry& r) {
+    r.AddField("text", &InputField::text);
+    r.AddField<InputField>("focused", [](const InputField& f) { return Value(f.focused()); });
+    r.AddField<InputField>(
+        "caret", [](const InputField& f) { return Value(static_cast<std::int64_t>(f.caret())); });
+    // Replaces the whole text, as selecting all and typing over it would.
+    r.AddMethod<InputField>("SetText", [](InputField& f, const Arg& a) {
+        if (const auto* t = std::get_if<std::string>(&a)) f.SetText(*t);
+    });
+    // Return (a phone keyboard's send key): the editing ends, then the field sends.
+    r.AddMethod("Submit", &InputField::Submit);
 }
 
 }  // namespace qv

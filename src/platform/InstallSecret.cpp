@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/HexText.h"
 #include "platform/PrefStore.h"
 
 namespace qv {
@@ -19,12 +20,8 @@ std::string InstallSecret::Make() {
     // getentropy: the kernel's random source here, the browser's in a web build.
     std::uint8_t bytes[16];
     if (::getentropy(bytes, sizeof bytes) != 0) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (std::uint8_t b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 0x0F];
-    }
+    for (std::uint8_t b : bytes) AppendHexByte(out, b);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/MeshRenderer.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 
@@ -13,5 +14,8 @@ void MeshRenderer::Draw(DrawList& out) const {
     else
         out.Picture(r, sharedMaterial->mainPicture, sharedMaterial->tint);
 }
+
+// Nothing to read: tools see it through its object.
+void MeshRenderer::Register(ComponentRegistry&) {}
 
 }  // namespace qv

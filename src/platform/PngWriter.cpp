@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <new>
 
-#include "platform/Device.h"
+#include "platform/DurableFile.h"
 #include "platform/RgbImage.h"
 
 namespace qv {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/PrefFormat.h"
 #include "platform/PrefMedium.h"
 
 namespace qv {
@@ -24,11 +25,12 @@ class Log;
 // It is both the save game and the channel between components, so reads and writes are
 // in-memory, allocation-free for existing keys and safe from any thread. Saving is the store's
 // own business: Tick writes at most about once a second while something changed, SaveNow at
-// once (pause, exit). A save writes path+".tmp", keeps the previous good file as path+".bak"
-// and renames the new file into place, so a kill at any point leaves a good file to load.
+// once (pause, exit). A save replaces the main copy on its medium (files on the desktop:
+// FilePrefMedium) and keeps the previous good copy as the backup, so a kill at any point leaves
+// a good copy to load. The saved form is PrefFormat's.
 class PrefStore {
   public:
-    using Value = std::variant<int32_t, float, std::string>;
+    using Value = PrefValue;
 
     // An empty path keeps the store in memory only; it is never loaded or saved.
     explicit PrefStore(std::string path = {}, Log* log = nullptr);
@@ -86,14 +88,7 @@ class PrefStore {
     std::string saveProblem() const;
 
   private:
-    // Lets the map be searched with a string_view without building a std::string.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    using Map = PrefMap;
 
     // Whether the file at path may be rotated into the backup: only a file known to be good.
     enum class MainFile { Unchecked, Good, NotGood };

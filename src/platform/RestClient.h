@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/HexText.h"
+
 namespace qv {
 
 struct RestResponse {
@@ -46,7 +48,6 @@ class RestClient {
     static std::string EncodePathSegment(std::string_view text) {
         if (text == ".") return "%2E";
         if (text == "..") return "%2E%2E";
-        static constexpr char kHex[] = "0123456789ABCDEF";
         std::string out;
         out.reserve(text.size());
         for (unsigned char c : text) {
@@ -57,8 +58,7 @@ class RestClient {
                 out += static_cast<char>(c);
             } else {
                 out += '%';
-                out += kHex[c >> 4];
-                out += kHex[c & 0x0F];
+                AppendHexByte(out, c, true);
             }
         }
         return out;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
@@ -57,5 +58,8 @@ void SaveNotice::Update(float dt) {
     if (detail) detail->text = colon == std::string::npos ? "" : problem.substr(0, colon);
     Show(panel);
 }
+
+// Nothing to read: tools see it through its object.
+void SaveNotice::Register(ComponentRegistry&) {}
 
 }  // namespace qv

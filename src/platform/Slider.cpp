@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 
@@ -19,6 +20,11 @@ void Slider::Draw(DrawList& out) const {
     float span = maxValue - minValue;
     float t = span > 0.0f ? (value_ - minValue) / span : 0.0f;
     if (t > 0.0f) out.Fill({r.x, r.y, r.w * t, r.h}, fill);
+}
+
+void Slider::Register(ComponentRegistry& r) {
+    r.AddField<Slider>("value", [](const Slider& s) { return Value(s.value()); });
+    r.AddField<Slider>("enabled", [](const Slider& s) { return Value(s.enabled()); });
 }
 
 }  // namespace qv

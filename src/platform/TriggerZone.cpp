@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -32,5 +33,8 @@ Rect TriggerZone::Bounds() const {
     r.y += offset.y;
     return r;
 }
+
+// Nothing to read: tools see it through its object.
+void TriggerZone::Register(ComponentRegistry&) {}
 
 }  // namespace qv

@@ -26,6 +26,8 @@ struct Value {
     Value(std::string s) : v(std::move(s)) {}
     Value(List l) : v(std::move(l)) {}
     Value(Object o) : v(std::move(o)) {}
+
+    friend bool operator==(const Value&, const Value&) = default;
 };
 
 // The argument of a registered operation: none, an integer or a text.

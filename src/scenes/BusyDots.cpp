@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 
@@ -35,6 +36,10 @@ void BusyDots::Draw(DrawList& out) const {
                      c.y - radius * std::cos(a) - dot * 0.5f, dot, dot},
                     "ui-pill", Color{color.r, color.g, color.b, alpha});
     }
+}
+
+void BusyDots::Register(ComponentRegistry& r) {
+    r.AddField<BusyDots>("lit", [](const BusyDots& b) { return Value(b.lit()); });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
 #include "platform/Text.h"
@@ -59,6 +60,20 @@ void CountryPicker::Filter() {
     if (!content) return;
     for (const auto& row : content->children()) row->SetActive(Matches(row->name(), filtered_));
     if (view) view->ScrollTo(0.0f);
+}
+
+void CountryPicker::Register(ComponentRegistry& r) {
+    r.AddMethod("Open", &CountryPicker::Open);
+    r.AddMethod("Close", &CountryPicker::Close);
+    r.AddMethod<CountryPicker>("Pick", [](CountryPicker& p, const Arg& a) {
+        if (const auto* name = std::get_if<std::string>(&a)) p.Pick(*name);
+    });
+    r.AddField("caption", &CountryPicker::caption);
+    r.AddField("panel", &CountryPicker::panel);
+    r.AddField("search", &CountryPicker::search);
+    r.AddField("view", &CountryPicker::view);
+    r.AddField("content", &CountryPicker::content);
+    r.AddField<CountryPicker>("shown", [](const CountryPicker& p) { return ListValue(p.Shown()); });
 }
 
 }  // namespace qv

@@ -8,7 +8,6 @@
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
-#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/GridLayout.h"
 #include "platform/Image.h"
@@ -205,22 +204,6 @@ void BuildLeaderboardScene(Scene& scene) {
     // No country here: the nickname alone registers.
     s.nickname->FindChild("CountryCaption")->SetActive(false);
     Wire(*board, s);
-}
-
-void RegisterProfileSceneComponents(ComponentRegistry& r) {
-    using P = CountryPicker;
-    r.AddMethod("Open", &P::Open);
-    r.AddMethod("Close", &P::Close);
-    r.AddMethod<P>("Pick", [](P& p, const Arg& a) {
-        if (const auto* name = std::get_if<std::string>(&a)) p.Pick(*name);
-    });
-    r.AddField<P>("caption", [](const P& p) { return TextValue(p.caption); });
-    r.AddField<P>("panel", [](const P& p) { return ObjectValue(p.panel); });
-    r.AddField<P>("search", [](const P& p) { return TextValue(p.search); });
-    r.AddField<P>("view", [](const P& p) { return ComponentValue(p.view); });
-    r.AddField<P>("content", [](const P& p) { return ObjectValue(p.content); });
-    r.AddField<P>("shown", [](const P& p) { return ListValue(p.Shown()); });
-    r.AddField<BusyDots>("lit", [](const BusyDots& b) { return Value(b.lit()); });
 }
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 namespace qv {
 
-class ComponentRegistry;
 class Scene;
 
 // Scene 0, the profile scene every launch passes through: the registration screen of a first
@@ -12,7 +11,5 @@ void BuildProfileScene(Scene& scene);
 // The same screen run by the older Leaderboard component (records below the base address,
 // no country): a tool scene for checks.
 void BuildLeaderboardScene(Scene& scene);
-// The scene's own widgets: the country picker and the busy indicator.
-void RegisterProfileSceneComponents(ComponentRegistry& registry);
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 #include "board/Inventory.h"
 #include "income/LoadingScreen.h"
 #include "income/MoneySystem.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -14,6 +16,7 @@
 #include "platform/Text.h"
 #include "shop/ShopInv.h"
 #include "shop/ShopSlot.h"
+#include "state/Constants.h"
 
 namespace qv {
 
@@ -110,5 +113,33 @@ void BuyFastItem::BuyFastItemButton() {
 }
 
 void BuyFastItem::ChangeItem() {}
+
+void BuyFastItem::Register(ComponentRegistry& r) {
+    r.AddField("env", &BuyFastItem::env);
+    r.AddField("ms", &BuyFastItem::ms);
+    r.AddField("ls", &BuyFastItem::ls);
+    r.AddField("s", &BuyFastItem::s);
+    r.AddField("slot", &BuyFastItem::slot);
+    r.AddField("Shop", &BuyFastItem::Shop);
+    r.AddField("Lock", &BuyFastItem::Lock);
+    r.AddField("shopslot", &BuyFastItem::shopslot);
+    r.AddField("shopInv", &BuyFastItem::shopInv);
+    r.AddField("MergeItemLevel", &BuyFastItem::MergeItemLevel);
+    r.AddField("buyFastItemImage", &BuyFastItem::buyFastItemImage);
+    r.AddField("buyFastItemText", &BuyFastItem::buyFastItemText);
+    r.AddField("buyFastItemText2", &BuyFastItem::buyFastItemText2);
+    r.AddField("sprites", &BuyFastItem::sprites);
+    r.AddField("digits", &BuyFastItem::digits);
+    r.AddField("digitsControl", &BuyFastItem::digitsControl);
+    r.AddField("parse64", &BuyFastItem::parse64);
+    r.AddField("currency", &BuyFastItem::currency);
+    r.AddField("currencyCharacter", &BuyFastItem::currencyCharacter);
+    r.AddField("money", &BuyFastItem::money);
+    r.AddField("userMoney", &BuyFastItem::userMoney);
+
+    r.AddMethod<BuyFastItem>("BuyFastItemButton", &BuyFastItem::BuyFastItemButton);
+    r.AddMethod<BuyFastItem>("ChangeItem", &BuyFastItem::ChangeItem);
+    r.AddMethod<BuyFastItem>("Digits", &BuyFastItem::Digits);
+}
 
 }  // namespace qv

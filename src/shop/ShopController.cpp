@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "board/Inventory.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -94,6 +96,14 @@ void ShopController::Upgrade() {
     }
     // Any other name, the empty text of a missing key included, is consumed without effect.
     store.SetString("UpgradeCompleted", " ");
+}
+
+void ShopController::Register(ComponentRegistry& r) {
+    r.AddField("env", &ShopController::env);
+    r.AddField("Background", &ShopController::Background);
+    r.AddField("start", &ShopController::start);
+    r.AddField("Finish", &ShopController::Finish);
+    r.AddField("freeItemIcon", &ShopController::freeItemIcon);
 }
 
 }  // namespace qv

@@ -3,16 +3,22 @@
 #include <algorithm>
 
 #include "board/Inventory.h"
+#include "platform/Animator.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
+#include "shop/Shop.h"
 #include "shop/ShopSlot.h"
+#include "shop/ShopSlotController.h"
 #include "state/BoardCount.h"
 #include "state/Constants.h"
 #include "state/ItemDataBase.h"
+#include "state/ItemFieldValue.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -152,6 +158,49 @@ void ShopUpgInv::AddItem(int id, int value) {
 
 void ShopUpgInv::AddItemEmptySlot(Item item) {
     FillFirstEmpty(items, std::move(item));
+}
+
+void ShopInv::Register(ComponentRegistry& r) {
+    r.AddField("s", &ShopInv::s);
+    r.AddField("items", &ShopInv::items);
+    r.AddField("env", &ShopInv::env);
+    r.AddField("selectSlot", &ShopInv::selectSlot);
+    r.AddField("slot", &ShopInv::slot);
+    r.AddField("slot720", &ShopInv::slot720);
+    r.AddField("slot2K", &ShopInv::slot2K);
+    r.AddField("database", &ShopInv::database);
+    r.AddField("newItemSlotNumber", &ShopInv::newItemSlotNumber);
+    r.AddField("senkControl", &ShopInv::senkControl);
+    r.AddField("Limit720p", &ShopInv::Limit720p);
+    r.AddField("Limit1080p", &ShopInv::Limit1080p);
+    r.AddMethod<ShopInv>("AddItem", [](ShopInv& p, const Arg& arg) {
+        if (const auto* id = std::get_if<std::int64_t>(&arg);
+            id && *id >= INT32_MIN && *id <= INT32_MAX)
+            p.AddItem(static_cast<int>(*id), 1);
+    });
+    r.AddMethod<ShopInv>("Skills", [](ShopInv& p, const Arg& arg) {
+        if (const auto* skill = std::get_if<std::string>(&arg)) p.Skills(*skill);
+    });
+}
+
+void ShopUpgInv::Register(ComponentRegistry& r) {
+    r.AddField("s", &ShopUpgInv::s);
+    r.AddField("items", &ShopUpgInv::items);
+    r.AddField("env", &ShopUpgInv::env);
+    r.AddField("selectSlot", &ShopUpgInv::selectSlot);
+    r.AddField("slot", &ShopUpgInv::slot);
+    r.AddField("slot720", &ShopUpgInv::slot720);
+    r.AddField("slot2K", &ShopUpgInv::slot2K);
+    r.AddField("database", &ShopUpgInv::database);
+    r.AddField("newItemSlotNumber", &ShopUpgInv::newItemSlotNumber);
+    r.AddField("senkControl", &ShopUpgInv::senkControl);
+    r.AddField("upgradePanel", &ShopUpgInv::upgradePanel);
+    r.AddField("upgradeItemStartID", &ShopUpgInv::upgradeItemStartID);
+    r.AddField("upgradeItemFinishID", &ShopUpgInv::upgradeItemFinishID);
+    r.AddField<ShopUpgInv>("textArray", &ShopUpgInv::textArray);
+    r.AddField("configAsset", &ShopUpgInv::configAsset);
+    r.AddField("Limit720p", &ShopUpgInv::Limit720p);
+    r.AddField("Limit1080p", &ShopUpgInv::Limit1080p);
 }
 
 }  // namespace qv

@@ -7,6 +7,8 @@
 
 #include "income/ItemValue.h"
 #include "income/MoneySystem.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -18,6 +20,7 @@
 #include "state/BoardCount.h"
 #include "state/Constants.h"
 #include "state/ItemDataBase.h"
+#include "state/ItemFieldValue.h"
 
 namespace qv {
 
@@ -286,6 +289,45 @@ void ShopSlot::ButtonAds() {
     p.SetInt("CacheItemID", item ? item->itemId : 0);
     p.SetInt("GelenReklamIstegi", 2);
     p.SetInt("OdulVer", 1);
+}
+
+void ShopSlot::Register(ComponentRegistry& r) {
+    // The advert manager is not wired to tiles: no purchase uses it.
+    r.AddField<ShopSlot>("ads", [](const ShopSlot&) { return Value(nullptr); });
+    r.AddField<ShopSlot>("item", [](const ShopSlot& s) {
+        return s.item ? ItemRecordValue(*s.item) : Value(nullptr);
+    });
+    r.AddField("slotSayi", &ShopSlot::slotSayi);
+    r.AddField("calisiyor", &ShopSlot::calisiyor);
+    r.AddField("shopController", &ShopSlot::shopController);
+    r.AddField("itemDB", &ShopSlot::itemDB);
+    r.AddField("itemV", &ShopSlot::itemV);
+    r.AddField("s", &ShopSlot::s);
+    r.AddField("env", &ShopSlot::env);
+    r.AddField("ms", &ShopSlot::ms);
+    r.AddField("Lock", &ShopSlot::Lock);
+    r.AddField("buttonLock", &ShopSlot::buttonLock);
+    r.AddField("buttonAds", &ShopSlot::buttonAds);
+    r.AddField("itemImage", &ShopSlot::itemImage);
+    r.AddField("itemValue", &ShopSlot::itemValue);
+    r.AddField("itemExp", &ShopSlot::itemExp);
+    r.AddField("itemExp2", &ShopSlot::itemExp2);
+    r.AddField("itemSpeed", &ShopSlot::itemSpeed);
+    r.AddField("itemEarning", &ShopSlot::itemEarning);
+    r.AddField("itemName", &ShopSlot::itemName);
+    r.AddField("LockObj", &ShopSlot::LockObj);
+    r.AddField("digits", &ShopSlot::digits);
+    r.AddField("digitsControl", &ShopSlot::digitsControl);
+    r.AddField("parse64", &ShopSlot::parse64);
+    r.AddField("currency", &ShopSlot::currency);
+    r.AddField("newprice", &ShopSlot::newprice);
+    r.AddField("minExp", &ShopSlot::minExp);
+    r.AddField("hundredMillionExp", &ShopSlot::hundredMillionExp);
+    r.AddField("maxExp", &ShopSlot::maxExp);
+
+    r.AddMethod<ShopSlot>("Buy", &ShopSlot::Buy);
+    r.AddMethod<ShopSlot>("ButtonAds", &ShopSlot::ButtonAds);
+    r.AddMethod<ShopSlot>("Digits", &ShopSlot::Digits);
 }
 
 }  // namespace qv

@@ -2,15 +2,23 @@
 
 #include <string_view>
 
+#include "board/Inventory.h"
 #include "income/MoneySystem.h"
+#include "platform/Animator.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
 #include "platform/Text.h"
+#include "shop/Shop.h"
+#include "shop/ShopInv.h"
 #include "shop/ShopSlot.h"
+#include "state/Constants.h"
 #include "state/Item.h"
 #include "state/ItemDataBase.h"
+#include "state/ItemFieldValue.h"
 
 namespace qv {
 
@@ -58,6 +66,13 @@ void ShopSlotController::Update(float /*dt*/) {
 
     if (shopslot->buttonAds)
         shopslot->buttonAds->gameObject().SetActive(p.GetInt("ButtonAds") == 1 && k == u - 3);
+}
+
+void ShopSlotController::Register(ComponentRegistry& r) {
+    r.AddField("shopslot", &ShopSlotController::shopslot);
+    r.AddField("money", &ShopSlotController::money);
+
+    r.AddField("_animator", &Shop::_animator);
 }
 
 }  // namespace qv

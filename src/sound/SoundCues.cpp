@@ -6,8 +6,10 @@
 #include "board/Inventory.h"
 #include "income/ItemValue.h"
 #include "income/LoadingScreen.h"
+#include "income/MoneySystem.h"
 #include "platform/AudioService.h"
 #include "platform/Button.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
@@ -114,6 +116,17 @@ void SoundCues::OnButton(const Button& button) {
         return;
     }
     Play("tap");
+}
+
+void SoundCues::Register(ComponentRegistry& r) {
+    r.AddField("s", &SoundCues::s);
+    r.AddField("ms", &SoundCues::ms);
+    r.AddField("env", &SoundCues::env);
+    r.AddField("payPoints", &SoundCues::payPoints);
+    r.AddField("boardWarning", &SoundCues::boardWarning);
+    r.AddField("laneFull", &SoundCues::laneFull);
+    r.AddField("loadingCover", &SoundCues::loadingCover);
+    r.AddField("buyAnswerSeconds", &SoundCues::buyAnswerSeconds);
 }
 
 }  // namespace qv

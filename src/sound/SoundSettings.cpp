@@ -1,6 +1,7 @@
 #include "sound/SoundSettings.h"
 
 #include "platform/AudioService.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -63,6 +64,20 @@ void SoundSettings::ToggleSound() {
 void SoundSettings::ToggleMusic() {
     prefs().SetInt(kMusicOffKey, musicOn ? 1 : 0);
     Apply();
+}
+
+void SoundSettings::Register(ComponentRegistry& r) {
+    r.AddField("panel", &SoundSettings::panel);
+    r.AddField("soundText", &SoundSettings::soundText);
+    r.AddField("musicText", &SoundSettings::musicText);
+    r.AddField("soundFace", &SoundSettings::soundFace);
+    r.AddField("musicFace", &SoundSettings::musicFace);
+    r.AddField("soundOn", &SoundSettings::soundOn);
+    r.AddField("musicOn", &SoundSettings::musicOn);
+    r.AddMethod<SoundSettings>("Open", &SoundSettings::Open);
+    r.AddMethod<SoundSettings>("Close", &SoundSettings::Close);
+    r.AddMethod<SoundSettings>("ToggleSound", &SoundSettings::ToggleSound);
+    r.AddMethod<SoundSettings>("ToggleMusic", &SoundSettings::ToggleMusic);
 }
 
 }  // namespace qv

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldValues.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
+#include "state/Constants.h"
+#include "state/ItemFieldValue.h"
 #include "state/TableReader.h"
 
 namespace qv {
@@ -80,6 +84,27 @@ Task ItemDataBase::ShowWarning() {
     if (warning) warning->SetActive(true);
     co_await Seconds(2.5f);
     if (warning) warning->SetActive(false);
+}
+
+void ItemDataBase::Register(ComponentRegistry& r) {
+    r.AddField("items", &ItemDataBase::items);
+    r.AddField("s", &ItemDataBase::s);
+    r.AddField("productsNames", &ItemDataBase::productsNames);
+    r.AddField("price", &ItemDataBase::price);
+    r.AddField("speed", &ItemDataBase::speed);
+    r.AddField("products", &ItemDataBase::products);
+    r.AddField("warningText", &ItemDataBase::warningText);
+    r.AddField("warning", &ItemDataBase::warning);
+    r.AddField<ItemDataBase>("textArray", &ItemDataBase::textArray);
+    r.AddField("itemNameAsset", &ItemDataBase::itemNameAsset);
+    r.AddField("itemPriceAsset", &ItemDataBase::itemPriceAsset);
+    r.AddField("itemSpeedAsset", &ItemDataBase::itemSpeedAsset);
+    r.AddMethod<ItemDataBase>("Warning", &ItemDataBase::Warning);
+}
+
+void ItemUpgDataBase::Register(ComponentRegistry& r) {
+    r.AddField("items", &ItemUpgDataBase::items);
+    r.AddField("itemDataBase", &ItemUpgDataBase::itemDataBase);
 }
 
 }  // namespace qv

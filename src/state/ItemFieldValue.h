@@ -11,5 +11,9 @@ namespace qv {
 // "exp", "image", "model", "speed"}; "name" is null for the empty record.
 Value ItemRecordValue(const Item& item);
 Value ItemRecordList(const std::vector<Item>& items);
+// How a component's item member reads (ComponentRegistry::AddField).
+inline Value FieldValue(const Item& item) {
+    return ItemRecordValue(item);
+}
 
 }  // namespace qv

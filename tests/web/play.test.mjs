@@ -331,17 +331,20 @@ try {
   await page2.waitForTimeout(2500);  // the loading cover fades; the notice stays 8 s
   await page2.screenshot({ path: `${out}/11-second-tab.png` });
   // The first tab buys while the second is open; the second closes last, with its older board.
+  // The player comes back to the first tab (a tab behind another gets no animation frames).
+  await page.bringToFront();
   const t1 = await b.touch(page);
   const onesBefore = (await counts())[1] || 0;
   await t1.tap(b.centre(await b.rect(page, 'QuickBuy')));
   await b.until('a purchase in the first tab', async () => ((await counts())[1] || 0) === onesBefore + 1);
-  await page.waitForTimeout(1500);  // saved
-  await page2.close({ runBeforeUnload: true });
-  const savedOnes = await page.evaluate(() => {
+  const savedOnes = () => page.evaluate(() => {
     const line = localStorage.getItem('quorvane.prefs').split('\n').find((l) => l.startsWith('i\t1\t'));
     return line ? Number(line.split('\t')[2]) : 0;
   });
-  assert.equal(savedOnes, onesBefore + 1, 'the first tab\'s purchase is what is saved');
+  await b.until('the first tab\'s save', async () => (await savedOnes()) === onesBefore + 1, 10000);
+  await page2.close({ runBeforeUnload: true });
+  await page.waitForTimeout(500);
+  assert.equal(await savedOnes(), onesBefore + 1, 'the first tab\'s purchase is what is saved');
   assert.ok(log2.some((l) => l.includes('another tab')), 'the second tab logs why it does not save');
   await page.reload();
   await waitGame(page);

@@ -87,6 +87,8 @@ scene.
   {"width": PX}                      device screen width
   {"restart": SCENE}                 quit (saving the store), start again at SCENE, one frame
   {"dump": "store"|"scene"}          print the store or the object tree as one JSON line
+  {"dump": "fields"}                 print {"fields": [{"object", "component", "fields"}, ...]}:
+                                     every component's readable fields, object by object
   {"dump": "db"}                     print {"db": TREE}, the stand-in database's whole tree
   {"dump": "requests"}               print {"requests": [{"method", "path", "body"}, ...]}:
                                      this app run's requests (since the last start or

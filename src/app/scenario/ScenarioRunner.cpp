@@ -17,11 +17,11 @@
 #include <system_error>
 
 #include "app/scenario/JsonValue.h"
-#include "app/scenario/WidgetFields.h"
 #include "platform/Component.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -181,9 +181,11 @@ std::string CheckStep(const std::string& name, const Json& a) {
         return "expectLog wants the text a log line contains, got " + DumpLine(a);
     }
     if (name == "dump") {
-        if (a == "store" || a == "scene" || a == "db" || a == "requests" || a == "sounds")
+        if (a == "store" || a == "scene" || a == "fields" || a == "db" || a == "requests" ||
+            a == "sounds")
             return "";
-        return "dump wants \"store\", \"scene\", \"db\", \"requests\" or \"sounds\", got " +
+        return "dump wants \"store\", \"scene\", \"fields\", \"db\", \"requests\" or \"sounds\", "
+               "got " +
                DumpLine(a);
     }
     if (name == "expectSounds") {
@@ -434,11 +436,11 @@ class Play {
         return Bad("unknown step " + Quote(s.name));
     }
 
-    // The host is (re)started, so the registry is new: the widgets' fields go in again.
+    // The host is (re)started, so the registry is new: the engine's components go in again.
     void Started() {
         started_ = true;
         requestsMark_ = backend_->rest.requests.size();
-        RegisterWidgetFields(host_->registry());
+        AddEngineComponents(host_->registry());
     }
 
     // Loads and runs one frame, so the scene is built and started when the next step looks.
@@ -725,6 +727,12 @@ class Play {
                     {{"method", all[i].method}, {"path", all[i].path}, {"body", std::move(body)}});
             }
             line["requests"] = std::move(list);
+        } else if (what == "fields") {
+            Json list = Json::array();
+            if (Scene* scene = LoadedScene())
+                for (const auto& r : scene->roots())
+                    if (!r->destroyed()) FieldsJson(*r, r->name(), list);
+            line["fields"] = std::move(list);
         } else if (what == "store") {
             Json store = Json::object();
             for (const auto& [key, v] : host_->prefs().Snapshot()) store[key] = ToJson(v);
@@ -740,6 +748,23 @@ class Play {
         }
         out_ << DumpLine(line) << "\n";
         return ScenarioRunner::kPassed;
+    }
+
+    // Every registered field of every component below o, object by object.
+    void FieldsJson(const GameObject& o, const std::string& path, Json& out) const {
+        const ComponentRegistry& registry = host_->registry();
+        for (const auto& c : o.components()) {
+            Json fields = Json::object();
+            for (const std::string& name : registry.FieldNames(c->TypeNameOf())) {
+                Value v;
+                if (registry.Read(*c, name, v)) fields[name] = ToJson(v);
+            }
+            out.push_back({{"object", path},
+                           {"component", std::string(c->TypeNameOf())},
+                           {"fields", std::move(fields)}});
+        }
+        for (const auto& child : o.children())
+            if (!child->destroyed()) FieldsJson(*child, path + "/" + child->name(), out);
     }
 
     const RunnerOptions& options_;

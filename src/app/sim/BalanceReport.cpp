@@ -493,15 +493,14 @@ std::string BalanceReport::Markdown(const std::vector<Run>& runs,
             for (std::size_t j = 0; j < dts.size(); ++j) {
                 const double d = (static_cast<double>(steps[i + j].laps) - base) / base * 100.0;
                 if (j < used) finer = std::max(finer, std::fabs(d));
-                if (j == used + 1) coarser = std::max(coarser, -d);
+                if (j > used) coarser = std::max(coarser, std::fabs(d));
             }
         }
         o << "\nThe runs above use 1/" << Fixed(1.0 / runs.front().result.options.dt, 0)
           << " s, a phone's frame rate. A finer step changes the laps by at most "
-          << Fixed(finer, 1) << " %; the next coarser one loses up to " << Fixed(coarser, 1)
-          << " % of the laps of the fast kinds, and a step that carries a runner past the whole "
-          << "pay zone loses its pay altogether, so coarser steps would change the later game "
-          << "and are not used.\n";
+          << Fixed(finer, 1) << " %, a coarser one by at most " << Fixed(coarser, 1)
+          << " %: the game steps a long frame in sub-steps of at most 1/60 s, so a slow "
+          << "machine's runners are paid as a phone's are.\n";
     }
     if (!laps.empty()) {
         o << "\n## The shorter lap\n\n";

@@ -7,8 +7,8 @@ namespace qv {
 
 // How the frame step changes what the track pays: one runner of a kind on the lane, played
 // for a stretch of game time at each frame step, its laps counted from the money it earned.
-// Runners move once a frame and stop at each corner, so a coarse step makes laps longer, and
-// a step that carries a runner past the whole pay zone would lose a payout.
+// Runners move once a step and stop at each corner; the engine splits a long frame into
+// sub-steps of at most 1/60 s, so coarse frames should pay as fine ones do.
 class StepCheck {
   public:
     struct Row {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -181,6 +182,26 @@ void ScrollView::Update(float dt) {
         velocity_ = 0.0f;
     }
     Place();
+}
+
+void ScrollView::Register(ComponentRegistry& r) {
+    r.AddField<ScrollView>("offset", [](const ScrollView& v) { return Value(v.offset()); });
+    r.AddField<ScrollView>("maxOffset", [](const ScrollView& v) { return Value(v.maxOffset()); });
+    r.AddField<ScrollView>("moving", [](const ScrollView& v) { return Value(v.moving()); });
+    // Canvas pixels from the start.
+    r.AddMethod<ScrollView>("ScrollTo", [](ScrollView& v, const Arg& a) {
+        if (const auto* px = std::get_if<std::int64_t>(&a)) v.ScrollTo(static_cast<float>(*px));
+    });
+    // A tile by its path below the content ("Tile 7") or by its index.
+    r.AddMethod<ScrollView>("ScrollToChild", [](ScrollView& v, const Arg& a) {
+        GameObject* content = v.content();
+        if (!content) return;
+        GameObject* tile = nullptr;
+        if (const auto* path = std::get_if<std::string>(&a)) tile = content->FindPath(*path);
+        if (const auto* index = std::get_if<std::int64_t>(&a))
+            tile = content->GetChild(static_cast<int>(*index));
+        if (tile && tile != content) v.ScrollToChild(*tile);
+    });
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 
@@ -101,6 +102,13 @@ void SlideAnimation::Update(float dt) {
         gameObject().rect.position = rest_;
         gameObject().SetActive(false);
     }
+}
+
+void SlideAnimation::Register(ComponentRegistry& r) {
+    r.AddField<SlideAnimation>("open", [](const SlideAnimation& s) { return Value(s.open()); });
+    r.AddField<SlideAnimation>("shown", [](const SlideAnimation& s) { return Value(s.shown()); });
+    r.AddField<SlideAnimation>("sliding",
+                               [](const SlideAnimation& s) { return Value(s.sliding()); });
 }
 
 }  // namespace qv

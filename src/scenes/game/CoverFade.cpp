@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -45,5 +46,8 @@ void CoverFade::Update(float dt) {
     }
     Show(t_ <= hold ? 1.0f : 1.0f - (t_ - hold) / fade);
 }
+
+// Nothing to read: tools see it through its object.
+void CoverFade::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

@@ -2,6 +2,7 @@
 
 #include "board/Inventory.h"
 #include "guide/Tutorial.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "scenes/game/PointingHand.h"
@@ -30,5 +31,8 @@ void DetourHand::Aim() {
     hand->to = b;
     gameObject().SetWorldPosition(a);
 }
+
+// Nothing to read: tools see it through its object.
+void DetourHand::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

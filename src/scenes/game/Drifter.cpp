@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/Inventory.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -36,5 +37,8 @@ void Drifter::Update(float dt) {
     at.y += std::sin(k * 6.2831853f * 2.0f) * bob;
     gameObject().SetWorldPosition(at);
 }
+
+// Nothing to read: tools see it through its object.
+void Drifter::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

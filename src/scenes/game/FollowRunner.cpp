@@ -1,6 +1,7 @@
 #include "scenes/game/FollowRunner.h"
 
 #include "income/Run.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "scenes/game/PointingHand.h"
 
@@ -24,5 +25,8 @@ void FollowRunner::Aim() {
         return;
     }
 }
+
+// Nothing to read: tools see it through its object.
+void FollowRunner::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 
 namespace qv::game {
@@ -21,5 +22,8 @@ void PointingHand::Update(float dt) {
     if (from.x == to.x && from.y == to.y) at.y += std::sin(k * 3.1415927f) * 28.0f;
     gameObject().SetWorldPosition(at);
 }
+
+// Nothing to read: tools see it through its object.
+void PointingHand::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

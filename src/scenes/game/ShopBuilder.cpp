@@ -166,6 +166,7 @@ void BuildShop(Scene& scene, GameParts& parts) {
     shop->AddComponent<Animator>();
     shop->AddComponent<SlideAnimation>(Shop::kOpenParameter, SlideAnimation::Edge::Bottom);
     auto* panel = shop->AddComponent<Shop>();
+    inventory.shop = panel;
     inventory.Store = shop;
     money.Store = shop;
     // Its header: the money copy, the two shelf tabs and the close button; the shelves below.

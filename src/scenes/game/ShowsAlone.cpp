@@ -1,5 +1,6 @@
 #include "scenes/game/ShowsAlone.h"
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 
 namespace qv::game {
@@ -12,5 +13,8 @@ void ShowsAlone::OnEnable() {
         if (sibling && sibling != &gameObject()) sibling->SetActive(false);
     }
 }
+
+// Nothing to read: tools see it through its object.
+void ShowsAlone::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

@@ -10,6 +10,7 @@
 #include "income/ItemValue.h"
 #include "income/Run.h"
 #include "platform/Component.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/NumberText.h"
@@ -149,6 +150,11 @@ class LoopShape : public Component {
     }
 };
 
+// The track's helpers hold nothing to read: tools see them through their objects.
+void TrackLook::Register(ComponentRegistry&) {}
+void StartLine::Register(ComponentRegistry&) {}
+void LoopShape::Register(ComponentRegistry&) {}
+
 // A unit-scaled container stretched over the track, for objects placed in track units.
 GameObject* UnitLayer(GameObject& track, std::string name) {
     GameObject* o = Fill(track, std::move(name), 0.0f);
@@ -241,6 +247,10 @@ void BuildFinishLines(Scene& scene, GameObject& track, const std::vector<GameObj
 }
 
 }  // namespace
+
+void AddTrackComponents(ComponentRegistry& registry) {
+    registry.AddComponents<TrackLook, StartLine, LoopShape>();
+}
 
 void BuildTrack(Scene& scene, GameParts& parts) {
     GameObject* track = Box(scene, "Track", kTrackArea);

@@ -1,8 +1,9 @@
 #pragma once
 
 namespace qv {
+class ComponentRegistry;
 class Scene;
-}
+}  // namespace qv
 
 namespace qv::game {
 
@@ -12,6 +13,8 @@ struct GameParts;
 // the waypoints, the runner pool and the run lane's drop zone over all of it. Sets run,
 // trackBackgrounds, startMarkers and finishMarkers.
 void BuildTrack(Scene& scene, GameParts& parts);
+// The track's own components, for the installer.
+void AddTrackComponents(ComponentRegistry& registry);
 // Length of a lap, in track units, once the "Line" upgrade has been bought `step` times
 // (0 in a fresh game), and how many lengths there are (the first included).
 float LapLength(int step);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
 #include "platform/PrefStore.h"
@@ -74,5 +75,8 @@ void UpgradeCaption::Refresh(std::string_view name) {
     owned->SetActive(none);
     if (none && ownedText) ownedText->text = why;
 }
+
+// Nothing to read: tools see it through its object.
+void UpgradeCaption::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

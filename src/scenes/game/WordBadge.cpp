@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 #include "platform/Text.h"
@@ -17,5 +18,8 @@ void WordBadge::Draw(DrawList& out) const {
         return;
     out.Picture(gameObject().WorldRect(), kPill, colour);
 }
+
+// Nothing to read: tools see it through its object.
+void WordBadge::Register(ComponentRegistry&) {}
 
 }  // namespace qv::game

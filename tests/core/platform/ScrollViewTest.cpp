@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/scenario/WidgetFields.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/GridLayout.h"
@@ -287,7 +286,7 @@ TEST_F(ScrollFixture, ScrollToAndScrollToChildClampAndBringATileIntoView) {
 
     // The scenario runner reaches the same operations and fields by name.
     ComponentRegistry registry;
-    RegisterWidgetFields(registry);
+    AddEngineComponents(registry);
     ASSERT_TRUE(registry.Call(*row.view, "ScrollToChild", Arg{std::string("Tile 7")}));
     Value v;
     ASSERT_TRUE(registry.Read(*row.view, "offset", v));

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
-#include "app/scenario/WidgetFields.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/EngineComponents.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -131,7 +130,7 @@ TEST_F(SlideFixture, OnlyChangesOfItsOwnParameterMoveItAndATurnMidwayDoesNotJump
 
     // Readable by the scenario runner.
     ComponentRegistry registry;
-    RegisterWidgetFields(registry);
+    AddEngineComponents(registry);
     Value v;
     ASSERT_TRUE(registry.Read(*slide, "open", v));
     EXPECT_EQ(std::get<bool>(v.v), false);
