@@ -17,6 +17,7 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wno-deprecated-experimental-corout
 file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/widgets/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/present/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp)
 list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl")
@@ -38,8 +39,6 @@ target_include_directories(quorvane_game SYSTEM PRIVATE ${QV_WEB_INCLUDE})
 
 # --- the web backend and the page's program ---
 file(GLOB QV_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-# The art book is plain C++; the desktop keeps it beside its renderer.
-list(APPEND QV_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/sdl/ArtBook.cpp)
 add_library(quorvane_web STATIC ${QV_WEB_SOURCES})
 target_link_libraries(quorvane_web PUBLIC quorvane_platform)
 

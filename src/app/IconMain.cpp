@@ -12,8 +12,9 @@
 #include "platform/Log.h"
 #include "platform/PngWriter.h"
 #include "platform/RgbImage.h"
-#include "platform/sdl/ArtBook.h"
+#include "platform/present/ArtBook.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "scenes/GameArt.h"
 
 namespace {
 
@@ -69,13 +70,14 @@ int main(int argc, char** argv) {
     {
         qv::SdlRenderer renderer(sdl, &log);
         renderer.OpenFonts(qv::SdlRenderer::DefaultFontPaths());
-        renderer.SetArt(qv::ArtBook{});
+        const qv::ArtBook art = qv::GameArt::Palettes();
+        renderer.SetArt(art);
         renderer.SetOutputSize(1080, 1920);
         qv::DrawList list;
-        const qv::PictureArt era = qv::ArtBook::Era(1);
+        const qv::PictureArt era = art.Era(1);
         list.Gradient({0, kTop, kSide, kSide}, era.top, era.bottom);
-        list.Picture({120, kTop + 120.0f, kSide - 240, kSide - 240},
-                     std::to_string(qv::ArtBook::kDefaultGiftBox), {255, 255, 255, 255});
+        list.Picture({120, kTop + 120.0f, kSide - 240, kSide - 240}, std::to_string(art.giftBox()),
+                     {255, 255, 255, 255});
         renderer.Paint(list);
 
         qv::RgbImage square;

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
+#include "platform/present/ArtBook.h"
 
 namespace qv {
 
@@ -67,6 +68,9 @@ class GameHost {
     Log& log() { return log_; }
     Resources& resources() { return resources_; }
     ComponentRegistry& registry() { return registry_; }
+    // How the game's pictures are drawn; the game fills it in when it is installed.
+    ArtBook& art() { return art_; }
+    const ArtBook& art() const { return art_; }
     const BackendServices& backend() const { return backend_; }
 
   private:
@@ -79,6 +83,7 @@ class GameHost {
     Device device_;
     Resources resources_;
     ComponentRegistry registry_;
+    ArtBook art_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<Engine> engine_;
     double hostTime_ = 0.0;

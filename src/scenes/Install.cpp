@@ -32,6 +32,7 @@
 #include "platform/GameHost.h"
 #include "scenes/BusyDots.h"
 #include "scenes/CountryPicker.h"
+#include "scenes/GameArt.h"
 #include "scenes/GameScene.h"
 #include "scenes/ProfileScene.h"
 #include "scenes/SandboxScene.h"
@@ -64,6 +65,7 @@ void InstallQuorvane(GameHost& host) {
     const EmbeddedResource* table = EmbeddedResourceTable(&count);
     host.resources().AddEmbedded(table, count);
     AddGamePictures(host.resources());
+    host.art() = GameArt::FromResources(host.resources(), &host.log());
 
     // Each component's readable fields and operations come from beside its class.
     ComponentRegistry& r = host.registry();

@@ -10,14 +10,15 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Scene.h"
-#include "platform/sdl/ArtBook.h"
+#include "platform/present/ArtBook.h"
+#include "scenes/GameArt.h"
 
 namespace qv {
 namespace {
 
 using namespace sdltest;
 
-constexpr int kEras = ArtBook::kEraLooks;
+constexpr int kEras = GameArt::kEraLooks;
 
 struct Look {
     Color top, bottom;
@@ -57,8 +58,10 @@ int GlyphPixels(const RgbImage& img, float cx, float cy, float size) {
 TEST(EraLooks, ThirteenErasEachWithTheirOwnGradientAndGlyphs) {
     auto backend = MakeBackend(540, 960);
     ASSERT_TRUE(backend);
+    ASSERT_EQ(GameArt::Palettes().eraLooks(), kEras);
     int era = 1;
     GameHost host({}, backend->services(), [&era](GameHost& h) {
+        h.art() = GameArt::Palettes();
         h.engine().RegisterScene(0, "era", [&era](Scene& s) {
             GameObject* o = s.CreateObject("Backdrop");
             o->rect.anchor = {0, 0};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/Letterbox.h"
 
 namespace qv {
 namespace {

@@ -19,9 +19,10 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/Letterbox.h"
 #include "platform/sdl/TextCache.h"
+#include "scenes/GameArt.h"
 
 namespace qv {
 namespace {
@@ -92,8 +93,7 @@ TEST(SdlRenderer, AnUnchangedFrameMakesNoNewTexturesAndAChangedLabelOne) {
 }
 
 TEST(SdlRenderer, TilesShowTierGiftBoxAndVideoGiftApart) {
-    ArtBook book;
-    book.SetSpecialKinds(55, 56);
+    const ArtBook book = GameArt::Palettes();
     EXPECT_EQ(book.Resolve("55").style, PictureArt::Style::GiftBox);
     EXPECT_EQ(book.Resolve("56").style, PictureArt::Style::VideoGift);
     EXPECT_EQ(book.Resolve("7").style, PictureArt::Style::Item);
@@ -144,7 +144,7 @@ TEST(SdlRenderer, KindsOutsideTheChainHaveNoNumberInTheirBand) {
     resources.AddText("textFiles/config",
                       "a\nb\nc\nd\ne\nf\ntotalItem\n55\nvideoGiftNumber\n56\nk\nl\n"
                       "upgradeItemStartID\n51\nupgradeItemFinishID\n54\n");
-    const ArtBook book = ArtBook::FromResources(resources, nullptr);
+    const ArtBook book = GameArt::FromResources(resources, nullptr);
     for (const char* kind : {"1", "50"}) EXPECT_TRUE(book.Resolve(kind).numbered) << kind;
     for (const char* kind : {"51", "54"}) {
         EXPECT_EQ(book.Resolve(kind).style, PictureArt::Style::Item) << kind;

@@ -14,6 +14,7 @@
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "scenes/GameArt.h"
 
 namespace qv::sdltest {
 
@@ -69,6 +70,7 @@ struct Rig {
         o.storePath = std::move(store);
         host = std::make_unique<GameHost>(o, backend->services(), [this](GameHost& h) {
             h.resources().AddText("textFiles/itemGlyph", "4\n🐣\n🐥\n🐔\n");
+            h.art() = GameArt::FromResources(h.resources(), &h.log());
             h.engine().RegisterScene(0, "probe", [this](Scene& s) { build(s); });
         });
         host->log().SetEcho(false);

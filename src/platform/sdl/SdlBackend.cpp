@@ -10,7 +10,6 @@
 #include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/RgbImage.h"
-#include "platform/sdl/ArtBook.h"
 
 namespace qv {
 
@@ -106,7 +105,7 @@ void SdlBackend::Attach(GameHost& host) {
         renderer_->OpenFonts(fonts_);
         fontsOpen_ = true;
     }
-    renderer_->SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    renderer_->SetArt(host.art());
     renderer_->SetPictures(&host.resources());
     RefreshOutputSize();
     host.engine().SetDrawingPaused(paused_);

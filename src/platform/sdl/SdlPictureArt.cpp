@@ -12,16 +12,6 @@
 #include "platform/sdl/SdlRenderer.h"
 
 namespace qv {
-namespace {
-
-Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-    };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
-}  // namespace
 
 SDL_Surface* SdlRenderer::EmojiSurface(const std::string& glyph) {
     if (!emoji_ || glyph.empty()) return nullptr;
@@ -69,34 +59,10 @@ SDL_Surface* SdlRenderer::ComposeTile(const PictureArt& art, int w, int h) {
     if (!s) return nullptr;
     const float m = static_cast<float>(std::min(w, h));
     const Color white{255, 255, 255, 255};
-    Color edge, fill, band;
-    std::string glyph = art.glyph;
-    switch (art.style) {
-        case PictureArt::Style::GiftBox:
-            edge = {140, 24, 40, 255};
-            fill = {232, 72, 84, 255};
-            band = {255, 204, 64, 255};
-            if (glyph.empty()) glyph = "🎁";
-            break;
-        case PictureArt::Style::Portrait:
-            edge = {120, 70, 30, 255};
-            fill = {255, 236, 196, 255};
-            band = {232, 150, 70, 255};
-            break;
-        case PictureArt::Style::VideoGift:
-            edge = {26, 16, 60, 255};
-            fill = {72, 44, 136, 255};
-            band = {72, 226, 238, 255};
-            if (glyph.empty()) glyph = "📺";
-            break;
-        default: {
-            const Color tier = ArtBook::TierColour(art.tier);
-            edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
-            fill = Mix(tier, white, 0.68f);
-            band = tier;
-            break;
-        }
-    }
+    const Color edge = art.palette.edge;
+    const Color fill = art.palette.fill;
+    const Color band = art.palette.band;
+    const std::string& glyph = art.glyph;
     const float inset = std::max(1.0f, m * 0.035f);
     const Rect body{inset, inset, w - 2 * inset, h - 2 * inset};
     const float radius = m * 0.17f;

@@ -15,7 +15,6 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/BitmapFont.h"
 #include "platform/sdl/Compose.h"
-#include "platform/sdl/DesktopAdService.h"
 
 namespace qv {
 
@@ -117,7 +116,9 @@ void SdlRenderer::SetArt(ArtBook art) {
 }
 
 void SdlRenderer::SetOutputSize(int width, int height) {
+    const float scale = box_.scale;
     box_ = Letterbox::Fit(width, height);
+    if (box_.scale != scale) overlays_.Remeasure();
 }
 
 void SdlRenderer::Paint(const DrawList& list) {
@@ -125,37 +126,23 @@ void SdlRenderer::Paint(const DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(renderer_);
-    const IRect canvas = Snap(box_.Canvas());
-    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    bool clippedAway = false;  // an empty clip: SDL would take it as no clip at all
-    for (const DrawCommand& cmd : list.commands()) {
-        if (cmd.kind == DrawCommand::Kind::Clip) {
-            clippedAway = !SetClip(cmd.rect, canvas.x, canvas.y, canvas.w, canvas.h);
-            continue;
-        }
-        if (clippedAway) continue;
-        switch (cmd.kind) {
-            case DrawCommand::Kind::Fill:
-                DrawFill(cmd.rect, cmd.color);
-                break;
-            case DrawCommand::Kind::Picture:
-                DrawPicture(cmd.rect, cmd.picture, cmd.color);
-                break;
-            case DrawCommand::Kind::Gradient:
-                DrawGradient(cmd.rect, cmd.color, cmd.color2);
-                break;
-            case DrawCommand::Kind::Text:
-                DrawText(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align, cmd.caret);
-                break;
-            case DrawCommand::Kind::Clip:
-                break;
-        }
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    PaintOver(list);
     lastCommands_ = list.commands().size();
     text_.EndFrame();
     if (++frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::PaintOver(const DrawList& list) {
+    const IRect canvas = Snap(box_.Canvas());
+    canvas_ = {canvas.x, canvas.y, canvas.w, canvas.h};
+    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    Walk(list);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderer::Clip(Rect r) {
+    return SetClip(r, canvas_.x, canvas_.y, canvas_.w, canvas_.h);
 }
 
 bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
@@ -174,89 +161,27 @@ bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
     return true;
 }
 
-void SdlRenderer::PaintMessage(std::string_view message) {
-    if (message.empty()) return;
-    const int px = std::max(1, static_cast<int>(std::lround(kToastTextSize * box_.scale)));
-    if (message != toastText_ || px != toastPixels_) {
-        toastText_.assign(message);
-        toastPixels_ = px;
-        // Measured at the size it is drawn, in canvas units.
-        const float scale = box_.scale;
-        auto measure = [this, px, scale](std::string_view line) {
-            const float w = text_.HasFont()
-                                ? static_cast<float>(text_.Width(line, px))
-                                : BitmapFont::Width(line, std::max(1.0f, std::floor(px / 9.0f)));
-            return w / scale;
-        };
-        toastLines_ = WrapText(message, kToastWidth - 2 * kToastPadX, measure);
-        toastWidth_ = 0.0f;
-        for (const std::string& line : toastLines_)
-            toastWidth_ = std::max(toastWidth_, measure(line));
-    }
-    if (toastLines_.empty()) return;
+float SdlRenderer::MeasureText(std::string_view text, float size) {
+    // At the size it is drawn, in canvas units.
+    const int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));
+    const float w = text_.HasFont()
+                        ? static_cast<float>(text_.Width(text, px))
+                        : BitmapFont::Width(text, std::max(1.0f, std::floor(px / 9.0f)));
+    return w / box_.scale;
+}
 
-    const IRect canvas = Snap(box_.Canvas());
-    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    const float lineHeight = kToastTextSize * 1.3f;
-    const float w = std::min(kToastWidth, toastWidth_ + 2 * kToastPadX);
-    const float h = lineHeight * static_cast<float>(toastLines_.size()) + 2 * kToastPadY;
-    const Rect panel{(Engine::kCanvasWidth - w) * 0.5f, kToastBottom - h, w, h};
-    DrawPicture(panel, "ui-round-28", {18, 18, 28, 235});
-    for (std::size_t i = 0; i < toastLines_.size(); ++i) {
-        const Rect line{panel.x + kToastPadX,
-                        panel.y + kToastPadY + lineHeight * static_cast<float>(i),
-                        panel.w - 2 * kToastPadX, lineHeight};
-        DrawText(line, toastLines_[i], kToastTextSize, {255, 255, 255, 255}, TextAlign::Centre);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void SdlRenderer::PaintMessage(std::string_view message) {
+    overlay_.Clear();
+    overlays_.AddToast(overlay_, message, [this](std::string_view text, float size) {
+        return MeasureText(text, size);
+    });
+    PaintOver(overlay_);
 }
 
 void SdlRenderer::PaintAdvert(const AdOverlay& advert) {
-    if (!advert.visible()) return;
-    const bool rewarded = advert.kind == AdOverlay::Kind::Rewarded;
-    const bool counting = advert.secondsLeft > 0;
-    const Color white{255, 255, 255, 255};
-    const Color dim{170, 176, 196, 255};
-    const Color gold{250, 198, 64, 255};
-    const IRect canvas = Snap(box_.Canvas());
-    const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
-    SDL_RenderSetClipRect(renderer_, &clip);
-
-    // Texts are large enough to read on a phone held at arm's length.
-    DrawFill({0, 0, Engine::kCanvasWidth, Engine::kCanvasHeight}, {14, 16, 26, 255});
-    DrawText({90, 260, 900, 140}, "Advert", 110.0f, dim, TextAlign::Centre);
-    const Rect screen{90, 480, 900, 700};
-    DrawPicture(screen, "ui-round-40", {40, 46, 72, 255});
-    if (counting)
-        DrawText(screen, std::to_string(advert.secondsLeft), 360.0f, gold, TextAlign::Centre);
-    else
-        DrawText(screen, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
-                 TextAlign::Centre);
-
-    std::string caption;
-    if (rewarded)
-        caption = counting ? "Reward in " + std::to_string(advert.secondsLeft) : "Reward earned";
-    else
-        caption = counting ? "Close in " + std::to_string(advert.secondsLeft) : "Advert over";
-    DrawText({40, 1240, 1000, 160}, caption, 120.0f, rewarded && !counting ? gold : white,
-             TextAlign::Centre);
-    const Rect bar{140, 1440, 800, 36};
-    DrawPicture(bar, "ui-pill", {60, 66, 92, 255});
-    if (advert.progress > 0.0f)
-        DrawPicture({bar.x, bar.y, std::max(bar.h, bar.w * advert.progress), bar.h}, "ui-pill",
-                    gold);
-    const char* hint = rewarded && counting ? "Closing now earns nothing"
-                       : advert.closable    ? "Tap X to go back to the game"
-                                            : "";
-    DrawText({40, 1560, 1000, 100}, hint, 64.0f, dim, TextAlign::Centre);
-
-    if (advert.closable) {
-        const Rect x = DesktopAdService::kCloseRect;
-        DrawPicture(x, "ui-pill", {240, 242, 250, 255});
-        DrawText(x, "X", 100.0f, {20, 22, 34, 255}, TextAlign::Centre);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    overlay_.Clear();
+    overlays_.AddAdvert(overlay_, advert);
+    PaintOver(overlay_);
 }
 
 SdlRenderer::Stats SdlRenderer::stats() const {

@@ -12,8 +12,10 @@
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/DrawListPainter.h"
+#include "platform/present/Letterbox.h"
+#include "platform/present/Overlays.h"
 #include "platform/sdl/TextCache.h"
 
 struct SDL_Renderer;
@@ -30,7 +32,7 @@ class Resources;
 // output, texts from a cached font, pictures built once per size from the art book. Pictures
 // the game drew itself (with pixels in the resources) are uploaded once at their own size and
 // scaled as they are copied; a replaced picture is uploaded again when next drawn.
-class SdlRenderer {
+class SdlRenderer : public DrawListPainter {
   public:
     struct FontPaths {
         std::string text;   // a sans-serif TrueType font
@@ -50,7 +52,7 @@ class SdlRenderer {
     };
 
     SdlRenderer(SDL_Renderer* renderer, Log* log);
-    ~SdlRenderer();
+    ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -68,19 +70,13 @@ class SdlRenderer {
 
     // Clears the output and paints the list; pictures and texts are clipped to the canvas.
     void Paint(const DrawList& list);
-    // A message toast just above the bottom bar, wrapped to the canvas (after Paint, before
-    // presenting).
+    // Paints the list over what is painted already, within the canvas.
+    void PaintOver(const DrawList& list);
+    // The message toast and the advert screen (after Paint, before presenting).
     void PaintMessage(std::string_view message);
-    // The toast in canvas units: its bottom edge, widest extent, text size and padding.
-    static constexpr float kToastBottom = 1700.0f;  // the bottom bar starts at 1730
-    static constexpr float kToastWidth = 960.0f;
-    static constexpr float kToastTextSize = 44.0f;
-    static constexpr float kToastPadX = 36.0f;
-    static constexpr float kToastPadY = 22.0f;
-
-    // The advert screen over everything, the canvas hidden below it (after Paint and any
-    // message, before presenting). Nothing when the overlay is not up.
     void PaintAdvert(const AdOverlay& advert);
+    // A text's width in canvas pixels, as this renderer draws it at `size`.
+    float MeasureText(std::string_view text, float size);
 
     Stats stats() const;
 
@@ -104,6 +100,14 @@ class SdlRenderer {
         std::uint64_t revision;  // of the resource picture it was made from
     };
 
+    bool Clip(Rect r) override;
+    void Fill(Rect r, Color c) override { DrawFill(r, c); }
+    void Picture(Rect r, std::string_view name, Color tint) override { DrawPicture(r, name, tint); }
+    void Gradient(Rect r, Color top, Color bottom) override { DrawGradient(r, top, bottom); }
+    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
+              int caret) override {
+        DrawText(r, text, size, c, align, caret);
+    }
     // Limits painting to canvas rectangle `r` within the canvas's screen pixels; false when
     // nothing of it is left.
     bool SetClip(Rect r, int cx, int cy, int cw, int ch);
@@ -144,18 +148,18 @@ class SdlRenderer {
     std::map<std::string, SDL_Surface*> emojiSurfaces_;  // strike-size renders, by glyph
     ArtBook art_;
     Letterbox box_;
+    struct {
+        int x, y, w, h;
+    } canvas_{};  // the canvas in output pixels, while a list is painted
     PictureMap pictures_;
     const Resources* resources_ = nullptr;
     std::unordered_map<std::string, Uploaded, Hash, std::equal_to<>> uploads_;
     static constexpr int kMaxTintsPerPicture = 8;
     std::string tintKey_;  // reused: a tinted picture's key holds its tint
     std::map<std::string, int, std::less<>> tints_;  // tints made so far, by picture name
-    // The toast's lines, kept while its text and size stay the same.
-    std::string toastText_;
-    int toastPixels_ = 0;
-    std::vector<std::string> toastLines_;
+    Overlays overlays_;
+    DrawList overlay_;  // reused: the overlays' commands
     std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> wrapped_;
-    float toastWidth_ = 0.0f;
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;

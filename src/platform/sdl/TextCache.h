@@ -12,6 +12,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+#include "platform/present/TextWrap.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace qv {
@@ -80,11 +82,5 @@ class TextCache {
     std::uint64_t frame_ = 0;
     std::uint64_t created_ = 0;
 };
-
-// Breaks text into lines no wider than `width` (as `measure` reports it): at spaces, else
-// after a '/' or '-', so a long path still wraps; a word with no such place is cut where it
-// must be. The text's own newlines are kept.
-std::vector<std::string> WrapText(std::string_view text, float width,
-                                  const std::function<float(std::string_view)>& measure);
 
 }  // namespace qv

@@ -40,13 +40,6 @@ int Rgb(Color c) {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-Color Mix(Color a, Color b, float t) {
-    auto m = [t](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(std::lround(x + (y - x) * t));
-    };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-
 struct IRect {
     int x, y, w, h;
 };
@@ -88,32 +81,13 @@ void CanvasPainter::Begin() {
 }
 
 void CanvasPainter::Add(const DrawList& list) {
-    bool clippedAway = false;
-    for (const DrawCommand& cmd : list.commands()) {
-        if (cmd.kind == DrawCommand::Kind::Clip) {
-            ClipTo(cmd.rect);
-            clippedAway = ops_.back() <= 0.0f;  // the clip's height
-            continue;
-        }
-        if (clippedAway) continue;
-        switch (cmd.kind) {
-            case DrawCommand::Kind::Fill:
-                Fill(cmd.rect, cmd.color);
-                break;
-            case DrawCommand::Kind::Picture:
-                Picture(cmd.rect, cmd.picture, cmd.color);
-                break;
-            case DrawCommand::Kind::Gradient:
-                Gradient(cmd.rect, cmd.color, cmd.color2);
-                break;
-            case DrawCommand::Kind::Text:
-                Text(cmd.rect, cmd.text, cmd.fontSize, cmd.color, cmd.align);
-                break;
-            case DrawCommand::Kind::Clip:
-                break;
-        }
-    }
+    Walk(list);
     ClipTo(DrawList::kEverywhere);  // the next list starts unclipped
+}
+
+bool CanvasPainter::Clip(Rect r) {
+    ClipTo(r);
+    return ops_.back() > 0.0f;  // the clip's height
 }
 
 void CanvasPainter::End() {
@@ -248,36 +222,18 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
                 qv_canvas_make_glyph(b->id, p.w, p.h, art.glyph.c_str(), t);
                 break;
             default: {
-                const Color white{255, 255, 255, 255};
-                Color edge, fill, band;
                 int style = kItem;
-                std::string glyph = art.glyph;
-                if (art.style == PictureArt::Style::GiftBox) {
+                if (art.style == PictureArt::Style::GiftBox)
                     style = kGiftBox;
-                    edge = {140, 24, 40, 255};
-                    fill = {232, 72, 84, 255};
-                    band = {255, 204, 64, 255};
-                    if (glyph.empty()) glyph = "🎁";
-                } else if (art.style == PictureArt::Style::Portrait) {
+                else if (art.style == PictureArt::Style::Portrait)
                     style = kPortrait;
-                    edge = {120, 70, 30, 255};
-                    fill = {255, 236, 196, 255};
-                    band = {232, 150, 70, 255};
-                } else if (art.style == PictureArt::Style::VideoGift) {
+                else if (art.style == PictureArt::Style::VideoGift)
                     style = kVideoGift;
-                    edge = {26, 16, 60, 255};
-                    fill = {72, 44, 136, 255};
-                    band = {72, 226, 238, 255};
-                    if (glyph.empty()) glyph = "📺";
-                } else {
-                    if (!art.numbered) style = kPlainItem;
-                    const Color tier = ArtBook::TierColour(art.tier);
-                    edge = Mix(tier, {0, 0, 0, 255}, 0.35f);
-                    fill = Mix(tier, white, 0.68f);
-                    band = tier;
-                }
-                qv_canvas_make_tile(b->id, p.w, p.h, style, art.number, Rgb(edge), Rgb(fill),
-                                    Rgb(band), glyph.c_str(), t);
+                else if (!art.numbered)
+                    style = kPlainItem;
+                const TilePalette& c = art.palette;
+                qv_canvas_make_tile(b->id, p.w, p.h, style, art.number, Rgb(c.edge), Rgb(c.fill),
+                                    Rgb(c.band), art.glyph.c_str(), t);
                 break;
             }
         }
@@ -315,6 +271,11 @@ float CanvasPainter::Measure(std::string_view text, int px) {
     return static_cast<float>(qv_canvas_measure(std::string(text).c_str(), px));
 }
 
+float CanvasPainter::MeasureText(std::string_view text, float size) {
+    const int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));
+    return Measure(text, px) / box_.scale;
+}
+
 std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width, int px) {
     // Greedy at spaces; a word wider than the line stands on its own.
     std::vector<std::string> lines;
@@ -337,7 +298,8 @@ std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width,
     return lines;
 }
 
-void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, TextAlign align) {
+void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
+                         int /*caret: not drawn by this painter*/) {
     if (text.empty() || size <= 0.0f || c.a == 0) return;
     const Rect s = box_.ToScreen(r);
     int px = std::max(1, static_cast<int>(std::lround(size * box_.scale)));

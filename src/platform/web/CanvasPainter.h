@@ -8,8 +8,9 @@
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
-#include "platform/sdl/ArtBook.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/ArtBook.h"
+#include "platform/present/DrawListPainter.h"
+#include "platform/present/Letterbox.h"
 
 namespace qv {
 
@@ -20,7 +21,7 @@ class Resources;
 // browser's own emoji, the same look as the desktop's) and then only copied. A frame becomes
 // one list of numbers handed to the page in one call; a list equal to the last painted one on
 // a canvas of the same size is not painted at all, since the canvas already shows it.
-class CanvasPainter {
+class CanvasPainter : public DrawListPainter {
   public:
     struct Stats {
         std::uint64_t bitmapsMade = 0;    // since start
@@ -40,6 +41,9 @@ class CanvasPainter {
     void Add(const DrawList& list);
     void End();
 
+    // A text's width in canvas pixels, as it is drawn at `size`.
+    float MeasureText(std::string_view text, float size);
+
     Stats stats() const;
 
   private:
@@ -51,10 +55,12 @@ class CanvasPainter {
     };
 
     void ClipTo(Rect r);
-    void Fill(Rect r, Color c);
-    void Picture(Rect r, std::string_view name, Color tint);
-    void Gradient(Rect r, Color top, Color bottom);
-    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align);
+    bool Clip(Rect r) override;
+    void Fill(Rect r, Color c) override;
+    void Picture(Rect r, std::string_view name, Color tint) override;
+    void Gradient(Rect r, Color top, Color bottom) override;
+    void Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
+              int caret) override;
     void CopyBitmap(int id, float x, float y, float w, float h, float alpha);
     // The text's bitmap at `px`, made when first asked.
     const Bitmap& TextBitmap(std::string_view text, int px, Color c);

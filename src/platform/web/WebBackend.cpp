@@ -14,7 +14,6 @@
 #include "platform/RgbImage.h"
 #include "platform/Scene.h"
 #include "platform/Value.h"
-#include "platform/sdl/ArtBook.h"
 
 extern "C" {
 void qv_web_start();
@@ -53,7 +52,7 @@ BackendServices WebBackend::services() {
 void WebBackend::Attach(GameHost& host) {
     host_ = &host;
     share.log = &host.log();
-    painter_.SetArt(ArtBook::FromResources(host.resources(), &host.log()));
+    painter_.SetArt(host.art());
     painter_.SetPictures(&host.resources());
     const Letterbox& box = painter_.letterbox();
     host.device().screenWidth = box.outputWidth;
@@ -65,6 +64,7 @@ void WebBackend::Attach(GameHost& host) {
 
 void WebBackend::OnResize(int width, int height) {
     painter_.SetOutputSize(width, height);
+    overlays_.Remeasure();
     if (host_) {
         host_->device().screenWidth = width;
         host_->device().screenHeight = height;
@@ -209,52 +209,11 @@ void WebBackend::Paint(const DrawList& list) {
 }
 
 void WebBackend::AddOverlays(DrawList& d) {
-    const float W = Engine::kCanvasWidth;
     if (!message_.empty() && NowSeconds() >= messageUntil_) message_.clear();
-    if (!message_.empty()) {
-        // A toast just above the bottom bar, wrapped to two lines at most.
-        const Rect panel{60, 1540, W - 120, 160};
-        d.Picture(panel, "ui-round-28", {18, 18, 28, 235});
-        d.Text({panel.x + 36, panel.y + 16, panel.w - 72, panel.h - 32}, message_, 44.0f,
-               {255, 255, 255, 255}, TextAlign::Centre);
-    }
-    const AdOverlay advert = ads.Overlay();
-    if (!advert.visible()) return;
-    const bool rewarded = advert.kind == AdOverlay::Kind::Rewarded;
-    const bool counting = advert.secondsLeft > 0;
-    const Color white{255, 255, 255, 255};
-    const Color dim{170, 176, 196, 255};
-    const Color gold{250, 198, 64, 255};
-    // The advert covers the game, which runs on below it.
-    d.Fill({0, 0, W, Engine::kCanvasHeight}, {14, 16, 26, 255});
-    d.Text({90, 260, 900, 140}, "Advert", 110.0f, dim, TextAlign::Centre);
-    const Rect screen{90, 480, 900, 700};
-    d.Picture(screen, "ui-round-40", {40, 46, 72, 255});
-    countdown_ = std::to_string(advert.secondsLeft);
-    if (counting)
-        d.Text(screen, countdown_, 360.0f, gold, TextAlign::Centre);
-    else
-        d.Text(screen, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
-               TextAlign::Centre);
-    if (rewarded)
-        caption_ = counting ? "Reward in " + countdown_ : "Reward earned";
-    else
-        caption_ = counting ? "Close in " + countdown_ : "Advert over";
-    d.Text({40, 1240, 1000, 160}, caption_, 120.0f, rewarded && !counting ? gold : white,
-           TextAlign::Centre);
-    const Rect bar{140, 1440, 800, 36};
-    d.Picture(bar, "ui-pill", {60, 66, 92, 255});
-    if (advert.progress > 0.0f)
-        d.Picture({bar.x, bar.y, std::max(bar.h, bar.w * advert.progress), bar.h}, "ui-pill", gold);
-    const char* hint = rewarded && counting ? "Closing now earns nothing"
-                       : advert.closable    ? "Tap X to go back to the game"
-                                            : "";
-    d.Text({40, 1560, 1000, 100}, hint, 64.0f, dim, TextAlign::Centre);
-    if (advert.closable) {
-        const Rect x = WebAdService::kCloseRect;
-        d.Picture(x, "ui-pill", {240, 242, 250, 255});
-        d.Text(x, "X", 100.0f, {20, 22, 34, 255}, TextAlign::Centre);
-    }
+    overlays_.AddToast(d, message_, [this](std::string_view text, float size) {
+        return painter_.MeasureText(text, size);
+    });
+    overlays_.AddAdvert(d, ads.Overlay());
 }
 
 bool WebBackend::Capture(RgbImage& out) {

@@ -9,6 +9,7 @@
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
+#include "platform/present/Overlays.h"
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
 #include "platform/web/WebAudioService.h"
@@ -93,8 +94,7 @@ class WebBackend final : public ScreenCapture {
     bool firstFrame_ = true;
     std::string message_;
     double messageUntil_ = 0.0;
-    std::string countdown_;  // the advert's texts, kept while it shows
-    std::string caption_;
+    Overlays overlays_;
 };
 
 }  // namespace qv

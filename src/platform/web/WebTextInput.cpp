@@ -6,7 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/present/Letterbox.h"
 
 extern "C" {
 void qv_web_text_show(float x, float y, float w, float h, const char* text, int caret, int reset,
