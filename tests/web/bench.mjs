@@ -48,8 +48,9 @@ try {
   const page = s.page;
   await page.goto(s.url);
   await b.waitFirstFrame(page);
-  const entries = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, activeSlot: 14, SlotNumber: 15,
-                    Money: '1000', level: 1 };
+  // The Bin line was read: its card would otherwise lie over the track of a full board.
+  const entries = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 14,
+                    SlotNumber: 15, Money: '1000', level: 1 };
   for (let k = 1; k <= 15; ++k) entries[String(k)] = 1;
   // A store of its own: the page saves its own store as it goes.
   await page.evaluate((text) => localStorage.setItem('bench.prefs', text), b.saveText(entries));
