@@ -422,35 +422,60 @@ std::optional<OwnerHash> SqliteStore::OwnerOf(const std::string& nickname) {
     return OwnerHash{Column(st.get(), 0), Column(st.get(), 1)};
 }
 
-// Group commit: a write joins the queue; whoever finds no commit under way takes the whole
-// queue, runs each write in a savepoint of one transaction and commits once. Every write is
+// Group commit: a write joins the queue; whoever finds no commit under way leads: it takes
+// the queue, runs each write in a savepoint of one transaction and commits once. Every write is
 // answered only after the commit that holds it, so none is acknowledged before it is durable,
-// and a write that fails (or is refused) rolls back alone.
+// and a write that fails (or is refused) rolls back alone. Each waiting write is woken alone
+// (the next leader first, then the writes just committed), never all of them at once.
 void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Transaction&)>& body) {
-    PendingWrite mine{&body, false, nullptr};
-    std::unique_lock queue(queueMutex_);
-    queue_.push_back(&mine);
-    while (!mine.done) {
-        if (committing_) {
-            groupDone_.wait(queue);
-            continue;
-        }
-        committing_ = true;
-        std::vector<PendingWrite*> group;
-        const std::size_t n = std::min(queue_.size(), kMaxGroup);
-        group.assign(queue_.begin(), queue_.begin() + static_cast<long>(n));
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
-        queue.unlock();
-        CommitGroup(group);
-        queue.lock();
-        for (PendingWrite* write : group) write->done = true;
-        committing_ = false;
-        groupDone_.notify_all();
-        // A pause in the writes is the checkpointer's chance to copy the log to its end.
-        if (queue_.empty() && logLong_.load(std::memory_order_relaxed))
-            checkpointWake_.notify_one();
+    PendingWrite mine(&body);
+    bool lead = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        queue_.push_back(&mine);
+        if (!committing_) committing_ = lead = true;
     }
+    if (!lead) mine.wake.acquire();
+    if (!mine.done) LeadGroups(mine);
     if (mine.error) std::rethrow_exception(mine.error);
+}
+
+void SqliteStore::LeadGroups(PendingWrite& mine) {
+    while (!mine.done) {
+        std::vector<PendingWrite*> group;
+        {
+            std::lock_guard queue(queueMutex_);
+            const std::size_t n = std::min(queue_.size(), kMaxGroup);
+            group.assign(queue_.begin(), queue_.begin() + static_cast<long>(n));
+            queue_.erase(queue_.begin(), queue_.begin() + static_cast<long>(n));
+        }
+        CommitGroup(group);
+        const bool mineDone = std::find(group.begin(), group.end(), &mine) != group.end();
+        PendingWrite* next = nullptr;
+        {
+            std::lock_guard queue(queueMutex_);
+            if (mineDone) {
+                // Whatever arrived meanwhile gets a leader of its own; with none, the next
+                // write to come leads.
+                if (!queue_.empty()) {
+                    next = queue_.front();
+                } else {
+                    committing_ = false;
+                    // A pause in the writes is the checkpointer's chance to copy the log to its
+                    // end.
+                    if (logLong_.load(std::memory_order_relaxed)) checkpointWake_.notify_one();
+                }
+            }
+        }
+        if (next) next->wake.release();
+        // A write may return and go away the moment it is woken: nothing of it is read after.
+        for (PendingWrite* write : group) {
+            if (write == &mine) continue;
+            write->done = true;
+            write->wake.release();
+        }
+        mine.done = mineDone;
+    }
 }
 
 void SqliteStore::CommitGroup(const std::vector<PendingWrite*>& group) {

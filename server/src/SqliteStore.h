@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,13 +52,18 @@ class SqliteStore : public JsonStore {
     class Tx;
     struct Reader;
     class ReaderLease;
+    // A write waiting in the queue sleeps on its own semaphore: it is woken once, either when
+    // the commit that holds it is done or to lead the next group.
     struct PendingWrite {
+        explicit PendingWrite(const std::function<bool(Transaction&)>* b) : body(b) {}
         const std::function<bool(Transaction&)>* body;
+        std::binary_semaphore wake{0};
         bool done = false;
         std::exception_ptr error;
     };
 
     void CommitGroup(const std::vector<PendingWrite*>& group);
+    void LeadGroups(PendingWrite& mine);
     void TakeFile(const std::string& file);
     void StartCheckpoints(const std::string& file);
     void Close();
@@ -87,8 +94,7 @@ class SqliteStore : public JsonStore {
 
     // Writes waiting for the next group commit.
     std::mutex queueMutex_;
-    std::condition_variable groupDone_;
-    std::vector<PendingWrite*> queue_;
+    std::deque<PendingWrite*> queue_;
     bool committing_ = false;
 
     // Idle reader connections; more are opened while all are busy.
