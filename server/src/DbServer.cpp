@@ -142,9 +142,14 @@ asio::awaitable<T> OnPool(asio::thread_pool& pool, F f) {
 struct DbServer::Core {
     DbServer& server;
     asio::io_context io;
+    // Connections are accepted on a thread of their own. The I/O layer keeps a small state
+    // block for every socket it has ever held at once, for reuse; made there, those blocks lie
+    // together instead of one among each connection's buffers, so the memory of a crowd of
+    // connections goes back to the system once they close.
+    asio::io_context acceptIo{1};
     asio::thread_pool work;
     std::optional<asio::ssl::context> tls;
-    tcp::acceptor acceptor{io};
+    tcp::acceptor acceptor{acceptIo};
 
     Core(DbServer& s, std::size_t workThreads)
         : server(s), io(static_cast<int>(s.options_.ioThreads)), work(workThreads) {}
@@ -526,12 +531,17 @@ struct DbServer::Core {
             if (ec) {
                 if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
                 // Out of descriptors, mostly: wait a moment rather than spin.
-                asio::steady_timer pause(io, std::chrono::milliseconds(20));
+                asio::steady_timer pause(acceptIo, std::chrono::milliseconds(20));
                 co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
                 continue;
             }
+            // The connection's own memory is made on the I/O threads, away from the blocks
+            // above.
             auto executor = socket.get_executor();
-            asio::co_spawn(executor, Session(std::move(socket)), asio::detached);
+            asio::post(executor, [this, socket = std::move(socket)]() mutable {
+                auto own = socket.get_executor();
+                asio::co_spawn(own, Session(std::move(socket)), asio::detached);
+            });
         }
     }
 };
@@ -615,10 +625,11 @@ bool DbServer::Bind(std::string& error) {
 
 void DbServer::Run() {
     if (!core_->acceptor.is_open()) return;
-    asio::co_spawn(core_->io, core_->Accept(), asio::detached);
+    asio::co_spawn(core_->acceptIo, core_->Accept(), asio::detached);
     asio::co_spawn(core_->io, core_->TrimMemory(), asio::detached);
     running_ = true;
     std::vector<std::thread> threads;
+    threads.emplace_back([this] { core_->acceptIo.run(); });
     for (std::size_t i = 1; i < options_.ioThreads; ++i)
         threads.emplace_back([this] { core_->io.run(); });
     core_->io.run();
@@ -627,6 +638,7 @@ void DbServer::Run() {
 }
 
 void DbServer::Stop() {
+    core_->acceptIo.stop();
     core_->io.stop();
 }
 
