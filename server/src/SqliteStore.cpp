@@ -61,6 +61,17 @@ constexpr std::size_t kMaxGroup = 256;
 constexpr int kRestartFrames = 1024;
 constexpr int kMaxLogFrames = 8192;
 
+// SQLite counts its memory under one lock that every connection takes on every allocation,
+// so the readers and the writer would queue on it; nothing here reads the count. It can only
+// be set before the library starts, so it is set before the first file is opened.
+void StopCountingMemory() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 }  // namespace
 
 // Binds, steps and resets one prepared statement; the reset happens even when a step throws.
@@ -233,6 +244,7 @@ void SqliteStore::Announce(const std::string& where) {
 }
 
 SqliteStore::SqliteStore(const std::string& file, Mode mode) : file_(file) {
+    StopCountingMemory();
     if (mode == Mode::Serve) TakeFile(file);
     if (sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
