@@ -116,6 +116,70 @@ TYPED_TEST(DbDurabilityTest, AcknowledgedWritesSurviveKill9UnderLoad) {
     EXPECT_EQ(again.Child().Wait(), 0);
 }
 
+// Writes that arrive together share commits; each must still get its own answer, a refused
+// one must change nothing while the others in its commit are kept, and no writer may be left
+// waiting.
+TYPED_TEST(DbDurabilityTest, WritesArrivingTogetherEachGetTheirOwnAnswer) {
+    auto store = this->backend.Open();
+    DbServerOptions options = TestOptions();
+    options.threads = 40;
+    RunningServer server(*store, options);
+    constexpr int kOwners = 24, kIntruders = 8, kWrites = 25;
+    auto secretOf = [](int t) {
+        char secret[33];
+        std::snprintf(secret, sizeof secret, "%032x", t + 1);
+        return std::string(secret);
+    };
+    {
+        httplib::Client client = server.Client();
+        for (int t = 0; t < kOwners; ++t) {
+            const std::string name = WriterName(t);
+            auto claim = client.Put(("/Users/" + name + "-Data-0.json").c_str(),
+                                    {{"X-Quorvane-Install", secretOf(t)}}, UserRecord(name).dump(),
+                                    "application/json");
+            ASSERT_TRUE(claim);
+            ASSERT_EQ(claim->status, 200);
+        }
+    }
+    // Every client at once: owners write their records, intruders (secrets of their own) write
+    // over the records of every third owner.
+    std::vector<std::vector<int>> answers(kOwners + kIntruders);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < kOwners + kIntruders; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client client = server.Client();
+            client.set_read_timeout(20);
+            const bool intruder = t >= kOwners;
+            const std::string name = WriterName(intruder ? (t - kOwners) * 3 : t);
+            for (int i = 1; i <= kWrites; ++i) {
+                const std::string path = "/Users/" + name + "-Data-" + std::to_string(i) + ".json";
+                auto res =
+                    client.Put(path.c_str(), {{"X-Quorvane-Install", secretOf(t)}},
+                               UserRecord(name, intruder ? 999 : i).dump(), "application/json");
+                answers[static_cast<std::size_t>(t)].push_back(res ? res->status : 0);
+            }
+        });
+    }
+    for (auto& c : clients) c.join();
+    for (int t = 0; t < kOwners + kIntruders; ++t)
+        EXPECT_EQ(answers[static_cast<std::size_t>(t)],
+                  std::vector<int>(kWrites, t < kOwners ? 200 : 403))
+            << "client " << t;
+    httplib::Client client = server.Client();
+    auto res = client.Get("/Users.json");
+    ASSERT_TRUE(res);
+    const Json users = Json::parse(res->body);
+    EXPECT_EQ(users.size(), static_cast<std::size_t>(kOwners * (kWrites + 1)));
+    for (int t = 0; t < kOwners; ++t) {
+        const std::string name = WriterName(t);
+        for (int i = 1; i <= kWrites; ++i) {
+            const std::string key = name + "-Data-" + std::to_string(i);
+            ASSERT_TRUE(users.contains(key)) << key;
+            EXPECT_EQ(users[key], UserRecord(name, i)) << key;
+        }
+    }
+}
+
 TEST(DbOneServerPerFile, ASecondServerOnTheFileRefusesToStartAndNamesTheFirst) {
     TempFolder folder;
     const std::string db = folder.Path() + "/profile-db.sqlite";
