@@ -6,12 +6,15 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "DbTestSupport.h"
 #include "PostgresStore.h"
 #include "PrivatePaths.h"
+#include "TransferCodes.h"
 
 namespace qv::db::test {
 namespace {
@@ -120,6 +123,10 @@ TYPED_TEST(DbPrivateSaveTest, OnlyTheOwningInstallReadsOrWritesItsSave) {
         EXPECT_EQ(a.status, c.status) << c.what << ": " << c.method << " " << c.path << a.body;
         EXPECT_EQ(a.body.find("coins"), std::string::npos) << c.what;
     }
+    // Another install learns nothing from the shape of what it sends, not even the bound.
+    EXPECT_EQ(this->Call("PUT", "/Private/ann/save.json", std::string(kMaxSaveBody + 1, 'x'), kNew)
+                  .status,
+              403);
     // Nothing the refusals did reached the save, and the bare tree leaves every save out.
     EXPECT_EQ(this->Call("GET", "/Private/ann/save.json", "", kOld).body, kSave);
     EXPECT_EQ(this->Call("GET", "/Private/bob/save.json", "", kOld).status, 403);
@@ -322,6 +329,25 @@ TYPED_TEST(DbPrivateSaveTest, TenWrongGuessesLockTheNicknameAndSpendItsCode) {
     EXPECT_EQ(this->Redeem(code).status, 403);
     const std::string after = this->Ask();
     EXPECT_EQ(this->Redeem(after).status, 200);
+}
+
+TEST(DbTransferCodes, CodesAreFreshAndUseTheWholeAlphabet) {
+    std::set<std::string> codes;
+    std::map<char, int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string code = TransferCodes::NewCode();
+        ASSERT_EQ(NormaliseTransferCode(code), code);
+        codes.insert(code);
+        for (char c : code) ++seen[c];
+    }
+    EXPECT_EQ(codes.size(), 1000u);
+    // 8,000 characters over 31: about 258 each (a standard deviation of 16). A character left
+    // out, or drawn twice as often, falls far outside.
+    ASSERT_EQ(seen.size(), kTransferAlphabet.size());
+    for (const auto& [c, n] : seen) {
+        EXPECT_GT(n, 180) << c;
+        EXPECT_LT(n, 340) << c;
+    }
 }
 
 // Servers side by side on one database agree on codes and on the wrong guesses against them.
