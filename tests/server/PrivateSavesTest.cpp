@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "DbTestSupport.h"
 #include "PostgresStore.h"
@@ -383,6 +385,36 @@ TEST(DbPrivateSavePostgresTest, ServersSharingADatabaseShareCodesAndLocks) {
     EXPECT_EQ(Send(a, "POST", "/Transfer.json", Redeeming("ann", next), kOld).status, 429);
     EXPECT_EQ(Send(b, "POST", "/Transfer.json", Redeeming("ann", next), kOld).status, 429);
     EXPECT_EQ(Send(b, "GET", "/Private/ann/save.json", "", kNew).body, kSave);
+
+    // One code redeemed by many installs at once, on both servers: exactly one gets it.
+    now += 900;
+    asked = Send(a, "POST", "/Private/ann/transfer.json", "", kNew);
+    ASSERT_EQ(asked.status, 200);
+    const std::string raced = Json::parse(asked.body).at("code");
+    std::atomic<int> moved{0}, refused{0}, winner{-1};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> racers;
+    for (int t = 0; t < 8; ++t)
+        racers.emplace_back([&, t] {
+            char secret[33];
+            std::snprintf(secret, sizeof secret, "%032x", t + 1);
+            while (!go) std::this_thread::yield();
+            const Answer r =
+                Send(t % 2 ? a : b, "POST", "/Transfer.json", Redeeming("ann", raced), secret);
+            if (r.status == 200) {
+                ++moved;
+                winner = t;
+            }
+            if (r.status == 403) ++refused;
+        });
+    go = true;
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(refused, 7);
+    char won[33];
+    std::snprintf(won, sizeof won, "%032x", winner.load() + 1);
+    EXPECT_EQ(Send(a, "GET", "/Private/ann/save.json", "", won).body, kSave);
+    EXPECT_EQ(Send(b, "GET", "/Private/ann/save.json", "", kNew).status, 403);
 }
 
 }  // namespace
