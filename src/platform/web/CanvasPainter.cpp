@@ -61,9 +61,11 @@ void CanvasPainter::SetArt(ArtBook art) {
     lastOps_.clear();
 }
 
-void CanvasPainter::SetOutputSize(int width, int height) {
-    const Letterbox box = Letterbox::Fit(width, height);
-    if (box.outputWidth == box_.outputWidth && box.outputHeight == box_.outputHeight) return;
+void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe) {
+    const Letterbox box = Letterbox::Fit(width, height, safe);
+    if (box.outputWidth == box_.outputWidth && box.outputHeight == box_.outputHeight &&
+        box.insets == box_.insets)
+        return;
     box_ = box;
     sizeChanged_ = true;
 }
@@ -103,10 +105,11 @@ void CanvasPainter::End() {
 }
 
 void CanvasPainter::ClipTo(Rect r) {
-    // Within the canvas, whatever the command asks; edges snap as pictures' do.
-    const float left = std::max(r.x, 0.0f), top = std::max(r.y, 0.0f);
-    const float right = std::min(r.x + r.w, Engine::kCanvasWidth);
-    const float bottom = std::min(r.y + r.h, Engine::kCanvasHeight);
+    // Within what the window shows, whatever the command asks; edges snap as pictures' do.
+    const Rect view = box_.View();
+    const float left = std::max(r.x, view.x), top = std::max(r.y, view.y);
+    const float right = std::min(r.x + r.w, view.x + view.w);
+    const float bottom = std::min(r.y + r.h, view.y + view.h);
     IRect s{0, 0, 0, 0};
     if (right > left && bottom > top)
         s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));

@@ -32,8 +32,8 @@ class CanvasPainter : public DrawListPainter {
 
     void SetArt(ArtBook art);
     void SetPictures(const Resources* resources) { resources_ = resources; }
-    // The canvas's backing size in device pixels.
-    void SetOutputSize(int width, int height);
+    // The canvas's backing size in device pixels, and what of it the system covers.
+    void SetOutputSize(int width, int height, Letterbox::Insets safe = {});
     const Letterbox& letterbox() const { return box_; }
 
     // One frame: Begin, one or more lists (the game, then overlays), End paints.
