@@ -79,6 +79,7 @@ CanvasPainter::Stats CanvasPainter::stats() const {
 void CanvasPainter::Begin() {
     ops_.clear();
     ++frame_;
+    frameSmallestText_ = 0;
     ClipTo(DrawList::kEverywhere);
 }
 
@@ -100,6 +101,8 @@ void CanvasPainter::End() {
         ++stats_.framesPainted;
         lastOps_.swap(ops_);
         sizeChanged_ = false;
+        stats_.smallestText = frameSmallestText_;
+        stats_.smallestTextString = frameSmallestTextString_;
     }
     if (frame_ % 60 == 0) Evict();
 }
@@ -309,6 +312,10 @@ void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, Tex
     const float alpha = c.a / 255.0f;
     // A text's bitmap is its measured width plus a pixel each side, and 1.3 sizes high.
     auto place = [&](const Bitmap& b, int size, float y, float h) {
+        if (frameSmallestText_ == 0 || size < frameSmallestText_) {
+            frameSmallestText_ = size;
+            frameSmallestTextString_ = text;
+        }
         const float height = std::ceil(size * 1.3f);
         float x = s.x + (s.w - b.width) * 0.5f;
         if (align == TextAlign::Left) x = s.x;

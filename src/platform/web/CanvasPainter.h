@@ -28,6 +28,8 @@ class CanvasPainter : public DrawListPainter {
         std::uint64_t framesPainted = 0;  // handed to the canvas
         std::uint64_t framesSkipped = 0;  // equal to the last one painted
         std::size_t bitmapsKept = 0;
+        int smallestText = 0;  // device pixels: the smallest text of the last painted frame
+        std::string smallestTextString;
     };
 
     void SetArt(ArtBook art);
@@ -82,6 +84,8 @@ class CanvasPainter : public DrawListPainter {
     std::unordered_map<std::string, int> tintCounts_;  // colours made so far, by picture
     int nextId_ = 1;
     std::uint64_t frame_ = 0;
+    int frameSmallestText_ = 0;  // this frame's so far; 0: none yet
+    std::string frameSmallestTextString_;
     Stats stats_;
 };
 

@@ -359,6 +359,12 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_drawn(const char* text) {
     return qv::g_backend && text ? qv::g_backend->ProbeDrawn(text) : -2;
 }
+// The text the last painted frame drew smallest.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_smallest_text() {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->painter().stats().smallestTextString : "";
+    return out.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
     if (!qv::g_backend) return -1;
     const qv::CanvasPainter::Stats s = qv::g_backend->painter().stats();
@@ -369,6 +375,8 @@ EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
             return static_cast<int>(s.framesSkipped);
         case 2:
             return static_cast<int>(s.bitmapsMade);
+        case 4:
+            return s.smallestText;
         default:
             return static_cast<int>(s.bitmapsKept);
     }

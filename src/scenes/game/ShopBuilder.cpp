@@ -74,18 +74,21 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     // Upgrades neither run nor earn: their tiles keep these labels but do not show them.
     const Color value = upgrade ? kHidden : kTileText;
     const Color caption = upgrade ? kHidden : Color{110, 118, 140, 255};
-    GameObject* speed = Box(tile.scene(), "Speed", {24, 424, 168, 84}, &tile);  // 3
-    Label(*Box(tile.scene(), "Value", {0, 34, 168, 48}, speed), "", 36 * text, TextAlign::Left,
+    // The speed and its caption on one line; the earnings below, on the tile's whole width, so
+    // a late kind's long figure ("1.571185E+07/sec") still reads at the labels' size.
+    GameObject* speed = Box(tile.scene(), "Speed", {24, 430, 224, 42}, &tile);  // 3
+    Label(*Box(tile.scene(), "Value", {106, 0, 118, 42}, speed), "", 36 * text, TextAlign::Left,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 34}, speed), "speed", kMinLabel,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 104, 42}, speed), "speed", kMinLabel,
           TextAlign::Left, caption);
-    GameObject* earning = Box(tile.scene(), "Earning", {196, 424, 180, 84}, &tile);  // 4
-    Label(*Box(tile.scene(), "Value", {0, 34, 180, 48}, earning), "", 36 * text, TextAlign::Right,
-          value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 34}, earning), "earns", kMinLabel,
+    GameObject* earning = Box(tile.scene(), "Earning", {196, 430, 180, 84}, &tile);  // 4
+    Label(*Box(tile.scene(), "Value", {-172, 42, 352, 42}, earning), "", 36 * text,
+          TextAlign::Right, value);
+    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 42}, earning), "earns", kMinLabel,
           TextAlign::Right, caption);
 
-    Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
+    // Two lines for a long name.
+    Label(*Box(tile.scene(), "Name", {16, 330, 368, 98}, &tile), "", 38 * text,  // 5
           TextAlign::Centre, upgrade ? kHidden : kTileText);
 
     GameObject* buyLock = Corner(tile, "BuyLock", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 6
@@ -103,8 +106,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
         ->AddComponent<Image>("glyph-\xF0\x9F\x94\x92")  // a padlock
         ->raycastTarget = false;
     Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
-    // Room for three lines: the caption names the kind to merge.
-    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {24, 300, 352, 160}, lock), "",
+    // Room for five lines: the caption names the kind to merge, and a long name on one line
+    // would otherwise be shrunk past reading.
+    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {16, 296, 368, 250}, lock), "",
                                    38 * text, TextAlign::Centre, kCaption);
 
     if (upgrade) {
