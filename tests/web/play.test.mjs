@@ -592,6 +592,66 @@ try {
   await desk.close();
   say('landscape: the phone asks to be turned, upright again it plays; a wide desktop window plays');
 
+  // --- the guide played through to its call-back step: the hand taps the runner on the track
+  step = 'tutorial hand';
+  {
+    const ctx = await s.browser.newContext(b.phone);
+    const p = b.listen(await ctx.newPage(), []);
+    await p.goto(`${s.url}?scene=game&store=guide`);
+    await waitGame(p);
+    await p.waitForTimeout(2500);  // the loading cover fades
+    const tg = await b.touch(p);
+    const ok = async (i) => {
+      const path = `Tutorial/CaveMan ${i}/Ok`;
+      await b.until(`the guide's card ${i}`, async () => (await b.rect(p, path))?.active, 10000);
+      await tg.tap(b.centre(await b.rect(p, path)));
+    };
+    const guideItems = async () => (await b.field(p, 'Inventory', 'items')).map((i) => i.id);
+    const guideSlot = (i) => b.rect(p, `#Inventory/Slot ${i}`);
+    const mergeTwo = async (kind) => {
+      const ids = await guideItems();
+      const i = ids.indexOf(kind), j = ids.indexOf(kind, i + 1);
+      await tg.drag(b.centre(await guideSlot(j)), b.centre(await guideSlot(i)));
+    };
+    await ok(0);
+    await ok(1);
+    await tg.tap(b.centre(await b.rect(p, 'QuickBuy')));
+    await b.until('a second snail', async () => (await b.key(p, '1')) === '2');
+    await ok(2);
+    await mergeTwo(1);
+    await b.until('a tortoise', async () => (await b.key(p, '2')) === '1');
+    await ok(3);
+    const sent = (await guideItems()).indexOf(2);
+    await tg.drag(b.centre(await guideSlot(sent)), b.centre(await b.rect(p, 'Track/RunLane')));
+    await b.until('the tortoise running', async () => (await b.key(p, `Locker${sent}`)) === '1');
+    const box = await b.until('the guide\'s gift box', async () => {
+      const i = (await guideItems()).indexOf(kGiftBox);
+      return i >= 0 ? i + 1 : 0;
+    }, 20000) - 1;
+    await p.waitForTimeout(600);  // it lands
+    await tg.tap(b.centre(await guideSlot(box)));
+    await b.until('the gift box open', async () => (await guideItems())[box] !== kGiftBox);
+    if ((await b.key(p, '2')) !== '2') {
+      // It held a snail: the guide's detour asks for another and the merge.
+      await tg.tap(b.centre(await b.rect(p, 'QuickBuy')));
+      await b.until('two snails', async () => (await guideItems()).filter((k) => k === 1).length >= 2);
+      await mergeTwo(1);
+    }
+    await b.until('two tortoises', async () => (await b.key(p, '2')) === '2');
+    await ok(4);
+    await p.waitForTimeout(400);
+    const hand = await b.rect(p, 'Tutorial/Hand 2');
+    const runner = await b.rect(p, 'Track/Runners/Runner 2-0');
+    const meets = (a, r) => a.x < r.x + r.w && r.x < a.x + a.w && a.y < r.y + r.h && r.y < a.y + a.h;
+    assert.ok(hand.active && meets(hand, runner), 'the call-back hand points at the runner on the track');
+    assert.ok(!meets(hand, await guideSlot(sent)), 'not at its board slot');
+    await p.screenshot({ path: `${out}/17-tutorial-call-back.png` });
+    await tg.tap(b.centre(await b.rect(p, 'Track/Runners/Runner 2-0')));
+    await b.until('the runner called back', async () => (await b.key(p, `Locker${sent}`)) === '0', 5000);
+    await ctx.close();
+    say('tutorial: the call-back hand points at the runner on the track; a tap there calls it back');
+  }
+
   // --- share: the screenshot handed over (a download where the browser shares no files)
   step = 'share';
   const download = page.waitForEvent('download', { timeout: 10000 });
