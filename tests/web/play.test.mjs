@@ -3,9 +3,11 @@
 // site once; then skip the tutorial, open a gift box, merge two items with a touch drag, send
 // one running, see the money rise, reload and find the game as it was, open a second tab
 // (which saves nothing), reload offline (service worker) and play on, watch an advert that
-// waits while the page is hidden; then a browser that blocks site data, and a database named
-// by the page's address. Screenshots are saved to the output folder and checked by their
-// pixels.
+// waits while the page is hidden, open the shop; then the whole screen (no black bars at
+// 390 x 844 and 412 x 915, a notch and a home bar kept clear, the prompt on a phone held
+// sideways, a wide desktop window that plays, the smallest text at 12 CSS px), the guide's
+// call-back hand on the runner, a browser that blocks site data, and a database named by the
+// page's address. Screenshots are saved to the output folder and checked by their pixels.
 //   node play.test.mjs [SITE_DIR] [OUT_DIR]      (defaults: build/web, build/web-test)
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, statSync } from 'node:fs';
