@@ -418,6 +418,49 @@ TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) 
     EXPECT_EQ(Engine::SubSteps(10.0f), Engine::kMaxSubSteps);
 }
 
+// A tall screen: objects that reach for its edges grow to them, their children keep their laid
+// out places, and a small target takes touches in its minimum square, topmost first.
+TEST_F(EngineFixture, ReachingObjectsFillATallScreenAndSmallTargetsTakeAFingersSquare) {
+    GameObject *bar = nullptr, *label = nullptr, *button = nullptr, *neighbour = nullptr;
+    Load([&](Scene& s) {
+        bar = Box(s, "Bar", {0, 0, 1080, 132});
+        bar->rect.reachTop = true;
+        label = Box(s, "Label", {20, 10, 300, 100}, bar);
+        neighbour = Box(s, "Neighbour", {200, 500, 100, 100});
+        neighbour->AddComponent<Image>();
+        button = Box(s, "Button", {200, 620, 100, 80});
+        button->AddComponent<Image>();
+        button->rect.minTouch = 122;
+    });
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, 0.0f);  // the layout's own screen: nothing moves
+    engine.SetScreenSpan({-200.0f, 2120.0f});
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, -200.0f);
+    EXPECT_FLOAT_EQ(bar->WorldRect().h, 332.0f);
+    EXPECT_FLOAT_EQ(bar->LayoutRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(label->WorldRect().y, 10.0f);
+    // A span that would cut into the layout is a letterbox: it is not shrunk.
+    engine.SetScreenSpan({50.0f, 1000.0f});
+    EXPECT_FLOAT_EQ(engine.screenSpan().top, 0.0f);
+    EXPECT_FLOAT_EQ(engine.screenSpan().bottom, Engine::kCanvasHeight);
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, 0.0f);
+
+    const Rect touch = button->TouchRect();
+    EXPECT_FLOAT_EQ(touch.x, 189.0f);
+    EXPECT_FLOAT_EQ(touch.w, 122.0f);
+    EXPECT_FLOAT_EQ(touch.y, 599.0f);
+    EXPECT_FLOAT_EQ(touch.h, 122.0f);
+    struct Case {
+        Vec2 at;
+        GameObject* hit;
+    } cases[] = {{{250, 660}, button},  {{250, 610}, button},  // 10 px above its picture
+                 {{192, 715}, button},  {{250, 599}, button}, {{250, 598}, neighbour},
+                 {{185, 660}, nullptr}, {{250, 725}, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_EQ(engine.HitTest(c.at), c.hit);
+    }
+}
+
 TEST_F(EngineFixture, FindByPathTagAndIndex) {
     Load([&](Scene& s) {
         auto* inv = s.CreateObject("Board");
