@@ -35,7 +35,6 @@
 #include "scenes/GameArt.h"
 #include "scenes/GameScene.h"
 #include "scenes/ProfileScene.h"
-#include "scenes/SandboxScene.h"
 #include "scenes/game/BelowBoard.h"
 #include "scenes/game/CoverFade.h"
 #include "scenes/game/DetourHand.h"
@@ -69,7 +68,6 @@ void InstallQuorvane(GameHost& host) {
 
     // Each component's readable fields and operations come from beside its class.
     ComponentRegistry& r = host.registry();
-    RegisterSandboxComponents(r);
     r.AddComponents<Constants, ItemDataBase, ItemUpgDataBase>();
     r.AddComponents<Inventory, InventorySlot, Slot, DropItem>();
     r.AddComponents<Run, ItemAI, ItemValue, MoneySystem, HighScore, LevelSystem, LoadingScreen,
@@ -95,7 +93,6 @@ void InstallQuorvane(GameHost& host) {
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);
     engine.RegisterScene(1, "game", BuildGameScene);
-    engine.RegisterScene(100, "sandbox", BuildSandboxScene);
     engine.RegisterScene(101, "leaderboard", BuildLeaderboardScene);
 }
 

@@ -1,4 +1,4 @@
-#include "scenes/SandboxScene.h"
+#include "support/SandboxScene.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
@@ -22,6 +23,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/TriggerZone.h"
+#include "scenes/Install.h"
 
 namespace qv {
 namespace {
@@ -333,4 +335,13 @@ void RegisterSandboxComponents(ComponentRegistry& r) {
     r.AddField<TriggerCounter>("other", [](const TriggerCounter& t) { return Value(t.lastOther); });
 }
 
+namespace testing {
+
+void InstallGameAndSandbox(GameHost& host) {
+    InstallQuorvane(host);
+    RegisterSandboxComponents(host.registry());
+    host.engine().RegisterScene(100, "sandbox", BuildSandboxScene);
+}
+
+}  // namespace testing
 }  // namespace qv

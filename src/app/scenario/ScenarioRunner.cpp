@@ -30,7 +30,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "scenes/Install.h"
+#include "support/SandboxScene.h"
 
 namespace qv {
 namespace {
@@ -109,7 +109,8 @@ class Play {
         ho.screenWidth = options_.screenWidth;
         ho.screenHeight = options_.screenHeight;
         ho.clock = Device::ClockMode::Game;
-        host_ = std::make_unique<GameHost>(ho, backend_->services(), InstallQuorvane);
+        host_ =
+            std::make_unique<GameHost>(ho, backend_->services(), testing::InstallGameAndSandbox);
         backend_->Attach(*host_);
         host_->log().SetEcho(options_.echoLog);
 

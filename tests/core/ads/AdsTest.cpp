@@ -18,7 +18,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "shop/ShopController.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/EngineComponents.h"
 #include "platform/GameObject.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {
