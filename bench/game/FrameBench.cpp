@@ -26,6 +26,8 @@ class Ticker : public Component {
     float elapsed = 0.0f;
 };
 
+void Ticker::Register(ComponentRegistry&) {}
+
 // One frame of a sandbox scene with 200 components: 50 grid cells, each with a picture, a label,
 // a trigger zone and a ticking component.
 void BM_SandboxFrame200Components(benchmark::State& state) {

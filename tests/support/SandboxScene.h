@@ -2,14 +2,12 @@
 
 namespace qv {
 
-class ComponentRegistry;
 class GameHost;
 class Scene;
 
 // A small scene of plain widgets and probes for engine checks, the scenario runner's own tests
 // and the frame benchmark. Only the tools know it; the shipped game has no such scene.
 void BuildSandboxScene(Scene& scene);
-void RegisterSandboxComponents(ComponentRegistry& registry);
 
 namespace testing {
 

@@ -22,7 +22,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
-#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -198,11 +197,9 @@ class Play {
         return Bad("unknown step " + Quote(s.name));
     }
 
-    // The host is (re)started, so the registry is new: the engine's components go in again.
     void Started() {
         started_ = true;
         requestsMark_ = backend_->rest.requests.size();
-        AddEngineComponents(host_->registry());
     }
 
     // Loads and runs one frame, so the scene is built and started when the next step looks.
