@@ -248,10 +248,6 @@ void BuildFinishLines(Scene& scene, GameObject& track, const std::vector<GameObj
 
 }  // namespace
 
-void AddTrackComponents(ComponentRegistry& registry) {
-    registry.AddComponents<TrackLook, StartLine, LoopShape>();
-}
-
 void BuildTrack(Scene& scene, GameParts& parts) {
     GameObject* track = Box(scene, "Track", kTrackArea);
     track->rect.unitScale = kTrackUnit;
