@@ -244,6 +244,9 @@ try {
   await b.until('the tutorial to end', async () => (await b.key(page, 'Tutorial')) === '1');
   await b.until('the skip control gone', async () => !(await b.rect(page, 'SkipTutorial'))?.active);
   say('tutorial skipped');
+  // Skipping loads the scene again: a minute may have turned meanwhile, and the offline gift's
+  // offer (whole minutes away) would then lie over the board.
+  await settle(page);
   // The first touch has let the game's sound start, as browsers require.
   await b.until('the audio context to run', async () =>
     (await page.evaluate(() => window.qvAudio && window.qvAudio.ctx.state)) === 'running');
