@@ -26,6 +26,8 @@ class Ticker : public Component {
     float elapsed = 0.0f;
 };
 
+void Ticker::Register(ComponentRegistry&) {}
+
 // One frame of a sandbox scene with 200 components: 50 grid cells, each with a picture, a label,
 // a trigger zone and a ticking component.
 void BM_SandboxFrame200Components(benchmark::State& state) {
@@ -60,38 +62,31 @@ BENCHMARK(BM_SandboxFrame200Components);
 }  // namespace
 
 #include "income/Run.h"
-#include "platform/GameHost.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scenes/Install.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 // One frame of the game scene headless: a full 15-slot board and fifteen runners on the track.
 void BM_GameFrameFullBoardAndLane(benchmark::State& state) {
-    HeadlessBackend backend;
-    GameHost host({}, backend.services(), [](GameHost& h) {
-        InstallQuorvane(h);
-        PrefStore& p = h.prefs();
+    qv::testing::GameHarness game;
+    game.save = [](PrefStore& p) {
         p.SetInt("FirstStart", 1);
         p.SetInt("activeSlot", 14);
         p.SetInt("SlotNumber", 15);
         p.SetString("Money", "1000");
         for (int k = 1; k <= 15; ++k) p.SetInt(std::to_string(k), 1);
-    });
-    backend.Attach(host);
-    host.log().SetEcho(false);
-    host.Start("game");
-    host.Frame(1.0f / 60.0f);
-    Run* run = host.engine().scene()->FindComponent<Run>();
+    };
+    game.Start();
+    Run* run = game.scene().FindComponent<Run>();
     if (!run) {
         state.SkipWithError("no run lane in the game scene");
         return;
     }
     for (int a = 0; a < 15; ++a) run->Selected(a);
-    host.Frame(1.0f / 60.0f);
-    for (auto _ : state) host.Frame(1.0f / 60.0f);
-    state.counters["live"] = static_cast<double>(host.engine().scene()->live().size());
-    state.counters["components"] = static_cast<double>(host.engine().scene()->components().size());
+    game.host.Frame(game.kFrame);
+    for (auto _ : state) game.host.Frame(game.kFrame);
+    state.counters["live"] = static_cast<double>(game.scene().live().size());
+    state.counters["components"] = static_cast<double>(game.scene().components().size());
 }
 BENCHMARK(BM_GameFrameFullBoardAndLane);
 

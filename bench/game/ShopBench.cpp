@@ -5,24 +5,20 @@
 #include <vector>
 
 #include "board/Inventory.h"
-#include "platform/GameHost.h"
 #include "platform/PrefStore.h"
 #include "platform/Scene.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scenes/Install.h"
 #include "shop/ShopSlot.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 using namespace qv;
 
 struct OpenShop {
-    HeadlessBackend backend;
-    GameHost host{{}, backend.services(), InstallQuorvane};
+    qv::testing::GameHarness game;
+    GameHost& host = game.host;
 
     OpenShop() {
-        backend.Attach(host);
-        host.log().SetEcho(false);
         host.Start("game");
         // The shop builds its shelves under the loading cover first.
         for (int i = 0; i < 10; ++i) host.Frame(1.0f / 60.0f);

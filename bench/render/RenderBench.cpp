@@ -58,6 +58,8 @@ struct FullGame {
                 PrefStore& p = g.prefs();
                 p.SetInt("FirstStart", 1);
                 p.SetInt("Tutorial", 1);
+                // The Bin line was read: its card would lie over the track of a full board.
+                p.SetInt("BinHint", 1);
                 p.SetInt("activeSlot", 14);
                 p.SetInt("SlotNumber", 15);
                 p.SetString("Money", "125000");

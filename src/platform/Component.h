@@ -16,17 +16,28 @@ class GameObject;
 class PrefStore;
 class Scene;
 
+// Makes a component type known to every registry: the engine's components and the game's
+// alike, each from its own file. Called once per type, before main; see QV_COMPONENT.
+bool EnlistComponentType(std::string_view type, void (*registerType)(ComponentRegistry&));
+
 // Declares a component's type name, used by the registry and by tools, and its registration:
 // Register, defined in the component's own source file, adds its readable fields and public
-// operations. ComponentRegistry::AddComponents<T...> calls it; naming the function from there
-// keeps the linker from dropping it out of a static library.
-#define QV_COMPONENT(TypeName)                               \
-  public:                                                    \
-    static constexpr std::string_view kType = #TypeName;     \
-    static void Register(::qv::ComponentRegistry& registry); \
-    std::string_view TypeNameOf() const override {           \
-        return kType;                                        \
-    }
+// operations. The type enlists itself from here: whichever file includes the class's header
+// to build one also runs its enlisting, and naming Register there links the component's own
+// file in, so no static library can drop a type that a scene builds. GCC, Clang and
+// emscripten run that enlisting before main; registries read the list only after.
+#define QV_COMPONENT(TypeName)                                                                  \
+  public:                                                                                       \
+    static constexpr std::string_view kType = #TypeName;                                        \
+    static void Register(::qv::ComponentRegistry& registry);                                    \
+    std::string_view TypeNameOf() const override {                                              \
+        return kType;                                                                           \
+    }                                                                                           \
+                                                                                                \
+  private:                                                                                      \
+    static inline const bool enlisted_ = ::qv::EnlistComponentType(kType, &TypeName::Register); \
+                                                                                                \
+  public:
 
 // Base of everything attached to a scene object. The engine drives it through fixed phases.
 class Component {

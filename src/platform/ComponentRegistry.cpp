@@ -5,6 +5,43 @@
 #include "platform/Component.h"
 
 namespace qv {
+namespace {
+
+struct Enlisted {
+    std::string_view type;
+    ComponentRegistry::Registration registerType;
+};
+
+// Filled before main, from the types' own headers; read-only afterwards.
+std::vector<Enlisted>& EnlistedTypes() {
+    static std::vector<Enlisted> types;
+    return types;
+}
+
+}  // namespace
+
+bool EnlistComponentType(std::string_view type, ComponentRegistry::Registration registerType) {
+    EnlistedTypes().push_back({type, registerType});
+    return true;
+}
+
+void ComponentRegistry::AddEveryType() {
+    for (const Enlisted& e : EnlistedTypes()) Add(e.type, e.registerType);
+}
+
+std::vector<std::string> ComponentRegistry::NameClashes() {
+    std::vector<std::string> clashes;
+    const std::vector<Enlisted>& all = EnlistedTypes();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if (all[i].type == all[j].type) clashes.emplace_back(all[i].type);
+    return clashes;
+}
+
+void ComponentRegistry::Add(std::string_view type, Registration registerType) {
+    types_[std::string(type)];
+    registerType(*this);
+}
 
 const ComponentRegistry::Type* ComponentRegistry::Find(std::string_view type) const {
     auto it = types_.find(std::string(type));

@@ -21,15 +21,18 @@ class ComponentRegistry {
     using Method = std::function<void(Component&, const Arg&)>;
     using Field = std::function<Value(const Component&)>;
 
-    // Each component type: known from here on, with the fields and operations it registers.
-    template <class... T>
-    void AddComponents() {
-        (AddComponent<T>(), ...);
-    }
+    using Registration = void (*)(ComponentRegistry&);
+
+    // Every component type this program holds (each enlists itself through QV_COMPONENT):
+    // known from here on, with the fields and operations it registers.
+    void AddEveryType();
+    // Type names that two different classes enlisted: a registry would mix their fields.
+    static std::vector<std::string> NameClashes();
+
+    // One type by hand, for a registry that should know only a few.
     template <class T>
     void AddComponent() {
-        types_[std::string(T::kType)];
-        T::Register(*this);
+        Add(T::kType, &T::Register);
     }
 
     template <class T>
@@ -86,6 +89,8 @@ class ComponentRegistry {
     bool Knows(std::string_view type) const { return Find(type) != nullptr; }
 
   private:
+    void Add(std::string_view type, Registration registerType);
+
     struct Type {
         std::unordered_map<std::string, Method> methods;
         std::unordered_map<std::string, Field> fields;

@@ -70,6 +70,11 @@ void Engine::ClearSceneState() {
     textFocusId_ = 0;
 }
 
+void Engine::SetScreenSpan(ScreenSpan span) {
+    // The layout always stays whole; a span that would cut it is a shorter screen's letterbox.
+    screenSpan_ = {std::min(span.top, 0.0f), std::max(span.bottom, kCanvasHeight)};
+}
+
 InputField* Engine::textFocus() const {
     GameObject* o = Alive(textFocusId_);
     return o && o->activeInHierarchy() ? o->GetComponent<InputField>() : nullptr;
@@ -311,7 +316,7 @@ void HitWalk(const std::vector<std::unique_ptr<GameObject>>& list, Vec2 p, GameO
         }
         if (!accepts) continue;
         const bool inside = (target || clips) && o->WorldRect().Contains(p);
-        if (target && inside) hit = o.get();
+        if (target && (inside || o->TouchRect().Contains(p))) hit = o.get();
         // What a container cuts off cannot be touched either.
         if (clips && !inside) continue;
         HitWalk(o->children(), p, hit);

@@ -122,6 +122,21 @@ class Engine {
     // The topmost raycast target under a canvas point.
     GameObject* HitTest(Vec2 p) const;
 
+    // The screen's top and bottom edges in canvas y. The layout is 1080x1920 and stays whole
+    // on screen; a taller screen shows more above and below it (top < 0, bottom > 1920), which
+    // objects that reach for the screen's edges fill.
+    struct ScreenSpan {
+        float top = 0.0f;
+        float bottom = kCanvasHeight;
+        friend bool operator==(const ScreenSpan&, const ScreenSpan&) = default;
+    };
+    const ScreenSpan& screenSpan() const { return screenSpan_; }
+    void SetScreenSpan(ScreenSpan span);
+    // The whole screen in canvas pixels.
+    Rect ScreenRect() const {
+        return {0.0f, screenSpan_.top, kCanvasWidth, screenSpan_.bottom - screenSpan_.top};
+    }
+
     // Used by Component.
     void AddTimer(Component& owner, std::function<void()> fn, float delay, float interval);
     void AddSequence(Component& owner, Task task);
@@ -221,6 +236,7 @@ class Engine {
     DrawList drawList_;
     std::function<void(const DrawList&)> present_;
     bool drawingPaused_ = false;
+    ScreenSpan screenSpan_;
     std::function<void(Button&)> clickObserver_;
 };
 

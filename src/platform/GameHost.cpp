@@ -23,6 +23,7 @@ void GameHost::Boot() {
     engine_.reset();
     resources_ = Resources{};
     registry_ = ComponentRegistry{};
+    registry_.AddEveryType();
     art_ = ArtBook{};
     // A restart reads the store back from its file, as a new process would; a store kept only
     // in memory simply carries on.

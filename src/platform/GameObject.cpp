@@ -110,11 +110,36 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 Rect GameObject::ParentRect() const {
-    if (parent_) return parent_->WorldRect();
+    if (parent_) return parent_->LayoutRect();
     return {0.0f, 0.0f, Engine::kCanvasWidth, Engine::kCanvasHeight};
 }
 
 Rect GameObject::WorldRect() const {
+    Rect r = LayoutRect();
+    if (!rect.reachTop && !rect.reachBottom) return r;
+    const Engine::ScreenSpan& span = scene_->engine().screenSpan();
+    if (rect.reachTop && span.top < r.y) {
+        r.h += r.y - span.top;
+        r.y = span.top;
+    }
+    if (rect.reachBottom && span.bottom > r.y + r.h) r.h = span.bottom - r.y;
+    return r;
+}
+
+Rect GameObject::TouchRect() const {
+    Rect r = WorldRect();
+    if (r.w < rect.minTouch) {
+        r.x -= (rect.minTouch - r.w) * 0.5f;
+        r.w = rect.minTouch;
+    }
+    if (r.h < rect.minTouch) {
+        r.y -= (rect.minTouch - r.h) * 0.5f;
+        r.h = rect.minTouch;
+    }
+    return r;
+}
+
+Rect GameObject::LayoutRect() const {
     // One walk up the parents: the position and the size both come from the same parent rect.
     Rect pr = ParentRect();
     if (rect.stretch)

@@ -27,6 +27,14 @@ struct RectTransform {
     bool stretch = false;
     float inset = 0.0f;
     float unitScale = 1.0f;
+    // On a screen taller than the layout, this rectangle's top (bottom) edge reaches out to
+    // the screen's top (bottom) edge: backdrops, bars and covers fill the screen. Children keep
+    // their places in the rectangle as laid out.
+    bool reachTop = false;
+    bool reachBottom = false;
+    // A touch target smaller than this (canvas pixels, each way) takes touches in a rectangle
+    // of this size round its centre, so a finger can hit it on a phone.
+    float minTouch = 0.0f;
 };
 
 // A node of the scene tree. Owned by its parent (or by the scene when it is a root).
@@ -89,6 +97,10 @@ class GameObject {
 
     RectTransform rect;
     Rect WorldRect() const;
+    // The rectangle as laid out, before reaching for the screen's edges.
+    Rect LayoutRect() const;
+    // Where touches land on it: WorldRect grown to rect.minTouch.
+    Rect TouchRect() const;
     // The pivot point in canvas space.
     Vec2 WorldPosition() const;
     void SetWorldPosition(Vec2 p);

@@ -92,7 +92,7 @@ void BuildCountryPicker(Scene& scene, Screen& s) {
     s.picker->caption = s.countryCaption;
 
     // Over everything once opened; the dimmed screen behind it takes the touches.
-    GameObject* panel = Box(scene, "Countries", {0, 0, 1080, 1920});
+    GameObject* panel = WholeScreen(scene, "Countries");
     Panel(*panel, Color{6, 8, 18, 235}, true);
     s.picker->panel = panel;
     GameObject* card = Box(scene, "Card", {50, 110, 980, 1700}, panel);
@@ -121,7 +121,7 @@ void BuildCountryPicker(Scene& scene, Screen& s) {
             GameObject* row = scene.CreateObject(name, content);
             row->rect.size = grid->cellSize;
             Panel(*row, kRow, true, kRound);
-            row->AddComponent<Button>()->AddListener(*s.picker, "Pick", Arg{name});
+            Tappable(*row)->AddListener(*s.picker, "Pick", Arg{name});
             Label(*Fill(*row, "Label", 24.0f), name, 52.0f, TextAlign::Left);
         }
     }
@@ -161,7 +161,7 @@ void BuildControlsWithScore(Scene& scene, Screen& s, Data& data) {
 // Roots are drawn in creation order: the picker's list comes last, over the rest.
 Screen BuildScreen(Scene& scene) {
     Screen s;
-    Panel(*Box(scene, "Backdrop", {0, 0, 1080, 1920}), kBackdrop);
+    Panel(*WholeScreen(scene, "Backdrop"), kBackdrop);
     s.camera = scene.CreateObject("MainCamera");
     s.camera->SetTag("MainCamera");
     s.constants = s.camera->AddComponent<Constants>();

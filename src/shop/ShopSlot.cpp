@@ -7,6 +7,7 @@
 
 #include "income/ItemValue.h"
 #include "income/MoneySystem.h"
+#include "income/Run.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldValues.h"
 #include "platform/GameObject.h"
@@ -304,6 +305,7 @@ void ShopSlot::Register(ComponentRegistry& r) {
     r.AddField("itemV", &ShopSlot::itemV);
     r.AddField("s", &ShopSlot::s);
     r.AddField("env", &ShopSlot::env);
+    r.AddField("run", &ShopSlot::run);
     r.AddField("ms", &ShopSlot::ms);
     r.AddField("Lock", &ShopSlot::Lock);
     r.AddField("buttonLock", &ShopSlot::buttonLock);

@@ -298,6 +298,8 @@ class Touches : public Component {
     void OnPointerClick(const PointerEventData&) override { events.push_back("click"); }
 };
 
+void Touches::Register(ComponentRegistry&) {}
+
 // Lit rows in a screen rectangle: the height of what is written there.
 int LitHeight(const RgbImage& img, Rect r) {
     int top = -1, bottom = -1;

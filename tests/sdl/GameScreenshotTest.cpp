@@ -211,5 +211,26 @@ TEST(DesktopProgram, ScriptedRunSavesAScreenshotAndTheStore) {
     EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 2);
 }
 
+// A window as tall as a 19.5:9 phone shows the backdrop and the bars to its edges, not bars of
+// black; the game underneath keeps its places, and a tap still finds the shop button.
+TEST(GameScreenshot, ATallWindowIsFilledToItsEdges) {
+    GameRun run;
+    ASSERT_TRUE(run.host);
+    run.PastTheCover();
+    SDL_SetWindowSize(run.backend->window(), 540, 1170);
+    run.Frames(2);
+    const RgbImage img = run.Shot("51-tall-window");
+    ASSERT_EQ(img.height, 1170);
+    const auto dark = [](Color c) { return c.r < 24 && c.g < 24 && c.b < 30; };
+    EXPECT_EQ(CountPixels(img, {0, 0, 540, 1}, dark), 0);
+    EXPECT_EQ(CountPixels(img, {0, 1169, 540, 1}, dark), 0);
+    const Rect layout = run.box().Canvas();
+    EXPECT_NEAR(layout.y, 105.0f, 1.0f);  // centred: (1170 - 960) / 2 above and below
+    run.Tap(run.engine().scene()->Find("BottomBar/ShopButton")->WorldRect().Centre());
+    run.Frames(40);
+    EXPECT_TRUE(run.engine().scene()->Find("Shop")->activeInHierarchy());
+    run.Shot("51-tall-window-shop");
+}
+
 }  // namespace
 }  // namespace qv

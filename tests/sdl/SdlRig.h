@@ -45,6 +45,8 @@ class Finger : public Component {
     }
 };
 
+inline void Finger::Register(ComponentRegistry&) {}
+
 inline GameObject* Box(Scene& scene, const std::string& name, Rect r) {
     GameObject* o = scene.CreateObject(name);
     o->rect.anchor = {0, 0};

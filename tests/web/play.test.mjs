@@ -3,9 +3,11 @@
 // site once; then skip the tutorial, open a gift box, merge two items with a touch drag, send
 // one running, see the money rise, reload and find the game as it was, open a second tab
 // (which saves nothing), reload offline (service worker) and play on, watch an advert that
-// waits while the page is hidden; then a browser that blocks site data, and a database named
-// by the page's address. Screenshots are saved to the output folder and checked by their
-// pixels.
+// waits while the page is hidden, open the shop; then the whole screen (no black bars at
+// 390 x 844 and 412 x 915, a notch and a home bar kept clear, the prompt on a phone held
+// sideways, a wide desktop window that plays, the smallest text at 12 CSS px), the guide's
+// call-back hand on the runner, a browser that blocks site data, and a database named by the
+// page's address. Screenshots are saved to the output folder and checked by their pixels.
 //   node play.test.mjs [SITE_DIR] [OUT_DIR]      (defaults: build/web, build/web-test)
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, statSync } from 'node:fs';
@@ -110,6 +112,27 @@ const settle = async (p) => {
     await p.waitForTimeout(200);
   }
 };
+// The top and bottom rows of a screenshot: how much of each is the page's bars or black. A
+// screen filled to its edges shows the backdrop or a bar there.
+const edgeRows = (img) => {
+  const row = (y) => ({ x: 0, y, w: img.width, h: 1 });
+  const dark = (y) => Math.max(share(img, row(y), bars, 3), share(img, row(y), [0, 0, 0], 3));
+  return { top: dark(0), bottom: dark(img.height - 1) };
+};
+const assertFilled = (img, what) => {
+  const rows = edgeRows(img);
+  assert.ok(rows.top < 0.01 && rows.bottom < 0.01,
+            `${what}: no black bars (top row ${rows.top.toFixed(3)}, bottom ${rows.bottom.toFixed(3)} dark)`);
+};
+// The smallest text the last painted frame drew, in device pixels (12 CSS pixels at DPR 3: 36).
+const smallestText = (p) => p.evaluate(() => Module.ccall('qv_web_probe_stats', 'number', ['number'], [4]));
+const assertReadable = async (p, what, dpr = 3) => {
+  const px = await smallestText(p);
+  const text = await p.evaluate(() => Module.ccall('qv_web_probe_smallest_text', 'string', [], []));
+  assert.ok(px >= Math.floor(12 * dpr),
+            `${what}: the smallest text is "${text}" at ${(px / dpr).toFixed(1)} CSS px`);
+  return px / dpr;
+};
 const siteFiles = readdirSync(site).filter((f) => statSync(`${site}/${f}`).isFile());
 const pagePx = (r) => ({ x: r.x * 3, y: r.y * 3, w: r.w * 3, h: r.h * 3 });
 
@@ -125,6 +148,7 @@ try {
   assert.ok((await b.rect(page, 'Nickname/Field')).active, 'a first visit starts at the profile scene');
   assert.equal(await b.field(page, 'Data', 'firebaseLink'), s.url, 'the database at the page\'s origin');
   assert.equal(await b.drawn(page, '0/24'), -1, 'the count shows an empty field');
+  await assertReadable(page, 'the profile scene');
   const t0 = await b.touch(page);
   // The country picker's search takes the keyboard as it opens.
   await t0.tap(b.centre(await b.rect(page, 'Nickname/Country')));
@@ -195,10 +219,15 @@ try {
   step = 'load';
   await settle(page);
   let img = await shot('01-load');
-  assert.deepEqual(pixel(img, 585, 20), bars, 'bars above the portrait canvas');
-  assert.deepEqual(pixel(img, 585, 2512), bars, 'bars below it');
+  // A 19.5:9 phone: the backdrop and the bars fill what the layout leaves above and below.
+  assertFilled(img, '390 x 844');
   const top = pagePx(await b.rect(page, 'TopBar'));
-  assert.ok(share(img, top, bars, 4) < 0.05, 'the top bar is painted');
+  assert.ok(top.y <= 0 && share(img, top, bars, 4) < 0.05, 'the top bar is painted up to the edge');
+  const bottomBar = pagePx(await b.rect(page, 'BottomBar'));
+  assert.ok(bottomBar.y + bottomBar.h >= img.height - 1,
+            `the bottom bar reaches the bottom edge (${bottomBar.y + bottomBar.h} of ${img.height})`);
+  say(`390 x 844: top row ${edgeRows(img).top}, bottom row ${edgeRows(img).bottom} dark; ` +
+      `the top bar ${(top.h / 3).toFixed(0)} CSS px tall`);
 
   // --- skip the tutorial: its control sits under the guide's card, clear of the track (and its
   // START label), the board and Quick buy, and is gone once the tutorial is
@@ -215,6 +244,9 @@ try {
   await b.until('the tutorial to end', async () => (await b.key(page, 'Tutorial')) === '1');
   await b.until('the skip control gone', async () => !(await b.rect(page, 'SkipTutorial'))?.active);
   say('tutorial skipped');
+  // Skipping loads the scene again: a minute may have turned meanwhile, and the offline gift's
+  // offer (whole minutes away) would then lie over the board.
+  await settle(page);
   // The first touch has let the game's sound start, as browsers require.
   await b.until('the audio context to run', async () =>
     (await page.evaluate(() => window.qvAudio && window.qvAudio.ctx.state)) === 'running');
@@ -228,6 +260,7 @@ try {
   await b.until('the settings panel', async () => (await b.rect(page, 'SettingsPanel/Card'))?.active === true);
   await page.waitForTimeout(1500);  // the game has just loaded again: its cover fades first
   await shot('01b-settings');
+  await assertReadable(page, 'the settings panel');
   await t.tap(b.centre(await b.rect(page, 'SettingsPanel/Card/Music')));
   await b.until('music off', async () => (await b.key(page, 'MusicOff')) === '1');
   assert.equal(await page.evaluate(() => window.qvAudio.musicOn), false, 'the page has muted the music');
@@ -461,12 +494,168 @@ try {
   assert.ok(between.h > 20, 'room between the shop header and its tiles');
   assert.ok(share(img, pagePx(between), [16, 20, 36], 3) > 0.98,
             'nothing of the game shows through the shop panel');
+  assertFilled(img, 'the shop');
+  const shopText = await assertReadable(page, 'the shop');
   await t2.tap(b.centre(await b.rect(page, 'Shop/UpgradesTab')));
   await page.waitForTimeout(300);
   await shot('12-shop-upgrades');
-  await t2.tap(b.centre(await b.rect(page, 'Shop/CloseButton')));
-  await page.waitForTimeout(1200);
-  say('shop opened: an opaque panel, the items and the upgrades');
+  const upgradesText = await assertReadable(page, 'the upgrades');
+  // The close control looks 40 x 38 CSS px; it takes touches in 44 x 44 round its centre.
+  assert.ok(header.h < 44, `the close control is drawn ${header.h.toFixed(1)} CSS px tall`);
+  await t2.tap({ x: header.x + header.w / 2, y: header.y + header.h + 1.5 });
+  await b.until('the shop to close', async () => !(await b.rect(page, 'Shop')).active, 3000);
+  await page.waitForTimeout(600);
+  say(`shop opened: an opaque panel, the items and the upgrades (smallest text ${shopText} and ` +
+      `${upgradesText} CSS px); closed by a touch 1.5 px below its close control`);
+
+  // --- the whole screen: safe areas, another phone, the phone held sideways, a desktop window
+  step = 'safe area';
+  // A notch of 47 CSS px and a home bar of 34, as the page reads env(safe-area-inset-*).
+  const setSafe = (p, topPx, bottomPx) => p.evaluate(([t, bt]) => {
+    const root = document.documentElement.style;
+    root.setProperty('--qv-safe-top', `${t}px`);
+    root.setProperty('--qv-safe-bottom', `${bt}px`);
+    Module.refit();
+  }, [topPx, bottomPx]);
+  await setSafe(page, 47, 34);
+  await page.waitForTimeout(400);
+  img = await shot('13-safe-area');
+  assertFilled(img, 'with a notch and a home bar');
+  for (const path of ['TopBar/MoneyText', 'TopBar/Level', 'Settings/Gear']) {
+    const r = await b.rect(page, path);
+    assert.ok(r.y >= 47, `${path} below the notch (${r.y.toFixed(1)})`);
+  }
+  for (const path of ['BottomBar/ShopButton', 'BottomBar/ShareButton', 'BottomBar/Trash']) {
+    const r = await b.rect(page, path);
+    assert.ok(r.y + r.h <= 844 - 34, `${path} above the home bar (${(r.y + r.h).toFixed(1)})`);
+  }
+  assert.ok((await b.rect(page, 'TopBar')).y <= 0, 'the top bar reaches behind the notch');
+  await t2.tap(b.centre(await b.rect(page, 'TopBar/Level')));
+  await b.until('the era screen', async () => (await b.rect(page, 'LevelUp'))?.active, 3000);
+  await t2.tap(b.centre(await b.rect(page, 'LevelUp/Card/Continue')));
+  await b.until('the era screen closed', async () => !(await b.rect(page, 'LevelUp')).active, 3000);
+  await setSafe(page, 0, 0);
+  await page.waitForTimeout(300);
+  say('safe area: the money, the level and the gear below a 47 px notch, the bar\'s buttons above ' +
+      'a 34 px home bar; the level taps through');
+
+  step = 'another phone';
+  for (const shape of [{ width: 412, height: 915, dpr: 2.625, name: '14-tall-412' }]) {
+    const ctx = await s.browser.newContext({ ...b.phone, viewport: { width: shape.width, height: shape.height },
+                                             deviceScaleFactor: shape.dpr });
+    const p = b.listen(await ctx.newPage(), []);
+    await p.goto(`${s.url}?scene=game&store=phone-${shape.width}`);
+    await b.waitFirstFrame(p);
+    await b.until('the game scene', async () => (await b.rect(p, 'TopBar')) !== null, 15000);
+    await p.waitForTimeout(2500);  // the loading cover fades
+    const path = `${out}/${shape.name}.png`;
+    await p.screenshot({ path });
+    const tall = readPng(path);
+    assert.deepEqual([tall.width, tall.height], [Math.round(shape.width * shape.dpr), Math.round(shape.height * shape.dpr)]);
+    assertFilled(tall, `${shape.width} x ${shape.height}`);
+    await assertReadable(p, `${shape.width} x ${shape.height}`, shape.dpr);
+    say(`${shape.width} x ${shape.height} at DPR ${shape.dpr}: rows ${JSON.stringify(edgeRows(tall))} dark`);
+    await ctx.close();
+  }
+
+  step = 'landscape';
+  // A phone held sideways: the prompt, in the page's own words, over the game.
+  const turned = await s.browser.newContext({ ...b.phone, viewport: { width: 844, height: 390 } });
+  const pl = b.listen(await turned.newPage(), []);
+  await pl.goto(`${s.url}?scene=game&store=turned`);
+  await b.waitFirstFrame(pl);
+  const prompt = () => pl.evaluate(() => {
+    const e = document.getElementById('turn');
+    const r = e.getBoundingClientRect();
+    return { shown: getComputedStyle(e).display !== 'none', text: e.innerText, w: r.width, h: r.height,
+             size: parseFloat(getComputedStyle(e).fontSize) };
+  });
+  let turn = await prompt();
+  assert.ok(turn.shown && turn.w >= 844 && turn.h >= 390, 'the prompt covers the page');
+  assert.match(turn.text, /Turn your phone upright to play/);
+  assert.ok(turn.size >= 16, `the prompt reads at ${turn.size} px`);
+  await pl.screenshot({ path: `${out}/15-landscape.png` });
+  // Turned upright again: the game, filling the screen.
+  await pl.setViewportSize({ width: 390, height: 844 });
+  await pl.waitForTimeout(800);
+  turn = await prompt();
+  assert.ok(!turn.shown, 'no prompt in portrait');
+  const upright = `${out}/15b-upright-again.png`;
+  await pl.screenshot({ path: upright });
+  assertFilled(readPng(upright), 'upright again');
+  await turned.close();
+  // A desktop browser's window of the same shape keeps the game, with bars at its sides.
+  const desk = await s.browser.newContext({ viewport: { width: 844, height: 390 } });
+  const pd = b.listen(await desk.newPage(), []);
+  await pd.goto(`${s.url}?scene=game&store=desk`);
+  await b.waitFirstFrame(pd);
+  assert.equal(await pd.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none',
+               'no prompt in a desktop window');
+  await pd.waitForTimeout(2500);
+  await pd.screenshot({ path: `${out}/16-desktop-wide.png` });
+  assert.ok((await b.rect(pd, 'TopBar')) !== null, 'the game plays in a wide desktop window');
+  await desk.close();
+  say('landscape: the phone asks to be turned, upright again it plays; a wide desktop window plays');
+
+  // --- the guide played through to its call-back step: the hand taps the runner on the track
+  step = 'tutorial hand';
+  {
+    const ctx = await s.browser.newContext(b.phone);
+    const p = b.listen(await ctx.newPage(), []);
+    await p.goto(`${s.url}?scene=game&store=guide`);
+    await waitGame(p);
+    await p.waitForTimeout(2500);  // the loading cover fades
+    const tg = await b.touch(p);
+    const ok = async (i) => {
+      const path = `Tutorial/CaveMan ${i}/Ok`;
+      await b.until(`the guide's card ${i}`, async () => (await b.rect(p, path))?.active, 10000);
+      await tg.tap(b.centre(await b.rect(p, path)));
+    };
+    const guideItems = async () => (await b.field(p, 'Inventory', 'items')).map((i) => i.id);
+    const guideSlot = (i) => b.rect(p, `#Inventory/Slot ${i}`);
+    const mergeTwo = async (kind) => {
+      const ids = await guideItems();
+      const i = ids.indexOf(kind), j = ids.indexOf(kind, i + 1);
+      await tg.drag(b.centre(await guideSlot(j)), b.centre(await guideSlot(i)));
+    };
+    await ok(0);
+    await ok(1);
+    await tg.tap(b.centre(await b.rect(p, 'QuickBuy')));
+    await b.until('a second snail', async () => (await b.key(p, '1')) === '2');
+    await ok(2);
+    await mergeTwo(1);
+    await b.until('a tortoise', async () => (await b.key(p, '2')) === '1');
+    await ok(3);
+    const sent = (await guideItems()).indexOf(2);
+    await tg.drag(b.centre(await guideSlot(sent)), b.centre(await b.rect(p, 'Track/RunLane')));
+    await b.until('the tortoise running', async () => (await b.key(p, `Locker${sent}`)) === '1');
+    const box = await b.until('the guide\'s gift box', async () => {
+      const i = (await guideItems()).indexOf(kGiftBox);
+      return i >= 0 ? i + 1 : 0;
+    }, 20000) - 1;
+    await p.waitForTimeout(600);  // it lands
+    await tg.tap(b.centre(await guideSlot(box)));
+    await b.until('the gift box open', async () => (await guideItems())[box] !== kGiftBox);
+    if ((await b.key(p, '2')) !== '2') {
+      // It held a snail: the guide's detour asks for another and the merge.
+      await tg.tap(b.centre(await b.rect(p, 'QuickBuy')));
+      await b.until('two snails', async () => (await guideItems()).filter((k) => k === 1).length >= 2);
+      await mergeTwo(1);
+    }
+    await b.until('two tortoises', async () => (await b.key(p, '2')) === '2');
+    await ok(4);
+    await p.waitForTimeout(400);
+    const hand = await b.rect(p, 'Tutorial/Hand 2');
+    const runner = await b.rect(p, 'Track/Runners/Runner 2-0');
+    const meets = (a, r) => a.x < r.x + r.w && r.x < a.x + a.w && a.y < r.y + r.h && r.y < a.y + a.h;
+    assert.ok(hand.active && meets(hand, runner), 'the call-back hand points at the runner on the track');
+    assert.ok(!meets(hand, await guideSlot(sent)), 'not at its board slot');
+    await p.screenshot({ path: `${out}/17-tutorial-call-back.png` });
+    await tg.tap(b.centre(await b.rect(p, 'Track/Runners/Runner 2-0')));
+    await b.until('the runner called back', async () => (await b.key(p, `Locker${sent}`)) === '0', 5000);
+    await ctx.close();
+    say('tutorial: the call-back hand points at the runner on the track; a tap there calls it back');
+  }
 
   // --- share: the screenshot handed over (a download where the browser shares no files)
   step = 'share';

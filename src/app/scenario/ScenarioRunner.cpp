@@ -22,7 +22,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
-#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -30,7 +29,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "scenes/Install.h"
+#include "support/SandboxScene.h"
 
 namespace qv {
 namespace {
@@ -109,7 +108,8 @@ class Play {
         ho.screenWidth = options_.screenWidth;
         ho.screenHeight = options_.screenHeight;
         ho.clock = Device::ClockMode::Game;
-        host_ = std::make_unique<GameHost>(ho, backend_->services(), InstallQuorvane);
+        host_ =
+            std::make_unique<GameHost>(ho, backend_->services(), testing::InstallGameAndSandbox);
         backend_->Attach(*host_);
         host_->log().SetEcho(options_.echoLog);
 
@@ -197,11 +197,9 @@ class Play {
         return Bad("unknown step " + Quote(s.name));
     }
 
-    // The host is (re)started, so the registry is new: the engine's components go in again.
     void Started() {
         started_ = true;
         requestsMark_ = backend_->rest.requests.size();
-        AddEngineComponents(host_->registry());
     }
 
     // Loads and runs one frame, so the scene is built and started when the next step looks.

@@ -8,24 +8,58 @@
 
 namespace qv {
 
-// Where the portrait canvas sits in a window's pixels: scaled to fit whole, centred, with
-// bars on the two sides that are too long. A landscape window keeps the portrait canvas.
+// Where the portrait canvas sits in a window's pixels: the 1080x1920 layout scaled to fit whole
+// inside the safe area (the window less what a notch or a home bar covers), centred in it.
+// A window wider than the layout has bars at the sides. One taller than the layout shows the
+// canvas above and below it (Span), which the game fills with what reaches for the screen's
+// edges; the layout itself, and so everything touchable or readable, stays in the safe area.
 struct Letterbox {
+    // Output pixels along each edge that the system covers.
+    struct Insets {
+        float top = 0.0f, right = 0.0f, bottom = 0.0f, left = 0.0f;
+        friend bool operator==(const Insets&, const Insets&) = default;
+    };
+
     float scale = 0.5f;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     int outputWidth = 540;
     int outputHeight = 960;
+    Insets insets;
 
-    static Letterbox Fit(int width, int height) {
+    static Letterbox Fit(int width, int height) { return Fit(width, height, Insets{}); }
+    static Letterbox Fit(int width, int height, Insets safe) {
         Letterbox b;
         b.outputWidth = std::max(width, 1);
         b.outputHeight = std::max(height, 1);
-        b.scale = std::min(static_cast<float>(b.outputWidth) / Engine::kCanvasWidth,
-                           static_cast<float>(b.outputHeight) / Engine::kCanvasHeight);
-        b.offsetX = std::floor((b.outputWidth - Engine::kCanvasWidth * b.scale) * 0.5f);
-        b.offsetY = std::floor((b.outputHeight - Engine::kCanvasHeight * b.scale) * 0.5f);
+        // Insets that leave no room at all are not believed.
+        const float safeW = b.outputWidth - safe.left - safe.right;
+        const float safeH = b.outputHeight - safe.top - safe.bottom;
+        if (safeW < 1.0f || safeH < 1.0f || safe.top < 0 || safe.right < 0 || safe.bottom < 0 ||
+            safe.left < 0)
+            safe = {};
+        b.insets = safe;
+        const float w = b.outputWidth - safe.left - safe.right;
+        const float h = b.outputHeight - safe.top - safe.bottom;
+        b.scale = std::min(w / Engine::kCanvasWidth, h / Engine::kCanvasHeight);
+        b.offsetX = safe.left + std::floor((w - Engine::kCanvasWidth * b.scale) * 0.5f);
+        b.offsetY = safe.top + std::floor((h - Engine::kCanvasHeight * b.scale) * 0.5f);
         return b;
+    }
+
+    // The window's top and bottom edges in canvas y.
+    Engine::ScreenSpan Span() const { return {-offsetY / scale, (outputHeight - offsetY) / scale}; }
+    // What the window shows of the canvas: the layout's width, the window's height.
+    Rect View() const {
+        const Engine::ScreenSpan s = Span();
+        return {0.0f, s.top, Engine::kCanvasWidth, s.bottom - s.top};
+    }
+    Rect ViewOnScreen() const { return ToScreen(View()); }
+    bool Shows(Vec2 canvas) const { return View().Contains(canvas); }
+    Vec2 ClampToView(Vec2 canvas) const {
+        const Rect v = View();
+        return {std::clamp(canvas.x, v.x, v.x + v.w - 1.0f),
+                std::clamp(canvas.y, v.y, v.y + v.h - 1.0f)};
     }
 
     // The canvas rectangle in output pixels.

@@ -32,7 +32,7 @@ void Overlays::AddToast(DrawList& d, std::string_view message, const Measure& me
     }
 }
 
-void Overlays::AddAdvert(DrawList& d, const AdOverlay& advert) {
+void Overlays::AddAdvert(DrawList& d, const AdOverlay& advert, Rect screen) {
     if (!advert.visible()) return;
     const bool rewarded = advert.kind == AdOverlay::Kind::Rewarded;
     const bool counting = advert.secondsLeft > 0;
@@ -41,15 +41,15 @@ void Overlays::AddAdvert(DrawList& d, const AdOverlay& advert) {
     const Color gold{250, 198, 64, 255};
 
     // Texts are large enough to read on a phone held at arm's length.
-    d.Fill({0, 0, Engine::kCanvasWidth, Engine::kCanvasHeight}, {14, 16, 26, 255});
+    d.Fill(screen, {14, 16, 26, 255});
     d.Text({90, 260, 900, 140}, "Advert", 110.0f, dim, TextAlign::Centre);
-    const Rect screen{90, 480, 900, 700};
-    d.Picture(screen, "ui-round-40", {40, 46, 72, 255});
+    const Rect video{90, 480, 900, 700};
+    d.Picture(video, "ui-round-40", {40, 46, 72, 255});
     countdown_ = std::to_string(advert.secondsLeft);
     if (counting)
-        d.Text(screen, countdown_, 360.0f, gold, TextAlign::Centre);
+        d.Text(video, countdown_, 360.0f, gold, TextAlign::Centre);
     else
-        d.Text(screen, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
+        d.Text(video, rewarded ? "Thank you for watching" : "Thank you", 80.0f, white,
                TextAlign::Centre);
 
     if (rewarded)

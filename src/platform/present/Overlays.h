@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Engine.h"
 
 namespace qv {
 
@@ -34,8 +35,10 @@ class Overlays {
     // changed (a resized window) forgets it.
     void Remeasure() { toastText_.clear(); }
 
-    // The advert screen over everything, the game hidden below it. Nothing when it is not up.
-    void AddAdvert(DrawList& d, const AdOverlay& advert);
+    // The advert screen over everything, the game hidden below it: its backdrop fills
+    // `screen` (what the window shows of the canvas). Nothing when it is not up.
+    void AddAdvert(DrawList& d, const AdOverlay& advert,
+                   Rect screen = {0, 0, Engine::kCanvasWidth, Engine::kCanvasHeight});
 
   private:
     std::string toastText_;

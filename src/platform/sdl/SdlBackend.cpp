@@ -142,6 +142,8 @@ void SdlBackend::RefreshOutputSize() {
     if (host_) {
         host_->device().screenWidth = w;
         host_->device().screenHeight = h;
+        // A window taller than the layout shows more backdrop rather than bars.
+        host_->engine().SetScreenSpan(renderer_->letterbox().Span());
     }
 }
 
@@ -168,7 +170,7 @@ Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
 
 bool SdlBackend::Press(Vec2 canvas) {
     // A press on the bars beside the canvas touches nothing, and its moves are not sent.
-    if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
+    if (!host_ || !renderer_->letterbox().Shows(canvas)) return false;
     if (ads.Overlay().visible()) {
         onAdvert_ = true;
         advertFinger_ = canvas;
@@ -184,7 +186,7 @@ void SdlBackend::Move(Vec2 canvas) {
     if (onAdvert_)
         advertFinger_ = canvas;
     else if (host_)
-        host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+        host_->engine().PointerMove(renderer_->letterbox().ClampToView(canvas));
 }
 
 void SdlBackend::Release() {

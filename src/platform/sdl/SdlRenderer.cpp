@@ -133,7 +133,7 @@ void SdlRenderer::Paint(const DrawList& list) {
 }
 
 void SdlRenderer::PaintOver(const DrawList& list) {
-    const IRect canvas = Snap(box_.Canvas());
+    const IRect canvas = Snap(box_.ViewOnScreen());
     canvas_ = {canvas.x, canvas.y, canvas.w, canvas.h};
     const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -148,9 +148,10 @@ bool SdlRenderer::Clip(Rect r) {
 bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
     // Within the canvas, whatever the command asks (kEverywhere too); its edges snap as
     // pictures' do.
-    const float left = std::max(r.x, 0.0f), top = std::max(r.y, 0.0f);
-    const float right = std::min(r.x + r.w, Engine::kCanvasWidth);
-    const float bottom = std::min(r.y + r.h, Engine::kCanvasHeight);
+    const Rect view = box_.View();
+    const float left = std::max(r.x, view.x), top = std::max(r.y, view.y);
+    const float right = std::min(r.x + r.w, view.x + view.w);
+    const float bottom = std::min(r.y + r.h, view.y + view.h);
     if (right <= left || bottom <= top) return false;
     const IRect s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
     const int x0 = std::max(s.x, cx), y0 = std::max(s.y, cy);
@@ -180,7 +181,7 @@ void SdlRenderer::PaintMessage(std::string_view message) {
 
 void SdlRenderer::PaintAdvert(const AdOverlay& advert) {
     overlay_.Clear();
-    overlays_.AddAdvert(overlay_, advert);
+    overlays_.AddAdvert(overlay_, advert, box_.View());
     PaintOver(overlay_);
 }
 

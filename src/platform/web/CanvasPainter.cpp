@@ -61,9 +61,11 @@ void CanvasPainter::SetArt(ArtBook art) {
     lastOps_.clear();
 }
 
-void CanvasPainter::SetOutputSize(int width, int height) {
-    const Letterbox box = Letterbox::Fit(width, height);
-    if (box.outputWidth == box_.outputWidth && box.outputHeight == box_.outputHeight) return;
+void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe) {
+    const Letterbox box = Letterbox::Fit(width, height, safe);
+    if (box.outputWidth == box_.outputWidth && box.outputHeight == box_.outputHeight &&
+        box.insets == box_.insets)
+        return;
     box_ = box;
     sizeChanged_ = true;
 }
@@ -77,6 +79,7 @@ CanvasPainter::Stats CanvasPainter::stats() const {
 void CanvasPainter::Begin() {
     ops_.clear();
     ++frame_;
+    frameSmallestText_ = 0;
     ClipTo(DrawList::kEverywhere);
 }
 
@@ -98,15 +101,18 @@ void CanvasPainter::End() {
         ++stats_.framesPainted;
         lastOps_.swap(ops_);
         sizeChanged_ = false;
+        stats_.smallestText = frameSmallestText_;
+        stats_.smallestTextString = frameSmallestTextString_;
     }
     if (frame_ % 60 == 0) Evict();
 }
 
 void CanvasPainter::ClipTo(Rect r) {
-    // Within the canvas, whatever the command asks; edges snap as pictures' do.
-    const float left = std::max(r.x, 0.0f), top = std::max(r.y, 0.0f);
-    const float right = std::min(r.x + r.w, Engine::kCanvasWidth);
-    const float bottom = std::min(r.y + r.h, Engine::kCanvasHeight);
+    // Within what the window shows, whatever the command asks; edges snap as pictures' do.
+    const Rect view = box_.View();
+    const float left = std::max(r.x, view.x), top = std::max(r.y, view.y);
+    const float right = std::min(r.x + r.w, view.x + view.w);
+    const float bottom = std::min(r.y + r.h, view.y + view.h);
     IRect s{0, 0, 0, 0};
     if (right > left && bottom > top)
         s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
@@ -306,6 +312,10 @@ void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, Tex
     const float alpha = c.a / 255.0f;
     // A text's bitmap is its measured width plus a pixel each side, and 1.3 sizes high.
     auto place = [&](const Bitmap& b, int size, float y, float h) {
+        if (frameSmallestText_ == 0 || size < frameSmallestText_) {
+            frameSmallestText_ = size;
+            frameSmallestTextString_ = text;
+        }
         const float height = std::ceil(size * 1.3f);
         float x = s.x + (s.w - b.width) * 0.5f;
         if (align == TextAlign::Left) x = s.x;

@@ -28,12 +28,14 @@ class CanvasPainter : public DrawListPainter {
         std::uint64_t framesPainted = 0;  // handed to the canvas
         std::uint64_t framesSkipped = 0;  // equal to the last one painted
         std::size_t bitmapsKept = 0;
+        int smallestText = 0;  // device pixels: the smallest text of the last painted frame
+        std::string smallestTextString;
     };
 
     void SetArt(ArtBook art);
     void SetPictures(const Resources* resources) { resources_ = resources; }
-    // The canvas's backing size in device pixels.
-    void SetOutputSize(int width, int height);
+    // The canvas's backing size in device pixels, and what of it the system covers.
+    void SetOutputSize(int width, int height, Letterbox::Insets safe = {});
     const Letterbox& letterbox() const { return box_; }
 
     // One frame: Begin, one or more lists (the game, then overlays), End paints.
@@ -82,6 +84,8 @@ class CanvasPainter : public DrawListPainter {
     std::unordered_map<std::string, int> tintCounts_;  // colours made so far, by picture
     int nextId_ = 1;
     std::uint64_t frame_ = 0;
+    int frameSmallestText_ = 0;  // this frame's so far; 0: none yet
+    std::string frameSmallestTextString_;
     Stats stats_;
 };
 

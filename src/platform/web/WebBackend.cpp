@@ -54,21 +54,24 @@ void WebBackend::Attach(GameHost& host) {
     share.log = &host.log();
     painter_.SetArt(host.art());
     painter_.SetPictures(&host.resources());
-    const Letterbox& box = painter_.letterbox();
-    host.device().screenWidth = box.outputWidth;
-    host.device().screenHeight = box.outputHeight;
+    ShareScreenWithEngine();
     host.device().networkReachable = qv_web_online() != 0;
     host.engine().SetDrawingPaused(hidden_);
     host.engine().SetPresenter([this](const DrawList& list) { Paint(list); });
 }
 
-void WebBackend::OnResize(int width, int height) {
-    painter_.SetOutputSize(width, height);
+void WebBackend::OnResize(int width, int height, Letterbox::Insets safe) {
+    painter_.SetOutputSize(width, height, safe);
     overlays_.Remeasure();
-    if (host_) {
-        host_->device().screenWidth = width;
-        host_->device().screenHeight = height;
-    }
+    ShareScreenWithEngine();
+}
+
+void WebBackend::ShareScreenWithEngine() {
+    if (!host_) return;
+    const Letterbox& box = painter_.letterbox();
+    host_->device().screenWidth = box.outputWidth;
+    host_->device().screenHeight = box.outputHeight;
+    host_->engine().SetScreenSpan(box.Span());
 }
 
 void WebBackend::OnLifecycle(Lifecycle event) {
@@ -104,7 +107,7 @@ void WebBackend::OnPointer(PointerKind kind, float x, float y) {
 
 bool WebBackend::Press(Vec2 canvas) {
     // A press on the bars beside the canvas touches nothing, and its moves are not sent.
-    if (!host_ || !Letterbox::InsideCanvas(canvas)) return false;
+    if (!host_ || !painter_.letterbox().Shows(canvas)) return false;
     if (ads.Overlay().visible()) {
         onAdvert_ = true;
         advertFinger_ = canvas;
@@ -159,14 +162,14 @@ void WebBackend::Pump() {
                 if (onAdvert_)
                     advertFinger_ = canvas;
                 else if (host_)
-                    host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+                    host_->engine().PointerMove(painter_.letterbox().ClampToView(canvas));
                 break;
             case PointerKind::Up:
                 if (!fingerDown_) break;
                 if (onAdvert_)
                     advertFinger_ = canvas;
                 else if (host_)
-                    host_->engine().PointerMove(Letterbox::ClampToCanvas(canvas));
+                    host_->engine().PointerMove(painter_.letterbox().ClampToView(canvas));
                 Release();
                 break;
             case PointerKind::Cancel:
@@ -180,7 +183,7 @@ void WebBackend::Pump() {
 bool WebBackend::TextFieldAt(float x, float y) const {
     if (!host_) return false;
     const Vec2 canvas = painter_.letterbox().ToCanvas({x, y});
-    if (!Letterbox::InsideCanvas(canvas) || ads.Overlay().visible()) return false;
+    if (!painter_.letterbox().Shows(canvas) || ads.Overlay().visible()) return false;
     return WebTextInput::FieldAt(host_->engine(), canvas);
 }
 
@@ -213,7 +216,7 @@ void WebBackend::AddOverlays(DrawList& d) {
     overlays_.AddToast(d, message_, [this](std::string_view text, float size) {
         return painter_.MeasureText(text, size);
     });
-    overlays_.AddAdvert(d, ads.Overlay());
+    overlays_.AddAdvert(d, ads.Overlay(), painter_.letterbox().View());
 }
 
 bool WebBackend::Capture(RgbImage& out) {
@@ -331,8 +334,10 @@ EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
 EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
     return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
-    if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);
+EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height, float top, float right, float bottom,
+                                        float left) {
+    if (qv::g_backend && width > 0 && height > 0)
+        qv::g_backend->OnResize(width, height, {top, right, bottom, left});
 }
 // Read-only looks for the browser tests and the console: where an object is on the canvas
 // (device pixels) and what a store key holds. The text lives until the next call.
@@ -354,6 +359,12 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_field(const char* component, const
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_drawn(const char* text) {
     return qv::g_backend && text ? qv::g_backend->ProbeDrawn(text) : -2;
 }
+// The text the last painted frame drew smallest.
+EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_smallest_text() {
+    static std::string out;
+    out = qv::g_backend ? qv::g_backend->painter().stats().smallestTextString : "";
+    return out.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
     if (!qv::g_backend) return -1;
     const qv::CanvasPainter::Stats s = qv::g_backend->painter().stats();
@@ -364,6 +375,8 @@ EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
             return static_cast<int>(s.framesSkipped);
         case 2:
             return static_cast<int>(s.bitmapsMade);
+        case 4:
+            return s.smallestText;
         default:
             return static_cast<int>(s.bitmapsKept);
     }

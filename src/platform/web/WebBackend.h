@@ -46,7 +46,8 @@ class WebBackend final : public ScreenCapture {
     void OnPointer(PointerKind kind, float x, float y);
     enum class Lifecycle { Hidden = 0, Visible = 1, PageHide = 2, Online = 3, Offline = 4 };
     void OnLifecycle(Lifecycle event);
-    void OnResize(int width, int height);
+    // The canvas's new size and its safe-area insets, in device pixels.
+    void OnResize(int width, int height, Letterbox::Insets safe = {});
     // Whether a touch released at this page point (device pixels) lands on a text field, so
     // the page can focus its input while the touch still counts as the player's.
     bool TextFieldAt(float x, float y) const;
@@ -79,6 +80,8 @@ class WebBackend final : public ScreenCapture {
     void Cancel();
     void Paint(const DrawList& list);
     void AddOverlays(DrawList& out);
+    // The engine lays out for what the canvas shows: more above and below on a tall screen.
+    void ShareScreenWithEngine();
 
     GameHost* host_ = nullptr;
     CanvasPainter painter_;

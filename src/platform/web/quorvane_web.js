@@ -130,6 +130,49 @@ mergeInto(LibraryManager.library, {
     textFocus: function () {
       try { QV.text.focus({ preventScroll: true }); } catch (e) {}
     },
+    // The canvas fills the page, the whole screen with viewport-fit=cover; the game keeps what
+    // it must show out of the safe-area insets (a notch, the home bar), which the page reads
+    // through a probe element's padding. --qv-safe-* stand in for env() where a test needs it.
+    safeProbe: null,
+    safeArea: function (dpr) {
+      var p = QV.safeProbe;
+      if (!p) {
+        p = document.createElement('div');
+        p.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+          'pointer-events:none;padding:var(--qv-safe-top, env(safe-area-inset-top, 0px)) ' +
+          'var(--qv-safe-right, env(safe-area-inset-right, 0px)) ' +
+          'var(--qv-safe-bottom, env(safe-area-inset-bottom, 0px)) ' +
+          'var(--qv-safe-left, env(safe-area-inset-left, 0px));';
+        document.body.appendChild(p);
+        QV.safeProbe = p;
+      }
+      var cs = getComputedStyle(p);
+      var px = function (v) { return Math.max(0, (parseFloat(v) || 0) * dpr); };
+      return [px(cs.paddingTop), px(cs.paddingRight), px(cs.paddingBottom), px(cs.paddingLeft)];
+    },
+    fitCanvas: function () {
+      var canvas = QV.canvas;
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(window.innerWidth * dpr));
+      var h = Math.max(1, Math.round(window.innerHeight * dpr));
+      canvas.style.width = window.innerWidth + 'px';
+      canvas.style.height = window.innerHeight + 'px';
+      // Setting the size clears the canvas, so only a real change does it.
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      var safe = QV.safeArea(dpr);
+      Module['_qv_web_resize'](w, h, safe[0], safe[1], safe[2], safe[3]);
+    },
+    fitStart: function (canvas) {
+      var fit = function () { QV.fitCanvas(); };
+      window.addEventListener('resize', fit);
+      window.addEventListener('orientationchange', fit);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+      Module['refit'] = fit;
+      fit();
+    },
     toHeap: function (s, lenPtr) {
       var ptr = _malloc(Math.max(1, s.length));
       for (var i = 0; i < s.length; ++i) HEAPU8[ptr + i] = s.charCodeAt(i) & 255;
@@ -145,22 +188,7 @@ mergeInto(LibraryManager.library, {
     QV.bitmaps = new Map();
     QV.ctx = canvas.getContext('2d', { alpha: false });
     canvas.style.touchAction = 'none';
-    function fit() {
-      var dpr = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(window.innerWidth * dpr));
-      var h = Math.max(1, Math.round(window.innerHeight * dpr));
-      canvas.style.width = window.innerWidth + 'px';
-      canvas.style.height = window.innerHeight + 'px';
-      // Setting the size clears the canvas, so only a real change does it.
-      if (canvas.width !== w || canvas.height !== h) {
-        canvas.width = w;
-        canvas.height = h;
-      }
-      Module['_qv_web_resize'](w, h);
-    }
-    window.addEventListener('resize', fit);
-    if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
-    fit();
+    QV.fitStart(canvas);
     function send(kind, e) {
       var r = canvas.getBoundingClientRect();
       var x = (e.clientX - r.left) * canvas.width / Math.max(1, r.width);

@@ -5,6 +5,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Scene.h"
 
 namespace qv {
 
@@ -41,14 +42,16 @@ void SlideAnimation::KeepRest() {
 Vec2 SlideAnimation::Away() const {
     const GameObject& self = gameObject();
     const Rect r = self.WorldRect();  // at rest: called before the first move
+    const Rect screen = self.scene().engine().ScreenRect();
     const float k = self.parent() && self.parent()->rect.unitScale > 0.0f
                         ? self.parent()->rect.unitScale
                         : 1.0f;
     switch (from) {
+        // Out past the screen's edge, which a tall screen puts beyond the layout's.
         case Edge::Bottom:
-            return {0.0f, (Engine::kCanvasHeight - r.y) / k};
+            return {0.0f, (screen.y + screen.h - r.y) / k};
         case Edge::Top:
-            return {0.0f, -(r.y + r.h) / k};
+            return {0.0f, (screen.y - (r.y + r.h)) / k};
         case Edge::Left:
             return {-(r.x + r.w) / k, 0.0f};
         case Edge::Right:

@@ -72,7 +72,7 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     // a badge over the track counts down.
     GameObject* offer = Box(scene, "DoubleSpeed", {kLaneRow.x + 368, kLaneRow.y + 6, 196, 88});
     Panel(*offer, kOffer, true, kPill);
-    offer->AddComponent<Button>()->AddListener(*loader, "requestRewardedAd", Arg{std::int64_t{0}});
+    Tappable(*offer)->AddListener(*loader, "requestRewardedAd", Arg{std::int64_t{0}});
     Label(*Fill(*offer, "Label", 0.0f), "\xE2\x96\xB6 x2", 44);
     speed->x2SpeedObject =
         Badge(scene, "DoubleSpeedBadge", {kTrackArea.x + 14, kTrackArea.y + 14, 300, 76},
@@ -85,7 +85,7 @@ void BuildAdverts(Scene& scene, GameParts& parts) {
     airGift->rect.pivot = {0.5f, 0.5f};
     airGift->rect.size = {140.0f, 140.0f};
     Panel(*airGift, kBoost, true, kPill);
-    airGift->AddComponent<Button>()->AddListener(board, "AirGiftMenuOpen");
+    Tappable(*airGift)->AddListener(board, "AirGiftMenuOpen");
     auto* glyph = Fill(*airGift, "Picture", 12.0f)->AddComponent<Image>("55");
     glyph->raycastTarget = false;
     auto* drift = airGift->AddComponent<Drifter>();

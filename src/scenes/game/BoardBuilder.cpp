@@ -48,17 +48,17 @@ void BuildSlot(GameObject& root, float labelSize) {
     Label(*Corner(root, "Count", {1.0f, 0.0f}, {-in, in - 4.0f}, labelBox), "", labelSize,
           TextAlign::Right, kClear);
     // Centred at the top, wide enough for "MAX", on a dark pill.
+    const float wordSize = std::max(kMinLabel, labelSize);
     GameObject* level =
-        Corner(root, "Level", {0.5f, 0.0f}, {0.0f, in - 8.0f}, {112.0f, labelSize * 1.3f});
+        Corner(root, "Level", {0.5f, 0.0f}, {0.0f, in - 8.0f}, {112.0f, wordSize * 1.3f});
     level->AddComponent<WordBadge>()->colour = kBadge;
-    Label(*level, "", labelSize, TextAlign::Centre)->wordsOnly = true;
+    Label(*level, "", wordSize, TextAlign::Centre)->wordsOnly = true;
 
     // While the item runs, tapping its locked look calls the runner back.
     GameObject* locked = Fill(root, "Locked", kPictureInset);
     locked->AddComponent<Image>("", kLockedTint);
-    locked->AddComponent<Button>()->AddListener(*slot, "comeBack");
-    // At least 32 canvas pixels, which a phone still shows readably.
-    const float badgeText = std::max(32.0f, labelSize);
+    Tappable(*locked)->AddListener(*slot, "comeBack");
+    const float badgeText = std::max(kMinLabel, labelSize);
     GameObject* badge =
         Corner(*locked, "Running", {0.5f, 1.0f}, {0.0f, -8.0f}, {150.0f, badgeText * 1.4f});
     Panel(*badge, kBadge, false, kPill);

@@ -14,6 +14,7 @@ namespace qv::game {
 void BuildBottomBar(Scene& scene, GameParts& parts) {
     Inventory& inventory = *parts.inventory;
     GameObject* bottomBar = Box(scene, "BottomBar", kBottomBar);
+    bottomBar->rect.reachBottom = true;  // down behind the home bar of a tall phone
     Panel(*bottomBar, kBar);
     GameObject* trash = Box(scene, "Trash", {36, 14, 240, 162}, bottomBar);
     trash->SetTag("Trash");
@@ -27,7 +28,7 @@ void BuildBottomBar(Scene& scene, GameParts& parts) {
     // shows the panel.
     GameObject* shopButton = Box(scene, "ShopButton", {316, 14, 448, 162}, bottomBar);
     Panel(*shopButton, kButton, true, kRoundLarge);
-    shopButton->AddComponent<Button>();
+    Tappable(*shopButton);
     Label(*Fill(*shopButton, "Label", 0.0f), "Shop", 64);
     parts.shopButton = shopButton;
     BuildFreeItemBadge(scene, *shopButton);

@@ -19,6 +19,13 @@ constexpr int kItemPictures = 56;
 // Slot indices run up to 14 (15 slots at most); per-slot scene data covers them all.
 constexpr int kMaxSlots = 15;
 
+// The least a touch target takes touches in, each way: 44 CSS pixels on a phone 390 pixels
+// across, where one canvas pixel is 0.361 of them.
+constexpr float kMinTouch = 122.0f;
+
+// The least size a label is drawn at: 12 CSS pixels on a phone 390 pixels across.
+constexpr float kMinLabel = 34.0f;
+
 // Trigger layers. The carried item's sensor meets only the places that take a dropped item;
 // runners meet only the pay point, so a runner passing under the finger never spoils a drop.
 constexpr unsigned kDropLayer = 1u << 0;

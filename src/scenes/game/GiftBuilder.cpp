@@ -24,7 +24,7 @@ constexpr Color kCoinRim{214, 150, 40, 255};
 
 // A dimmed screen that takes every touch, with a card in the middle.
 GameObject* ModalCard(Scene& scene, const char* name, Rect card, GameObject*& cardObject) {
-    GameObject* screen = Box(scene, name, {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, name);
     Panel(*screen, kDim, true);
     cardObject = Box(scene, "Card", card, screen);
     Panel(*cardObject, kCardFace, true, kRoundLarge);
@@ -36,7 +36,7 @@ GameObject* AdvertControl(Scene& scene, const char* name, Rect r, GameObject& pa
                           const char* caption) {
     GameObject* o = Box(scene, name, r, &parent);
     Panel(*o, kWatch, true, kRoundLarge);
-    o->AddComponent<Button>();
+    Tappable(*o);
     Label(*Fill(*o, "Label", 0.0f), caption, 54);
     return o;
 }
@@ -109,7 +109,7 @@ void BuildOfflineGift(Scene& scene, GameParts& parts, Gift& gift) {
     AdvertControl(scene, "Watch", {150, 550, 600, 140}, *card, "\xE2\x96\xB6 Watch to collect");
     GameObject* close = Box(scene, "Close", {250, 730, 400, 110}, card);
     Panel(*close, kDismiss, true, kRoundLarge);
-    close->AddComponent<Button>();
+    Tappable(*close);
     Label(*Fill(*close, "Label", 0.0f), "No thanks", 46);
     screen->SetActive(false);
 

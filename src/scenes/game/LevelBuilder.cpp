@@ -71,7 +71,7 @@ void BuildLevelUp(Scene& scene, GameParts& parts) {
     levels.env = parts.inventory;
 
     // The dimmed screen takes every touch, so nothing behind the card reacts.
-    GameObject* screen = Box(scene, "LevelUp", {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, "LevelUp");
     Panel(*screen, kDim, true);
     GameObject* card = Box(scene, "Card", {70, 360, 940, 1120}, screen);
     Panel(*card, kPanel, true, kRoundLarge);
@@ -90,7 +90,7 @@ void BuildLevelUp(Scene& scene, GameParts& parts) {
     GameObject* award = Box(scene, "Award", {120, 770, 700, 120}, card);
     Panel(*award, kAward, true, kPill);
     levels.awardText = Label(*Fill(*award, "Label", 0.0f), "Gift: 2 more slots! Collect", 44);
-    auto* collect = award->AddComponent<Button>();
+    auto* collect = Tappable(*award);
     collect->AddListener(*parts.highScore, "LevelGiftScore");
     collect->AddListener(levels, "LevelUpExit");
     award->SetActive(false);
@@ -104,13 +104,13 @@ void BuildLevelUp(Scene& scene, GameParts& parts) {
 
 void BuildLoadingCover(Scene& scene, GameParts& parts) {
     // The cover's owner stays shown; the cover itself is shown while the game gets ready.
-    GameObject* holder = Box(scene, "Loading", {0, 0, 1080, 1920});
+    GameObject* holder = WholeScreen(scene, "Loading");
     auto* loading = holder->AddComponent<LoadingScreen>();
     loading->s = parts.constants;
-    GameObject* cover = Box(scene, "LoadingCover", {0, 0, 1080, 1920}, holder);
+    GameObject* cover = WholeScreen(scene, "LoadingCover", holder);
     Panel(*cover, kPanel, true);
     for (int era = 1; era <= kEraBackgrounds; ++era) {
-        GameObject* bg = Box(scene, "Bg " + FormatInt(era), {0, 0, 1080, 1920}, cover);
+        GameObject* bg = WholeScreen(scene, "Bg " + FormatInt(era), cover);
         bg->AddComponent<Image>("era " + FormatInt(era), kWhite)->raycastTarget = false;
         bg->SetActive(false);
         loading->bg.push_back(bg);
@@ -124,7 +124,7 @@ void BuildLoadingCover(Scene& scene, GameParts& parts) {
 
     // A copy that fades out once the cover has gone; it takes no touches.
     auto* fade = holder->AddComponent<CoverFade>();
-    GameObject* copy = Box(scene, "CoverFade", {0, 0, 1080, 1920}, holder);
+    GameObject* copy = WholeScreen(scene, "CoverFade", holder);
     fade->background = copy->AddComponent<Image>("era 1", kWhite);
     fade->background->raycastTarget = false;
     GameObject* copyTitle = Box(scene, "Title", {90, 700, 900, 220}, copy);

@@ -24,7 +24,7 @@ void BuildWarning(Scene& scene, GameParts& parts) {
 }
 
 void BuildSaveNotice(Scene& scene) {
-    GameObject* holder = Box(scene, "SaveNotice", {0, 0, 1080, 1920});
+    GameObject* holder = WholeScreen(scene, "SaveNotice");
     auto* notice = holder->AddComponent<SaveNotice>();
     constexpr Color kSoft{255, 226, 214, 255};
 
@@ -35,18 +35,18 @@ void BuildSaveNotice(Scene& scene) {
     notice->notKeptText = "Your saved game could not be read, and no copy of it could be kept";
     notice->unreadableTitle =
         Label(*Box(scene, "Title", {30, 18, 940, 130}, unreadable), notice->keptText, 46);
-    notice->unreadableDetail = Label(*Box(scene, "Detail", {30, 160, 940, 114}, unreadable), "", 28,
-                                     TextAlign::Centre, kSoft);
+    notice->unreadableDetail = Label(*Box(scene, "Detail", {30, 160, 940, 114}, unreadable), "",
+                                     kMinLabel, TextAlign::Centre, kSoft);
     notice->unreadablePanel = unreadable;
     unreadable->SetActive(false);
 
-    GameObject* panel = Box(scene, "Panel", {40, 150, 1000, 210}, holder);
+    GameObject* panel = Box(scene, "Panel", {40, 150, 1000, 224}, holder);
     Panel(*panel, kNotice, false, kRoundLarge);
     Label(*Box(scene, "Title", {30, 20, 940, 64}, panel), "Progress is not being saved", 50);
     notice->reason =
         Label(*Box(scene, "Reason", {30, 96, 940, 48}, panel), "", 38, TextAlign::Centre, kSoft);
-    notice->detail =
-        Label(*Box(scene, "Detail", {30, 148, 940, 40}, panel), "", 26, TextAlign::Centre, kSoft);
+    notice->detail = Label(*Box(scene, "Detail", {30, 148, 940, 56}, panel), "", kMinLabel,
+                           TextAlign::Centre, kSoft);
     notice->panel = panel;
     panel->SetActive(false);
 }

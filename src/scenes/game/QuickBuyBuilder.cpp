@@ -19,9 +19,9 @@ void BuildQuickBuy(Scene& scene, GameParts& parts) {
     GameObject* button = Box(scene, "QuickBuy", area);
     Panel(*button, {22, 30, 56, 235}, true, kRoundLarge);
     auto* quick = button->AddComponent<BuyFastItem>();
-    button->AddComponent<Button>()->AddListener(*quick, "BuyFastItemButton");
-    Label(*Box(scene, "Caption", {0, 12, area.w, 40}, button), "Quick buy", 30, TextAlign::Centre,
-          kCaption);
+    Tappable(*button)->AddListener(*quick, "BuyFastItemButton");
+    Label(*Box(scene, "Caption", {0, 12, area.w, 40}, button), "Quick buy", kMinLabel,
+          TextAlign::Centre, kCaption);
     GameObject* picture = Box(scene, "Picture", {(area.w - 150.0f) * 0.5f, 58, 150, 150}, button);
     quick->buyFastItemImage = picture->AddComponent<Image>("1");
     quick->buyFastItemImage->raycastTarget = false;

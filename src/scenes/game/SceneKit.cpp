@@ -19,6 +19,18 @@ GameObject* Box(Scene& scene, std::string name, Rect r, GameObject* parent) {
     return o;
 }
 
+GameObject* WholeScreen(Scene& scene, std::string name, GameObject* parent) {
+    GameObject* o = Box(scene, std::move(name), {0, 0, 1080, 1920}, parent);
+    o->rect.reachTop = true;
+    o->rect.reachBottom = true;
+    return o;
+}
+
+Button* Tappable(GameObject& o) {
+    o.rect.minTouch = kMinTouch;
+    return o.AddComponent<Button>();
+}
+
 GameObject* UnitBox(Scene& scene, std::string name, Vec2 position, Vec2 size, GameObject& parent,
                     Vec2 pivot) {
     GameObject* o = scene.CreateObject(std::move(name), &parent);
@@ -70,7 +82,7 @@ GameObject* Control(Scene& scene, std::string name, Rect r, GameObject* parent, 
                     const char* operation, Color captionColour) {
     GameObject* o = Box(scene, std::move(name), r, parent);
     Panel(*o, colour, true, kRoundLarge);
-    o->AddComponent<Button>()->AddListener(target, operation);
+    Tappable(*o)->AddListener(target, operation);
     Label(*Fill(*o, "Label", 0.0f), std::move(caption), captionSize, TextAlign::Centre,
           captionColour);
     return o;

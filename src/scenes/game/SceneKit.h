@@ -7,6 +7,7 @@
 #include "scenes/game/GameLayout.h"
 
 namespace qv {
+class Button;
 class Component;
 class GameObject;
 class Image;
@@ -19,6 +20,10 @@ namespace qv::game {
 
 // An object whose rectangle is given from the parent's top-left corner.
 GameObject* Box(Scene& scene, std::string name, Rect r, GameObject* parent = nullptr);
+
+// The whole layout, 1080 x 1920; on a taller screen it reaches the screen's top and bottom
+// edges (backdrops, covers, dimmed screens), its children keeping their laid-out places.
+GameObject* WholeScreen(Scene& scene, std::string name, GameObject* parent = nullptr);
 
 // An object inside a unit-scaled parent: position and size in the parent's units.
 GameObject* UnitBox(Scene& scene, std::string name, Vec2 position, Vec2 size, GameObject& parent,
@@ -36,6 +41,9 @@ TriggerZone* Zone(GameObject& o, unsigned layer, Vec2 size = {0.0f, 0.0f});
 
 Text* Label(GameObject& o, std::string text, float size, TextAlign align = TextAlign::Centre,
             Color colour = kWhite);
+
+// A button on `o`, taking touches in at least kMinTouch round its centre.
+Button* Tappable(GameObject& o);
 
 Image* Panel(GameObject& o, Color c, bool raycast = false, std::string shape = {});
 

@@ -45,13 +45,13 @@ GameObject* Row(Scene& scene, GameObject& card, int index, const char* name,
 }  // namespace
 
 void BuildSettingsButton(Scene& scene, GameParts& parts) {
-    GameObject* root = Box(scene, "Settings", {0, 0, 1080, 1920});
+    GameObject* root = WholeScreen(scene, "Settings");
     auto* settings = root->AddComponent<SoundSettings>();
     parts.settings = settings;
 
     GameObject* gear = Box(scene, "Gear", kGear, root);
     Panel(*gear, kBar, true, kPill);
-    gear->AddComponent<Button>()->AddListener(*settings, "Open");
+    Tappable(*gear)->AddListener(*settings, "Open");
     // U+2699 GEAR; fonts without it fall back to the word.
     Label(*Fill(*gear, "Label", 0.0f), "\xE2\x9A\x99", 76, TextAlign::Centre, kWhite);
 
@@ -66,17 +66,17 @@ void BuildSettingsButton(Scene& scene, GameParts& parts) {
 void BuildSettingsPanel(Scene& scene, GameParts& parts) {
     SoundSettings* settings = parts.settings;
     if (!settings) return;
-    GameObject* screen = Box(scene, "SettingsPanel", {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, "SettingsPanel");
     Panel(*screen, kDim, true);
     // A tap beside the card closes the panel, as its button does.
-    screen->AddComponent<Button>()->AddListener(*settings, "Close");
+    Tappable(*screen)->AddListener(*settings, "Close");
 
     constexpr int kRows = 2;
     const float height = kTitleHeight + kRows * (kRowHeight + kRowGap) + 190.0f;
     GameObject* card =
         Box(scene, "Card", {(1080.0f - kCardWidth) * 0.5f, 560.0f, kCardWidth, height}, screen);
     Panel(*card, kCard, true, kRoundLarge);
-    card->AddComponent<Button>();  // a tap on the card itself is not a tap beside it
+    Tappable(*card);  // a tap on the card itself is not a tap beside it
     Label(*Box(scene, "Title", {0, 40, kCardWidth, 100}, card), "Settings", 68);
 
     GameObject* sound = Row(scene, *card, 0, "Sound", *settings, "ToggleSound");

@@ -1,5 +1,6 @@
 #include "scenes/game/ShopBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "board/Inventory.h"
@@ -49,7 +50,7 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     auto* offer = tile.AddComponent<ShopSlot>();
     offer->env = products;
     auto* controller = tile.AddComponent<ShopSlotController>();
-    tile.AddComponent<Button>()->AddListener(*offer, "Buy");
+    Tappable(tile)->AddListener(*offer, "Buy");
 
     GameObject* picture = tile.AddChild("Picture");  // 0
     picture->rect.anchor = picture->rect.pivot = {0.5f, 0.0f};
@@ -73,19 +74,21 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     // Upgrades neither run nor earn: their tiles keep these labels but do not show them.
     const Color value = upgrade ? kHidden : kTileText;
     const Color caption = upgrade ? kHidden : Color{110, 118, 140, 255};
-    // Captions at 30 canvas pixels, the least a phone shows readably.
-    GameObject* speed = Box(tile.scene(), "Speed", {24, 424, 168, 84}, &tile);  // 3
-    Label(*Box(tile.scene(), "Value", {0, 34, 168, 48}, speed), "", 36 * text, TextAlign::Left,
+    // The speed and its caption on one line; the earnings below, on the tile's whole width, so
+    // a late kind's long figure ("1.571185E+07/sec") still reads at the labels' size.
+    GameObject* speed = Box(tile.scene(), "Speed", {24, 430, 224, 42}, &tile);  // 3
+    Label(*Box(tile.scene(), "Value", {106, 0, 118, 42}, speed), "", 36 * text, TextAlign::Left,
           value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 168, 34}, speed), "speed", 30 * text,
+    Label(*Box(tile.scene(), "Caption", {0, 0, 104, 42}, speed), "speed", kMinLabel,
           TextAlign::Left, caption);
-    GameObject* earning = Box(tile.scene(), "Earning", {196, 424, 180, 84}, &tile);  // 4
-    Label(*Box(tile.scene(), "Value", {0, 34, 180, 48}, earning), "", 36 * text, TextAlign::Right,
-          value);
-    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 34}, earning), "earns", 30 * text,
+    GameObject* earning = Box(tile.scene(), "Earning", {196, 430, 180, 84}, &tile);  // 4
+    Label(*Box(tile.scene(), "Value", {-172, 42, 352, 42}, earning), "", 36 * text,
+          TextAlign::Right, value);
+    Label(*Box(tile.scene(), "Caption", {0, 0, 180, 42}, earning), "earns", kMinLabel,
           TextAlign::Right, caption);
 
-    Label(*Box(tile.scene(), "Name", {16, 334, 368, 90}, &tile), "", 38 * text,  // 5
+    // Two lines for a long name.
+    Label(*Box(tile.scene(), "Name", {16, 330, 368, 98}, &tile), "", 38 * text,  // 5
           TextAlign::Centre, upgrade ? kHidden : kTileText);
 
     GameObject* buyLock = Corner(tile, "BuyLock", {0.5f, 1.0f}, {0.0f, -24.0f}, {352, 100});  // 6
@@ -93,18 +96,19 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
 
     GameObject* ads = Corner(tile, "Ads", {0.0f, 0.0f}, {14.0f, 14.0f}, {150, 70});  // 7
     Panel(*ads, kAds, true, kPill);
-    ads->AddComponent<Button>()->AddListener(*offer, "ButtonAds");
-    Label(*Fill(*ads, "Label", 0.0f), "\xE2\x96\xB6 Free", 32 * text);
+    Tappable(*ads)->AddListener(*offer, "ButtonAds");
+    Label(*Fill(*ads, "Label", 0.0f), "\xE2\x96\xB6 Free", std::max(kMinLabel, 32 * text));
 
     GameObject* lock = Fill(tile, "Lock", 0.0f);  // 8
     Panel(*lock, kLocked, true, "ui-round-32");
-    lock->AddComponent<Button>();  // a locked tile swallows the tap
+    Tappable(*lock);  // a locked tile swallows the tap
     Box(tile.scene(), "Padlock", {140, 96, 120, 120}, lock)
         ->AddComponent<Image>("glyph-\xF0\x9F\x94\x92")  // a padlock
         ->raycastTarget = false;
     Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, lock), "LOCKED", 52 * text);
-    // Room for three lines: the caption names the kind to merge.
-    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {24, 300, 352, 160}, lock), "",
+    // Room for five lines: the caption names the kind to merge, and a long name on one line
+    // would otherwise be shrunk past reading.
+    controller->unlockText = Label(*Box(tile.scene(), "Unlock", {16, 296, 368, 250}, lock), "",
                                    38 * text, TextAlign::Centre, kCaption);
 
     if (upgrade) {
@@ -113,12 +117,13 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
         caption->title = Label(*Box(tile.scene(), "Title", {16, 330, 368, 56}, &tile), "",
                                40 * text, TextAlign::Centre, kTileText);
         // Two lines of room, at a size a phone shows readably.
-        caption->blurb = Label(*Box(tile.scene(), "What", {20, 384, 360, 100}, &tile), "",
-                               32 * text, TextAlign::Centre, {90, 98, 120, 255});
+        caption->blurb =
+            Label(*Box(tile.scene(), "What", {20, 384, 360, 100}, &tile), "",
+                  std::max(kMinLabel, 32 * text), TextAlign::Centre, {90, 98, 120, 255});
         // Nothing left to buy: the tile shows as owned and swallows the tap.
         GameObject* owned = Fill(tile, "Owned", 0.0f);
         Panel(*owned, kLocked, true, "ui-round-32");
-        owned->AddComponent<Button>();
+        Tappable(*owned);
         Label(*Box(tile.scene(), "Title", {0, 220, 400, 70}, owned), "OWNED", 52 * text);
         caption->ownedText = Label(*Box(tile.scene(), "Why", {0, 300, 400, 60}, owned), "",
                                    36 * text, TextAlign::Centre, kCaption);
@@ -213,6 +218,7 @@ void BuildShop(Scene& scene, GameParts& parts) {
     }
 
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
+    moneyPanel->rect.reachTop = true;
     Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
     moneyPanel->SetActive(false);
     inventory.MoneyPanel = moneyPanel;

@@ -25,7 +25,7 @@ GameObject* BuildFreeItemBadge(Scene& scene, GameObject& shopButton) {
     GameObject* badge =
         Corner(shopButton, "FreeItemBadge", {1.0f, 0.0f}, {-14.0f, 10.0f}, {120.0f, 56.0f});
     Panel(*badge, kMoney, false, kPill);
-    Label(*Fill(*badge, "Label", 0.0f), "FREE", 30, TextAlign::Centre, kLabelDark);
+    Label(*Fill(*badge, "Label", 0.0f), "FREE", kMinLabel, TextAlign::Centre, kLabelDark);
     badge->SetActive(false);
     if (GameObject* holder = scene.FindWithTag("ShopController"))
         if (auto* controller = holder->GetComponent<ShopController>())

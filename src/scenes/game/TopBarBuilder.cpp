@@ -20,11 +20,11 @@ namespace qv::game {
 
 void BuildBackdrop(Scene& scene, GameParts& parts) {
     // One full-screen background per era; only the player's current one is shown.
-    GameObject* backdrop = Box(scene, "Background", {0, 0, 1080, 1920});
+    GameObject* backdrop = WholeScreen(scene, "Background");
     const int saved = scene.engine().prefs().GetInt("level");
     const int current = std::clamp(saved, 1, kEraBackgrounds);
     for (int era = 1; era <= kEraBackgrounds; ++era) {
-        GameObject* bg = Box(scene, "Era " + FormatInt(era), {0, 0, 1080, 1920}, backdrop);
+        GameObject* bg = WholeScreen(scene, "Era " + FormatInt(era), backdrop);
         bg->AddComponent<Image>("era " + FormatInt(era), kWhite)->raycastTarget = false;
         bg->AddComponent<ShowsAlone>();
         bg->SetActive(era == current);
@@ -34,6 +34,7 @@ void BuildBackdrop(Scene& scene, GameParts& parts) {
 
 void BuildTopBar(Scene& scene, GameParts& parts) {
     GameObject* topBar = Box(scene, "TopBar", kTopBar);
+    topBar->rect.reachTop = true;  // under the status bar or the notch of a tall phone
     Panel(*topBar, kBar);
     GameObject* coin = Box(scene, "Coin", {32, 30, 72, 72}, topBar);
     Panel(*coin, {214, 150, 40, 255}, false, kPill);
@@ -46,7 +47,7 @@ void BuildTopBar(Scene& scene, GameParts& parts) {
     GameObject* area = Box(scene, "Level", {650, 8, 414, 116}, topBar);
     Panel(*area, kClear, true);
     auto* levels = area->AddComponent<LevelSystem>();
-    area->AddComponent<Button>()->AddListener(*levels, "LevelInfo");
+    Tappable(*area)->AddListener(*levels, "LevelInfo");
     GameObject* badge = Box(scene, "Badge", {0, 10, 96, 96}, area);
     Panel(*badge, kMoney, false, kPill);
     levels->levelText = Label(*Fill(*badge, "Number", 0.0f), "", 50, TextAlign::Centre, kLabelDark);

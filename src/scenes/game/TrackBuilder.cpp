@@ -198,7 +198,7 @@ void BuildStartLines(Scene& scene, GameObject& track, GameObject& entry, GamePar
               kWhite);
         Label(*UnitBox(scene, "Label", {at.x + 0.65f, kInfieldOrigin.y + 0.08f}, {1.6f, 0.4f},
                        *marker),
-              "START", 26, TextAlign::Left, kMarkerText);
+              "START", kMinLabel, TextAlign::Left, kMarkerText);
         auto* line = marker->AddComponent<StartLine>();
         line->entry = &entry;
         line->point = at;
@@ -232,7 +232,7 @@ void BuildFinishLines(Scene& scene, GameObject& track, const std::vector<GameObj
         const Vec2 corner = point - size * 0.5f;
         Label(*UnitBox(scene, "Label", Vec2{point.x - 0.55f, point.y} - corner, {1.6f, 0.4f},
                        *marker, {1.0f, 0.5f}),
-              "FINISH", 26, TextAlign::Right, kMarkerText);
+              "FINISH", kMinLabel, TextAlign::Right, kMarkerText);
         Zone(*marker, kTrackLayer, {kPayZoneSide * kTrackUnit, kPayZoneSide * kTrackUnit});
         marker->AddComponent<ItemValue>()->s = parts.constants;
         auto* loop = marker->AddComponent<LoopShape>();
@@ -247,10 +247,6 @@ void BuildFinishLines(Scene& scene, GameObject& track, const std::vector<GameObj
 }
 
 }  // namespace
-
-void AddTrackComponents(ComponentRegistry& registry) {
-    registry.AddComponents<TrackLook, StartLine, LoopShape>();
-}
 
 void BuildTrack(Scene& scene, GameParts& parts) {
     GameObject* track = Box(scene, "Track", kTrackArea);
@@ -313,8 +309,8 @@ void BuildTrack(Scene& scene, GameParts& parts) {
 void BuildLaneInfo(Scene& scene, GameParts& parts) {
     GameObject* laneInfo = Box(scene, "LaneInfo", kLaneRow);
     Panel(*Box(scene, "CountBadge", {0, 6, 360, 88}, laneInfo), kBadge, false, kPill);
-    Label(*Box(scene, "CountCaption", {30, 6, 120, 88}, laneInfo), "LANE", 28, TextAlign::Left,
-          kCaption);
+    Label(*Box(scene, "CountCaption", {30, 6, 120, 88}, laneInfo), "LANE", kMinLabel,
+          TextAlign::Left, kCaption);
     parts.run->slotRunNumberText =
         Label(*Box(scene, "RunCountText", {140, 6, 190, 88}, laneInfo), "", 52, TextAlign::Left);
     Panel(*Box(scene, "IncomeBadge", {580, 6, 460, 88}, laneInfo), kBadge, false, kPill);

@@ -1,7 +1,6 @@
 #pragma once
 
 namespace qv {
-class ComponentRegistry;
 class Scene;
 }  // namespace qv
 
@@ -13,8 +12,6 @@ struct GameParts;
 // the waypoints, the runner pool and the run lane's drop zone over all of it. Sets run,
 // trackBackgrounds, startMarkers and finishMarkers.
 void BuildTrack(Scene& scene, GameParts& parts);
-// The track's own components, for the installer.
-void AddTrackComponents(ComponentRegistry& registry);
 // Length of a lap, in track units, once the "Line" upgrade has been bought `step` times
 // (0 in a fresh game), and how many lengths there are (the first included).
 float LapLength(int step);

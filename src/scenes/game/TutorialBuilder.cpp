@@ -74,14 +74,20 @@ void Dim(Scene& scene, GameObject& parent, Rect hole) {
                           {0, h.y, h.x, h.h},
                           {h.x + h.w, h.y, 1080 - (h.x + h.w), h.h}};
     int n = 0;
-    for (const Rect& r : parts)
-        if (r.w > 0 && r.h > 0) Panel(*Box(scene, "Dim " + FormatInt(n++), r, &parent), kDim);
+    for (const Rect& r : parts) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        GameObject* dim = Box(scene, "Dim " + FormatInt(n++), r, &parent);
+        // The pieces above and below the hole reach a tall screen's edges.
+        dim->rect.reachTop = r.y <= 0.0f;
+        dim->rect.reachBottom = r.y + r.h >= 1920.0f;
+        Panel(*dim, kDim);
+    }
 }
 
 // An instruction: the dim round its target and a banner saying what to do.
 GameObject* Instruction(Scene& scene, GameObject& holder, const std::string& name, Rect target,
                         const char* text) {
-    GameObject* step = Box(scene, name, {0, 0, 1080, 1920}, &holder);
+    GameObject* step = WholeScreen(scene, name, &holder);
     Dim(scene, *step, target);
     GameObject* banner = Box(scene, "Banner", {90, 1420, 900, 150}, step);
     Panel(*banner, kCard, false, kRoundLarge);
@@ -101,7 +107,7 @@ GameObject* SpeechCard(Scene& scene, GameObject& holder, const std::string& name
     Label(*Box(scene, "Speech", {256, 20, 720, 220}, card), speech, 42, TextAlign::Left, kCardText);
     GameObject* ok = Box(scene, "Ok", {740, 244, 236, 76}, card);
     Panel(*ok, kOk, true, kRoundLarge);
-    ok->AddComponent<Button>()->AddListener(target, operation, std::move(arg));
+    Tappable(*ok)->AddListener(target, operation, std::move(arg));
     Label(*Fill(*ok, "Label", 0.0f), caption, 42);
     card->SetActive(false);
     return card;
@@ -126,7 +132,7 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     scene.engine().resources().AddPicture(kGuide, 256, 256);
     scene.engine().resources().AddPicture(kHand, 160, 160);
 
-    GameObject* holder = Box(scene, "Tutorial", {0, 0, 1080, 1920});
+    GameObject* holder = WholeScreen(scene, "Tutorial");
     auto* guide = holder->AddComponent<Tutorial>();
     guide->env = parts.inventory;
     guide->s = parts.constants;
@@ -159,7 +165,7 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
     Panel(*tryIt, {150, 92, 230, 255}, true, kPill);
     Label(*Fill(*tryIt, "Label", 0.0f), "\xE2\x96\xB6 Try x2 speed", 48);
     if (auto* dispatcher = parts.constants->gameObject().GetComponent<AdsManager>())
-        tryIt->AddComponent<Button>()->AddListener(*dispatcher, "TutorialX2");
+        Tappable(*tryIt)->AddListener(*dispatcher, "TutorialX2");
     speed->SetActive(false);
     guide->Step.push_back(speed);
 
@@ -210,9 +216,9 @@ void BuildTutorial(Scene& scene, GameParts& parts) {
 
     // The first full board: the guide's line about the Bin, with a hand carrying an item from
     // the board to the Bin.
-    GameObject* binHolder = Box(scene, "BinHint", {0, 0, 1080, 1920});
+    GameObject* binHolder = WholeScreen(scene, "BinHint");
     auto* binHint = binHolder->AddComponent<BinHint>();
-    GameObject* line = Box(scene, "Line", {0, 0, 1080, 1920}, binHolder);
+    GameObject* line = WholeScreen(scene, "Line", binHolder);
     GameObject* card =
         SpeechCard(scene, *line, "Card", kBinCardArea, kBinSpeech, "OK", *binHint, "Close", Arg{});
     auto* place = card->AddComponent<BelowBoard>();

@@ -11,8 +11,8 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
 #include "state/ItemDataBase.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/Text.h"
 #include "platform/TriggerZone.h"
 #include "state/Constants.h"
-#include "state/GameHarness.h"
 #include "state/ItemDataBase.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

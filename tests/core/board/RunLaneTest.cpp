@@ -10,7 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "state/Constants.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "board/Inventory.h"
 #include "platform/GameObject.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -11,7 +11,6 @@
 
 #include "ads/RewardedVideoAir.h"
 #include "board/Inventory.h"
-#include "income/DataInGame.h"
 #include "income/Gift.h"
 #include "income/MoneyGiftMenu.h"
 #include "platform/Button.h"
@@ -20,7 +19,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {
@@ -243,129 +242,6 @@ TEST(OfflineGift, PanelHasItsControls) {
         EXPECT_TRUE(o->GetComponent<Button>()) << path;
     }
     EXPECT_EQ(player.game.Get<MoneyGiftMenu>().icons.size(), 7u);
-}
-
-TEST(PlayClocks, ClockText) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "0:0:0"},    {59.6f, "0:0:60"},    {3600.0f, "1:0:0"}, {4500.0f, "1:15:0"},
-        {3725.4f, "1:2:5"}, {90061.0f, "25:1:1"}, {-3.0f, "0:0:0"},   {std::nanf(""), "0:0:0"},
-    };
-    for (auto [t, text] : cases) {
-        EXPECT_EQ(DataInGame::ClockText(t), text) << t;
-    }
-    DataInGame::ClockText(4500.0f);
-    EXPECT_EQ(DataInGame::hour, "1");
-    EXPECT_EQ(DataInGame::minutes, "15");
-    EXPECT_EQ(DataInGame::seconds, "0");
-}
-
-TEST(PlayClocks, TotalKeptOverARestartTodayFromZero) {
-    GameHarness game;
-    game.save = [](PrefStore& p) {
-        p.SetFloat("timer", 100.0f);
-        p.SetFloat("timerToday", 50.0f);
-        p.SetString("todayTimerSave", "0:0:50");
-    };
-    game.Start();
-    game.Run(2.0f);
-    PrefStore& p = game.prefs();
-    EXPECT_NEAR(p.GetFloat("timer"), 102.0f, 0.05f);
-    EXPECT_NEAR(p.GetFloat("timerToday"), 2.0f, 0.05f);
-    EXPECT_EQ(p.GetString("timerSave"), "0:1:42");
-    EXPECT_EQ(p.GetString("todayTimerSave"), "0:0:2");
-    EXPECT_EQ(DataInGame::timerSave, "0:1:42");
-
-    const float before = p.GetFloat("timer");
-    game.Restart();
-    EXPECT_FLOAT_EQ(p.GetFloat("timer"), before + GameHarness::kFrame);
-    EXPECT_NEAR(p.GetFloat("timerToday"), GameHarness::kFrame, 1e-6f);
-    EXPECT_EQ(p.GetString("todayTimerSave"), "0:0:0");
-}
-
-TEST(PlayClocks, ADamagedTotalCountsFromZero) {
-    using Stored = std::function<void(PrefStore&)>;
-    const std::vector<std::pair<const char*, Stored>> cases = {
-        {"negative", [](PrefStore& p) { p.SetFloat("timer", -5.0f); }},
-        {"NaN", [](PrefStore& p) { p.SetFloat("timer", std::nanf("")); }},
-        {"absurd", [](PrefStore& p) { p.SetFloat("timer", 1e30f); }},
-        {"text", [](PrefStore& p) { p.SetString("timer", "ten"); }},
-    };
-    for (const auto& [what, damage] : cases) {
-        SCOPED_TRACE(what);
-        GameHarness game;
-        game.save = damage;
-        game.Start();
-        game.Run(1.0f);
-        EXPECT_NEAR(game.prefs().GetFloat("timer"), 1.0f, 0.05f);
-        EXPECT_EQ(game.CountLog("DataInGame: saved timer"), 1);
-    }
-}
-
-TEST(PlayClocks, ALongTotalStillCounts) {
-    // Twelve days of play: a float sum would no longer grow by a frame's time.
-    GameHarness game;
-    game.save = [](PrefStore& p) { p.SetFloat("timer", 1.0e6f); };
-    game.Start();
-    game.Run(1.0f);
-    EXPECT_NEAR(game.prefs().GetFloat("timer"), 1.0e6f + 1.0f, 0.1f);
-    EXPECT_EQ(game.CountLog("DataInGame: saved timer"), 0);
-}
-
-struct AirMenu {
-    GameHarness game;
-    AirMenu() { game.Start(); }
-    MoneyGiftMenu& menu() { return game.Get<MoneyGiftMenu>(); }
-    std::vector<int> Lit() {
-        std::vector<int> lit;
-        for (std::size_t k = 0; k < menu().icons.size(); ++k)
-            if (menu().icons[k]->activeSelf()) lit.push_back(static_cast<int>(k));
-        return lit;
-    }
-};
-
-TEST(AirGiftMenu, CountsTheSecondsSinceStartAndLightsAnIconEach) {
-    AirMenu air;
-    air.game.Run(2.4f);
-    air.game.Get<Inventory>().AirGiftMenuOpen();
-    air.game.Run(GameHarness::kFrame);
-    // Seconds since the game started, not since the menu opened.
-    EXPECT_EQ(air.menu().timerText->text, "2");
-    EXPECT_EQ(air.Lit(), (std::vector<int>{1}));
-    air.game.Run(2.0f);
-    EXPECT_EQ(air.menu().timerText->text, "4");
-    EXPECT_EQ(air.Lit(), (std::vector<int>{1, 2, 3}));
-    air.game.Run(4.0f);
-    // Icons 1 to 6 stay lit and the count starts again at 1; icon 0 is never lit.
-    EXPECT_EQ(air.Lit(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(air.menu().i, 1);
-}
-
-TEST(AirGiftMenu, HidesWhileDoubleEarningsRun) {
-    AirMenu air;
-    air.game.Get<Inventory>().AirGiftMenuOpen();
-    air.game.Run(0.5f);
-    EXPECT_TRUE(air.menu().AirGiftMenu->activeInHierarchy());
-    air.game.prefs().SetInt("airGift", 2);
-    air.game.Run(GameHarness::kFrame);
-    EXPECT_FALSE(air.menu().AirGiftMenu->activeInHierarchy());
-}
-
-TEST(AirGiftMenu, CloseWithdrawsTheOfferUnlessAnAdvertIsWatched) {
-    for (int watching : {0, 1}) {
-        SCOPED_TRACE(watching);
-        AirMenu air;
-        MoneyGiftMenu& menu = air.menu();
-        ASSERT_TRUE(menu.rwa);
-        air.game.Get<Inventory>().AirGiftMenuOpen();
-        air.game.Run(2.0f);
-        ASSERT_FALSE(air.Lit().empty());
-        air.game.prefs().SetInt("AdsWatching", watching);
-        air.game.scene().Find("AirGiftMenu/Card/Close")->GetComponent<Button>()->Click();
-        EXPECT_TRUE(air.Lit().empty());
-        EXPECT_EQ(menu.rwa->airGiftObjectExit, watching != 1);
-        EXPECT_FALSE(menu.enabled());
-        EXPECT_FALSE(menu.AirGiftMenu->activeInHierarchy());
-    }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "platform/NumberText.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
 #include "state/ItemDataBase.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

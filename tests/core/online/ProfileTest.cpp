@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "scenes/CountryPicker.h"
 #include "scenes/Install.h"
+#include "support/SandboxScene.h"
 
 namespace qv {
 namespace {
@@ -173,7 +174,7 @@ TEST(ProfileScenarios, ALostRegistrationAnswerIsSentAgain) {
 
 struct Profile {
     HeadlessBackend backend;
-    GameHost host{{}, backend.services(), InstallQuorvane};
+    GameHost host{{}, backend.services(), testing::InstallGameAndSandbox};
 
     explicit Profile(const std::function<void(PrefStore&)>& save = {}) {
         backend.Attach(host);

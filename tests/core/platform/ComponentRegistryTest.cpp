@@ -62,7 +62,8 @@ struct RegistryFixture : ::testing::Test {
 
     void SetUp() override {
         log.SetEcho(false);
-        registry.AddComponents<Holder, Derived>();
+        registry.AddComponent<Holder>();
+        registry.AddComponent<Derived>();
         engine.RegisterScene(0, "fields", [this](Scene& s) {
             GameObject* root = s.CreateObject("Root");
             holder = root->AddComponent<Holder>();
@@ -135,6 +136,19 @@ TEST_F(RegistryFixture, AddedComponentsAreKnownEvenWithoutFields) {
     EXPECT_TRUE(registry.Knows("Holder"));
     EXPECT_TRUE(registry.Knows("Derived"));
     EXPECT_FALSE(registry.Knows("Text"));
+}
+
+// No list names the types: each enlists itself from its class, the engine's as the tests' own.
+TEST(ComponentTypes, EachTypeEnlistsItselfOnceUnderItsOwnName) {
+    ComponentRegistry registry;
+    EXPECT_FALSE(registry.Knows("Holder"));
+    registry.AddEveryType();
+    for (const char* type : {"Holder", "Derived", "Text", "ScrollView"})
+        EXPECT_TRUE(registry.Knows(type)) << type;
+    EXPECT_EQ(registry.FieldNames("Holder").size(), 10u);
+    // Two classes under one name would share one list of fields and read each other's members;
+    // this program holds the engine's, the game's, the sandbox's and the tests' classes.
+    EXPECT_EQ(ComponentRegistry::NameClashes(), std::vector<std::string>{});
 }
 
 }  // namespace

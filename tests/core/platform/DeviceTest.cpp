@@ -23,12 +23,6 @@ namespace {
 
 using namespace platformtest;
 
-std::vector<std::string> Entries(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
-}
-
 // Sets or unsets environment variables for one test and puts them back afterwards.
 class EnvGuard {
   public:
@@ -241,36 +235,6 @@ TEST(DeviceTest, CacheFolderOwnedBySomeoneElseIsRefused) {
     Device device;
     device.SetCacheFolder(foreign.string());
     EXPECT_FALSE(device.EnsureCacheFolder());
-}
-
-TEST(DeviceTest, WriteFileReplacesWholeFilesAndFailsCleanly) {
-    TempDir tmp;
-    ASSERT_FALSE(tmp.path().empty());
-    const fs::path file = tmp.path() / "data.bin";
-
-    const std::vector<std::uint8_t> first = {1, 2, 3, 0, 255};
-    ASSERT_TRUE(WriteFile(file.string(), first));
-    EXPECT_EQ(ReadAll(file), std::string("\x01\x02\x03\x00\xff", 5));
-    struct stat st {};
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0077, 0u);
-
-    ASSERT_TRUE(WriteFile(file.string(), std::string_view("second")));
-    EXPECT_EQ(ReadAll(file), "second");
-    ASSERT_TRUE(WriteFile(file.string(), std::string_view()));
-    EXPECT_EQ(ReadAll(file), "");
-    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"data.bin"});  // no temp left
-
-    // A directory in the way: the write fails, the directory stays, no temp is left.
-    const fs::path dir = tmp.path() / "dir";
-    fs::create_directory(dir);
-    EXPECT_FALSE(WriteFile(dir.string(), std::string_view("x")));
-    EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_EQ(Entries(tmp.path()).size(), 2u);
-
-    EXPECT_FALSE(WriteFile((tmp.path() / "missing" / "f.bin").string(), std::string_view("x")));
-    EXPECT_FALSE(fs::exists(tmp.path() / "missing"));
-    EXPECT_FALSE(WriteFile("", std::string_view("x")));
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // Writes every phase it receives into a shared journal.
-class Probe : public Component {
-    QV_COMPONENT(Probe)
+class PhaseProbe : public Component {
+    QV_COMPONENT(PhaseProbe)
   public:
-    Probe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
+    PhaseProbe(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
     void OnCreate() override { j_.push_back(id_ + ".create"); }
     void OnStart() override { j_.push_back(id_ + ".start"); }
     void OnEnable() override { j_.push_back(id_ + ".enable"); }
@@ -53,6 +53,8 @@ class Probe : public Component {
     std::string id_;
 };
 
+void PhaseProbe::Register(ComponentRegistry&) {}
+
 struct EngineFixture : ::testing::Test {
     Log log;
     Engine engine{Services{.log = &log}};
@@ -76,8 +78,8 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, SceneLoadCreatesInCreationOrderThenStartsBeforeFirstFrame) {
     engine.RegisterScene(0, "test", [&](Scene& s) {
-        s.CreateObject("a")->AddComponent<Probe>(j, "a");
-        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+        s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a");
+        s.CreateObject("b")->AddComponent<PhaseProbe>(j, "b");
         j.push_back("built");
     });
     engine.LoadScene("test");
@@ -88,11 +90,12 @@ TEST_F(EngineFixture, SceneLoadCreatesInCreationOrderThenStartsBeforeFirstFrame)
 }
 
 TEST_F(EngineFixture, ObjectMadeFromTemplateAtRunTimeIsCreatedAtOnceAndStartedBeforeItsFirstFrame) {
-    Probe* a = nullptr;
+    PhaseProbe* a = nullptr;
     const Template* t = nullptr;
     Load([&](Scene& s) {
-        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
-        t = s.AddTemplate("thing", [&](GameObject& root) { root.AddComponent<Probe>(j, "t"); });
+        a = s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a");
+        t = s.AddTemplate("thing",
+                          [&](GameObject& root) { root.AddComponent<PhaseProbe>(j, "t"); });
     });
     Take();
     bool made = false;
@@ -109,7 +112,7 @@ TEST_F(EngineFixture, ObjectMadeFromTemplateAtRunTimeIsCreatedAtOnceAndStartedBe
 }
 
 TEST_F(EngineFixture, FixedStepsComeFromAnAccumulatorWithACap) {
-    Load([&](Scene& s) { s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    Load([&](Scene& s) { s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a"); });
     Take();
     engine.Frame(0.05f);  // two fixed steps, 0.01 left over
     auto journal = Take();
@@ -125,11 +128,11 @@ TEST_F(EngineFixture, FixedStepsComeFromAnAccumulatorWithACap) {
 
 TEST_F(EngineFixture, RemovedObjectStaysUntilTheEndOfTheFrameButGetsNoMorePhases) {
     GameObject* b = nullptr;
-    Probe* a = nullptr;
+    PhaseProbe* a = nullptr;
     Load([&](Scene& s) {
-        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
+        a = s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a");
         b = s.CreateObject("b");
-        b->AddComponent<Probe>(j, "b");
+        b->AddComponent<PhaseProbe>(j, "b");
         b->SetTag("Doomed");
     });
     Take();
@@ -152,7 +155,7 @@ TEST_F(EngineFixture, InactiveParentSilencesChildrenAndShowingCallsOnEnable) {
     Load([&](Scene& s) {
         panel = s.CreateObject("panel");
         panel->SetActive(false);
-        s.CreateObject("child", panel)->AddComponent<Probe>(j, "c");
+        s.CreateObject("child", panel)->AddComponent<PhaseProbe>(j, "c");
     });
     engine.Frame(0.05f);
     EXPECT_TRUE(Take().empty());  // never created while hidden
@@ -175,11 +178,11 @@ Task Waiter(Journal& j, Engine& e) {
 }
 
 TEST_F(EngineFixture, SequenceWaitingResumesInTheRightFrameAndDiesWithItsObject) {
-    Probe* a = nullptr;
-    Probe* b = nullptr;
+    PhaseProbe* a = nullptr;
+    PhaseProbe* b = nullptr;
     Load([&](Scene& s) {
-        a = s.CreateObject("a")->AddComponent<Probe>(j, "a");
-        b = s.CreateObject("b")->AddComponent<Probe>(j, "b");
+        a = s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a");
+        b = s.CreateObject("b")->AddComponent<PhaseProbe>(j, "b");
     });
     const std::uint64_t startFrame = engine.frameCount();
     Take();
@@ -200,8 +203,8 @@ TEST_F(EngineFixture, HiddenObjectsCostNoPhaseAndKeepTheirPlaceInTheOrderWhenSho
     GameObject* a = nullptr;
     Load([&](Scene& s) {
         a = s.CreateObject("a");
-        a->AddComponent<Probe>(j, "a");
-        s.CreateObject("b")->AddComponent<Probe>(j, "b");
+        a->AddComponent<PhaseProbe>(j, "a");
+        s.CreateObject("b")->AddComponent<PhaseProbe>(j, "b");
     });
     EXPECT_EQ(engine.scene()->live().size(), 2u);
     a->SetActive(false);
@@ -213,8 +216,8 @@ TEST_F(EngineFixture, HiddenObjectsCostNoPhaseAndKeepTheirPlaceInTheOrderWhenSho
 }
 
 TEST_F(EngineFixture, InvokeAndInvokeRepeating) {
-    Probe* a = nullptr;
-    Load([&](Scene& s) { a = s.CreateObject("a")->AddComponent<Probe>(j, "a"); });
+    PhaseProbe* a = nullptr;
+    Load([&](Scene& s) { a = s.CreateObject("a")->AddComponent<PhaseProbe>(j, "a"); });
     int once = 0, many = 0;
     a->Invoke([&] { ++once; }, 0.3f);
     a->InvokeRepeating([&] { ++many; }, 0.1f, 0.2f);
@@ -227,10 +230,11 @@ TEST_F(EngineFixture, TouchPressMoveAndReleaseFollowTouchRules) {
     Load([&](Scene& s) {
         auto* a = Box(s, "A", {0, 0, 100, 100});
         a->AddComponent<Image>();
-        a->AddComponent<Probe>(j, "A")->pointerMask = ~0u;
+        a->AddComponent<PhaseProbe>(j, "A")->pointerMask = ~0u;
         auto* b = Box(s, "B", {200, 0, 100, 100});
         b->AddComponent<Image>();
-        b->AddComponent<Probe>(j, "B")->pointerMask = kPointerEnter | kPointerExit | kPointerDown;
+        b->AddComponent<PhaseProbe>(j, "B")->pointerMask =
+            kPointerEnter | kPointerExit | kPointerDown;
     });
     Take();
     auto pointer = [&] {
@@ -259,13 +263,15 @@ TEST_F(EngineFixture, TouchPressMoveAndReleaseFollowTouchRules) {
 }
 
 // A drag handler that may take the touch over from the press below it (a scroll view).
-class Claimer : public Probe {
+class Claimer : public PhaseProbe {
     QV_COMPONENT(Claimer)
   public:
-    using Probe::Probe;
+    using PhaseProbe::PhaseProbe;
     bool claims = false;
     bool ClaimsDrag() const override { return claims; }
 };
+
+void Claimer::Register(ComponentRegistry&) {}
 
 TEST_F(EngineFixture, DragOfAPressOnAChildGoesUpAndAClaimingAncestorCancelsTheClick) {
     for (bool claims : {false, true}) {
@@ -277,7 +283,7 @@ TEST_F(EngineFixture, DragOfAPressOnAChildGoesUpAndAClaimingAncestorCancelsTheCl
             claimer->claims = claims;
             auto* tile = Box(s, "Tile", {0, 0, 100, 100}, row);
             tile->AddComponent<Image>();
-            tile->AddComponent<Probe>(j, "Tile")->pointerMask = kPointerDown | kPointerClick;
+            tile->AddComponent<PhaseProbe>(j, "Tile")->pointerMask = kPointerDown | kPointerClick;
         });
         ASSERT_TRUE(engine.LoadScene(claims ? "claims" : "plain"));
         engine.Frame(0.0f);
@@ -313,7 +319,7 @@ TEST_F(EngineFixture, HandlerIsFoundByWalkingUpAndInactiveObjectsGetNoEvents) {
     GameObject* child = nullptr;
     Load([&](Scene& s) {
         auto* parent = Box(s, "P", {0, 0, 100, 100});
-        parent->AddComponent<Probe>(j, "P")->pointerMask = kPointerDown | kPointerClick;
+        parent->AddComponent<PhaseProbe>(j, "P")->pointerMask = kPointerDown | kPointerClick;
         child = Box(s, "C", {0, 0, 100, 100}, parent);
         child->AddComponent<Image>();
     });
@@ -338,11 +344,11 @@ TEST_F(EngineFixture, TriggersReportEachNewOverlapOnceToBothObjects) {
         mover = Box(s, "mover", {0, 0, 10, 10});
         mover->SetTag("Runner");
         mover->AddComponent<TriggerZone>();
-        mover->AddComponent<Probe>(j, "m");
+        mover->AddComponent<PhaseProbe>(j, "m");
         auto* gate = Box(s, "gate", {100, 0, 10, 10});
         gate->SetTag("Finish");
         gate->AddComponent<TriggerZone>();
-        gate->AddComponent<Probe>(j, "g");
+        gate->AddComponent<PhaseProbe>(j, "g");
     });
     auto enters = [&] {
         Journal out;
@@ -384,7 +390,7 @@ TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) 
         mover = Box(s, "mover", {0, 0, 10, 10});
         mover->SetTag("Runner");
         mover->AddComponent<TriggerZone>();
-        mover->AddComponent<Probe>(j, "m")->onUpdate = [&] {
+        mover->AddComponent<PhaseProbe>(j, "m")->onUpdate = [&] {
             mover->rect.position.x += 3000.0f * engine.deltaTime();
         };
         auto* gate = Box(s, "gate", {150, 0, 80, 10});
@@ -394,7 +400,7 @@ TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) 
     int draws = 0;
     engine.SetPresenter([&](const DrawList&) { ++draws; });
     std::vector<double> timerTimes;
-    mover->GetComponent<Probe>()->Invoke([&] { timerTimes.push_back(engine.time()); }, 0.05f);
+    mover->GetComponent<PhaseProbe>()->Invoke([&] { timerTimes.push_back(engine.time()); }, 0.05f);
     Take();
     const double start = engine.time();
     const std::uint64_t frames = engine.frameCount();
@@ -416,6 +422,49 @@ TEST_F(EngineFixture, LongFrameRunsInShortSubStepsThatDrawOnceAndKeepTimeExact) 
     EXPECT_EQ(Engine::SubSteps(1.0f / 120.0f), 1);
     EXPECT_EQ(Engine::SubSteps(1.0f / 30.0f), 2);
     EXPECT_EQ(Engine::SubSteps(10.0f), Engine::kMaxSubSteps);
+}
+
+// A tall screen: objects that reach for its edges grow to them, their children keep their laid
+// out places, and a small target takes touches in its minimum square, topmost first.
+TEST_F(EngineFixture, ReachingObjectsFillATallScreenAndSmallTargetsTakeAFingersSquare) {
+    GameObject *bar = nullptr, *label = nullptr, *button = nullptr, *neighbour = nullptr;
+    Load([&](Scene& s) {
+        bar = Box(s, "Bar", {0, 0, 1080, 132});
+        bar->rect.reachTop = true;
+        label = Box(s, "Label", {20, 10, 300, 100}, bar);
+        neighbour = Box(s, "Neighbour", {200, 500, 100, 100});
+        neighbour->AddComponent<Image>();
+        button = Box(s, "Button", {200, 620, 100, 80});
+        button->AddComponent<Image>();
+        button->rect.minTouch = 122;
+    });
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, 0.0f);  // the layout's own screen: nothing moves
+    engine.SetScreenSpan({-200.0f, 2120.0f});
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, -200.0f);
+    EXPECT_FLOAT_EQ(bar->WorldRect().h, 332.0f);
+    EXPECT_FLOAT_EQ(bar->LayoutRect().y, 0.0f);
+    EXPECT_FLOAT_EQ(label->WorldRect().y, 10.0f);
+    // A span that would cut into the layout is a letterbox: it is not shrunk.
+    engine.SetScreenSpan({50.0f, 1000.0f});
+    EXPECT_FLOAT_EQ(engine.screenSpan().top, 0.0f);
+    EXPECT_FLOAT_EQ(engine.screenSpan().bottom, Engine::kCanvasHeight);
+    EXPECT_FLOAT_EQ(bar->WorldRect().y, 0.0f);
+
+    const Rect touch = button->TouchRect();
+    EXPECT_FLOAT_EQ(touch.x, 189.0f);
+    EXPECT_FLOAT_EQ(touch.w, 122.0f);
+    EXPECT_FLOAT_EQ(touch.y, 599.0f);
+    EXPECT_FLOAT_EQ(touch.h, 122.0f);
+    struct Case {
+        Vec2 at;
+        GameObject* hit;
+    } cases[] = {{{250, 660}, button},  {{250, 610}, button},  // 10 px above its picture
+                 {{192, 715}, button},  {{250, 599}, button}, {{250, 598}, neighbour},
+                 {{185, 660}, nullptr}, {{250, 725}, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        EXPECT_EQ(engine.HitTest(c.at), c.hit);
+    }
 }
 
 TEST_F(EngineFixture, FindByPathTagAndIndex) {
@@ -454,10 +503,10 @@ TEST_F(EngineFixture, UnitScaledContainerKeepsChildrenInItsUnits) {
 }
 
 TEST_F(EngineFixture, SceneSwitchHappensAtTheStartOfTheNextFrame) {
-    engine.RegisterScene(0, "one",
-                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "one"); });
-    engine.RegisterScene(1, "two",
-                         [&](Scene& s) { s.CreateObject("x")->AddComponent<Probe>(j, "two"); });
+    engine.RegisterScene(
+        0, "one", [&](Scene& s) { s.CreateObject("x")->AddComponent<PhaseProbe>(j, "one"); });
+    engine.RegisterScene(
+        1, "two", [&](Scene& s) { s.CreateObject("x")->AddComponent<PhaseProbe>(j, "two"); });
     engine.LoadScene(0);
     engine.Frame(0.01f);
     Take();

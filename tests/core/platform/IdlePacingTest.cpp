@@ -18,6 +18,8 @@ class Idle : public Component {
     QV_COMPONENT(Idle)
 };
 
+void Idle::Register(ComponentRegistry&) {}
+
 Task WaitSeconds(float s) {
     co_await Seconds(s);
 }

@@ -6,7 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "scenes/game/Drifter.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

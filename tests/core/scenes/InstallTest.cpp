@@ -3,9 +3,8 @@
 #include <string>
 
 #include "platform/ComponentRegistry.h"
-#include "platform/EngineComponents.h"
 #include "platform/GameObject.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {
@@ -17,14 +16,13 @@ void CollectUnknown(const GameObject& o, const ComponentRegistry& registry,
     for (const auto& child : o.children()) CollectUnknown(*child, registry, unknown);
 }
 
-// A component type left out of the installer would have no readable fields and no operations
-// for buttons and tools; every type each scene builds must be known, shown or hidden.
+// A component type that never made itself known would have no readable fields and no
+// operations for buttons and tools; every type each scene builds must be known, shown or
+// hidden, in the host's registry as the game has it.
 TEST(InstallTest, EveryComponentTheScenesBuildIsRegistered) {
     for (const char* scene : {"profile", "game", "leaderboard"}) {
         testing::GameHarness game;
         ASSERT_TRUE(game.host.Start(scene)) << scene;
-        // As the runner does: the engine's components join the game's after each start.
-        AddEngineComponents(game.host.registry());
         game.host.Frame(testing::GameHarness::kFrame);
         std::set<std::string> unknown;
         for (const auto& root : game.scene().roots())

@@ -12,7 +12,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "shop/Shop.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "scenes/game/ShopControllerBuilder.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/Scene.h"
 #include "shop/ShopInv.h"
 #include "shop/ShopSlot.h"
-#include "state/GameHarness.h"
+#include "support/GameHarness.h"
 
 namespace qv::testing {
 

@@ -7,8 +7,8 @@
 #include "board/Inventory.h"
 #include "income/ItemValue.h"
 #include "state/Constants.h"
-#include "state/GameHarness.h"
 #include "state/ItemDataBase.h"
+#include "support/GameHarness.h"
 
 namespace qv {
 namespace {

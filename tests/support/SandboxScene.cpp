@@ -1,4 +1,4 @@
-#include "scenes/SandboxScene.h"
+#include "support/SandboxScene.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
@@ -22,6 +23,7 @@
 #include "platform/Slider.h"
 #include "platform/Text.h"
 #include "platform/TriggerZone.h"
+#include "scenes/Install.h"
 
 namespace qv {
 namespace {
@@ -288,7 +290,7 @@ void BuildSandboxScene(Scene& s) {
     Caption(s, shown, "B");
 }
 
-void RegisterSandboxComponents(ComponentRegistry& r) {
+void Counter::Register(ComponentRegistry& r) {
     r.AddMethod<Counter>("Add", &Counter::Add);
     r.AddMethod<Counter>("Reset", &Counter::Reset);
     r.AddMethod<Counter>("WatchAd", &Counter::WatchAd);
@@ -298,13 +300,9 @@ void RegisterSandboxComponents(ComponentRegistry& r) {
                              if (const auto* s = std::get_if<std::string>(&a)) c.Rename(*s);
                          }));
 
-    r.AddField<Counter>("count", [](const Counter& c) { return Value(c.count); });
+    r.AddField("count", &Counter::count);
     r.AddField<Counter>("label", [](const Counter& c) { return Value(c.LabelText()); });
-    r.AddField<Counter>("steps", [](const Counter& c) {
-        Value::List list;
-        for (int n : c.steps) list.emplace_back(n);
-        return Value(std::move(list));
-    });
+    r.AddField("steps", &Counter::steps);
     // The last operation as a record, or null before the first.
     r.AddField<Counter>("last", [](const Counter& c) {
         if (c.lastOperation.empty()) return Value(nullptr);
@@ -312,9 +310,9 @@ void RegisterSandboxComponents(ComponentRegistry& r) {
                                    {"id", Value(static_cast<int>(c.steps.size()))},
                                    {"value", Value(c.lastAmount)}});
     });
-    r.AddField<Counter>("frames", [](const Counter& c) { return Value(c.frames); });
-    r.AddField<Counter>("elapsed", [](const Counter& c) { return Value(c.elapsed); });
-    r.AddField<Counter>("startWidth", [](const Counter& c) { return Value(c.startWidth); });
+    r.AddField("frames", &Counter::frames);
+    r.AddField("elapsed", &Counter::elapsed);
+    r.AddField("startWidth", &Counter::startWidth);
     r.AddField<Counter>("width", [](const Counter& c) {
         Device* d = c.engine().services().device;
         return d ? Value(d->screenWidth) : Value(nullptr);
@@ -327,10 +325,23 @@ void RegisterSandboxComponents(ComponentRegistry& r) {
         Device* d = c.engine().services().device;
         return d ? Value(d->Now().Format("yyyy-MM-ddTHH:mm:ss")) : Value(nullptr);
     });
-
-    r.AddField<Probe>("events", [](const Probe& p) { return Value(p.events); });
-    r.AddField<TriggerCounter>("enters", [](const TriggerCounter& t) { return Value(t.enters); });
-    r.AddField<TriggerCounter>("other", [](const TriggerCounter& t) { return Value(t.lastOther); });
 }
 
+void Probe::Register(ComponentRegistry& r) {
+    r.AddField("events", &Probe::events);
+}
+
+void TriggerCounter::Register(ComponentRegistry& r) {
+    r.AddField("enters", &TriggerCounter::enters);
+    r.AddField("other", &TriggerCounter::lastOther);
+}
+
+namespace testing {
+
+void InstallGameAndSandbox(GameHost& host) {
+    InstallQuorvane(host);
+    host.engine().RegisterScene(100, "sandbox", BuildSandboxScene);
+}
+
+}  // namespace testing
 }  // namespace qv

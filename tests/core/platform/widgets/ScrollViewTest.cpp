@@ -8,7 +8,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
-#include "platform/EngineComponents.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/GridLayout.h"
@@ -286,7 +285,7 @@ TEST_F(ScrollFixture, ScrollToAndScrollToChildClampAndBringATileIntoView) {
 
     // The scenario runner reaches the same operations and fields by name.
     ComponentRegistry registry;
-    AddEngineComponents(registry);
+    registry.AddEveryType();
     ASSERT_TRUE(registry.Call(*row.view, "ScrollToChild", Arg{std::string("Tile 7")}));
     Value v;
     ASSERT_TRUE(registry.Read(*row.view, "offset", v));

@@ -6,7 +6,6 @@
 #include "platform/Button.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
-#include "platform/EngineComponents.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -130,7 +129,7 @@ TEST_F(SlideFixture, OnlyChangesOfItsOwnParameterMoveItAndATurnMidwayDoesNotJump
 
     // Readable by the scenario runner.
     ComponentRegistry registry;
-    AddEngineComponents(registry);
+    registry.AddEveryType();
     Value v;
     ASSERT_TRUE(registry.Read(*slide, "open", v));
     EXPECT_EQ(std::get<bool>(v.v), false);
