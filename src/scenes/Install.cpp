@@ -24,8 +24,13 @@
 #include "income/MoneyGiftMenu.h"
 #include "income/MoneySystem.h"
 #include "income/Run.h"
+#include "online/CloudBackup.h"
+#include "online/CodeRedeem.h"
+#include "online/ConflictChoice.h"
 #include "online/Data.h"
 #include "online/Leaderboard.h"
+#include "online/SaveCodePanel.h"
+#include "online/TransferCode.h"
 #include "platform/AudioService.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/EmbeddedResources.h"
@@ -80,6 +85,7 @@ void InstallQuorvane(GameHost& host) {
                     ReklamGiftReward, ReklamInterstitialVideo2>();
     r.AddComponents<Tutorial, BinHint>();
     r.AddComponents<Data, Leaderboard, CountryPicker, BusyDots>();
+    r.AddComponents<CloudBackup, TransferCode, SaveCodePanel, ConflictChoice, CodeRedeem>();
     r.AddComponents<SoundCues, SoundSettings>();
     // The scenes' own helpers: nothing to read, known so that no component goes unregistered.
     r.AddComponents<game::BelowBoard, game::CoverFade, game::DetourHand, game::Drifter,

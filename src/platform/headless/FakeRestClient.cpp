@@ -1,6 +1,8 @@
 #include "platform/headless/FakeRestClient.h"
 
+#include <cmath>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "JsonBody.h"
@@ -80,6 +82,55 @@ std::string Compact(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+constexpr double kCodeSeconds = 15 * 60;
+constexpr double kRefillSeconds = 30;
+constexpr double kBucket = 10;
+constexpr int kMostFailures = 10;
+constexpr double kLockSeconds = 15 * 60;
+constexpr std::size_t kMaxSaveBody = 64 * 1024;
+constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+constexpr const char* kWrongCode = "This code is wrong or has expired";
+
+enum class Private { Public, Save, TransferAsk, TransferRedeem, Root, Unknown };
+
+Private Classify(const std::vector<std::string>& s) {
+    if (s.size() == 1 && s[0] == "Transfer") return Private::TransferRedeem;
+    if (s.empty() || s[0] != "Private") return Private::Public;
+    if (s.size() <= 2) return Private::Root;
+    if (s.size() == 3 && s[2] == "save") return Private::Save;
+    if (s.size() == 3 && s[2] == "transfer") return Private::TransferAsk;
+    return Private::Unknown;
+}
+
+// Only {"store": text, "savedAt": a non-negative integer}.
+bool SaveBodyOk(const Json& body) {
+    if (!body.is_object() || body.size() != 2) return false;
+    auto store = body.find("store");
+    auto at = body.find("savedAt");
+    return store != body.end() && store->is_string() && at != body.end() &&
+           (at->is_number_unsigned() || (at->is_number_integer() && at->get<std::int64_t>() >= 0));
+}
+
+std::string NormalisedCode(std::string_view typed) {
+    std::string out;
+    for (char c : typed) {
+        if (c == '-' || c == ' ') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kAlphabet.find(c) == std::string_view::npos) return {};
+        out += c;
+    }
+    return out.size() == 8 ? out : std::string();
+}
+
+FakeRestClient::Response Error(int status, const std::string& message) {
+    return {false, status, Compact(Json{{"error", message}})};
+}
+
+FakeRestClient::Response TooMany(double seconds) {
+    const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60.0)));
+    return Error(429, "Too many attempts; try again in " + std::to_string(minutes) + " minutes");
+}
+
 }  // namespace
 
 FakeRestClient::FakeRestClient() : tree_(std::make_unique<Tree>()) {}
@@ -101,6 +152,26 @@ void FakeRestClient::Put(const std::string& path, const std::string& jsonBody, C
 
 void FakeRestClient::Get(const std::string& path, Callback done) {
     Send({"GET", path, BaseAddress() + path, {}}, std::move(done));
+}
+
+void FakeRestClient::Post(const std::string& path, const std::string& jsonBody, Callback done) {
+    Send({"POST", path, BaseAddress() + path, jsonBody.empty() ? std::string("{}") : jsonBody},
+         std::move(done));
+}
+
+std::string FakeRestClient::StoredSave(const std::string& nickname) const {
+    auto it = saves_.find(nickname);
+    return it == saves_.end() ? std::string("null") : it->second;
+}
+
+std::string FakeRestClient::IssuedCode(const std::string& nickname) const {
+    auto it = codes_.find(nickname);
+    return it == codes_.end() ? std::string() : it->second.code;
+}
+
+bool FakeRestClient::Owns(const std::string& nickname, const std::string& secret) const {
+    auto owner = owners_.find(nickname);
+    return InstallSecret::WellFormed(secret) && owner != owners_.end() && owner->second == secret;
 }
 
 void FakeRestClient::Poll() {
@@ -143,12 +214,84 @@ std::string FakeRestClient::Dump() const {
 
 FakeRestClient::Response FakeRestClient::Serve(const InFlight& p) {
     if (serverError != 0) return {false, serverError, {}};
-    if (p.request.method == "PUT") return ServePut(p);
     const auto parsed = Parse(p.request.path);
     if (parsed.outcome == PathRules::Parsed::Outcome::NotJson) return {false, 404, {}};
     if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return {false, 400, {}};
+    if (Classify(parsed.segments) != Private::Public) return ServePrivate(p, parsed.segments);
+    if (p.request.method == "POST") return {false, 405, {}};
+    if (p.request.method == "PUT") return ServePut(p);
     const Json* j = Find(tree_->root, parsed.segments);
     return {true, 200, j ? Compact(*j) : std::string("null")};
+}
+
+FakeRestClient::Response FakeRestClient::ServePrivate(const InFlight& p,
+                                                      const std::vector<std::string>& path) {
+    const std::string& method = p.request.method;
+    switch (Classify(path)) {
+        case Private::Root:
+            return {false, 403, {}};
+        case Private::Unknown:
+            return {false, 404, {}};
+        case Private::TransferRedeem:
+            if (method != "POST") return {false, 405, {}};
+            return Redeem(p);
+        case Private::TransferAsk: {
+            if (method != "POST") return {false, 405, {}};
+            if (!Owns(path[1], p.secret))
+                return Error(403, "This install does not own the nickname");
+            if (writeLimited) return {false, 429, {}};
+            std::random_device random;
+            std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+            std::string code;
+            for (int i = 0; i < 8; ++i) code += kAlphabet[pick(random)];
+            codes_[path[1]] = {code, Now() + kCodeSeconds};
+            return {true, 200, Compact(Json{{"code", code}, {"expiresIn", 900}})};
+        }
+        case Private::Save:
+            break;
+        case Private::Public:
+            return {false, 500, {}};
+    }
+    const std::string& nickname = path[1];
+    if (method == "POST") return {false, 405, {}};
+    if (!Owns(nickname, p.secret)) return Error(403, "This install does not own the nickname");
+    if (method == "GET") return {true, 200, StoredSave(nickname)};
+    if (writeLimited) return {false, 429, {}};
+    if (p.request.body.size() > kMaxSaveBody) return Error(413, "The save is too large");
+    const Json body = Json::parse(p.request.body, nullptr, false);
+    if (body.is_discarded() || !SaveBodyOk(body)) return Error(400, "Not a save");
+    saves_[nickname] = Compact(body);
+    return {true, 200, saves_[nickname]};
+}
+
+FakeRestClient::Response FakeRestClient::Redeem(const InFlight& p) {
+    if (!InstallSecret::WellFormed(p.secret)) return Error(400, "A transfer needs the install");
+    const Json body = Json::parse(p.request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.contains("nickname") ||
+        !body.contains("code") || !body["nickname"].is_string() || !body["code"].is_string())
+        return Error(400, "Not a transfer");
+    const double now = Now();
+    tokens_ = std::min(kBucket, tokens_ + std::max(0.0, now - tokensAt_) / kRefillSeconds);
+    tokensAt_ = now;
+    if (tokens_ < 1.0) return TooMany((1.0 - tokens_) * kRefillSeconds);
+    tokens_ -= 1.0;
+    const std::string nickname = body["nickname"].get<std::string>();
+    Lock& lock = locks_[nickname];
+    if (lock.until > now) return TooMany(lock.until - now);
+    auto issued = codes_.find(nickname);
+    const std::string typed = NormalisedCode(body["code"].get<std::string>());
+    if (issued == codes_.end() || typed.empty() || typed != issued->second.code ||
+        issued->second.expires <= now) {
+        if (++lock.failures >= kMostFailures) {
+            lock = {0, now + kLockSeconds};
+            if (issued != codes_.end()) codes_.erase(issued);
+        }
+        return Error(403, kWrongCode);
+    }
+    codes_.erase(issued);
+    locks_.erase(nickname);
+    owners_[nickname] = p.secret;
+    return {true, 200, Compact(Json{{"nickname", nickname}})};
 }
 
 // The server's order: the write limit, the path, the scope, the body and its records, then

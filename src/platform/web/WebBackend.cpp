@@ -46,7 +46,7 @@ WebBackend::~WebBackend() {
 }
 
 BackendServices WebBackend::services() {
-    return {&ads, &rest, &share, this, &audio};
+    return {&ads, &rest, &share, this, &audio, &clipboard, &deflate};
 }
 
 void WebBackend::Attach(GameHost& host) {
@@ -82,7 +82,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
-                host_->prefs().SaveNow();
+                host_->Leave();
             }
             break;
         case Lifecycle::Visible:
@@ -189,6 +189,7 @@ void WebBackend::Frame(float dt) {
     ads.Tick(NowSeconds());
     text.Apply(host_->engine());
     Pump();
+    deflate.Poll();
     host_->Frame(dt);
     text.Follow(host_->engine(), painter_.letterbox(), hidden_);
 }
@@ -330,6 +331,11 @@ EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
     return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_deflated(int id, int ok, const char* data, int length) {
+    if (qv::g_backend)
+        qv::g_backend->deflate.Finished(
+            id, ok != 0, ok && data && length > 0 ? std::string(data, length) : std::string());
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height) {
     if (qv::g_backend && width > 0 && height > 0) qv::g_backend->OnResize(width, height);

@@ -57,6 +57,11 @@ void WebRestClient::Get(const std::string& path, Callback done) {
     Send("GET", path, nullptr, std::move(done));
 }
 
+void WebRestClient::Post(const std::string& path, const std::string& jsonBody, Callback done) {
+    const std::string body = jsonBody.empty() ? std::string("{}") : jsonBody;
+    Send("POST", path, &body, std::move(done));
+}
+
 void WebRestClient::Send(const char* method, const std::string& path, const std::string* body,
                          Callback done) {
     auto* r = new Request{this, std::move(done), body ? *body : std::string(), {}, {}};

@@ -22,6 +22,7 @@ class WebRestClient final : public RestClient {
 
     void Put(const std::string& path, const std::string& jsonBody, Callback done = {}) override;
     void Get(const std::string& path, Callback done) override;
+    void Post(const std::string& path, const std::string& jsonBody, Callback done) override;
     void Poll() override;
 
     struct Request;  // one request under way; completes into done_
