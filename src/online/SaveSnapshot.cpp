@@ -148,10 +148,13 @@ bool SaveSnapshot::ApplyStaged(PrefStore& prefs) {
     const std::string text = prefs.GetString(kPending);
     if (text.empty()) return false;
     std::string why;
-    const bool done = Restore(prefs, text, why);
-    prefs.SetString(kPending, "");
-    if (done) prefs.SaveNow();
-    return done;
+    // A restore empties the store, the staged text with it.
+    if (!Restore(prefs, text, why)) {
+        prefs.SetString(kPending, "");
+        return false;
+    }
+    prefs.SaveNow();
+    return true;
 }
 
 }  // namespace qv
