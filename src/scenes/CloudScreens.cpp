@@ -40,6 +40,7 @@ void BuildConflictPanel(Scene& scene, ConflictChoice& choice) {
     const char* names[2] = {"Here", "Incoming"};
     const char* buttons[2] = {"Keep this one", "Use this one"};
     const char* operations[2] = {"KeepHere", "UseIncoming"};
+    const char* controls[2] = {"Keep", "Use"};
     for (int i = 0; i < 2; ++i) {
         const float x = 30.0f + i * 480.0f;
         GameObject* side = Box(scene, names[i], {x, 260, 460, 700}, card);
@@ -49,8 +50,8 @@ void BuildConflictPanel(Scene& scene, ConflictChoice& choice) {
         Text* summary =
             Label(*Box(scene, "Summary", {20, 110, 420, 560}, side), "", 44, TextAlign::Centre);
         (i == 0 ? choice.hereText : choice.incomingText) = summary;
-        Control(scene, "Choose", {x + 20.0f, 990, 420, 140}, card, kChoose, buttons[i], 50, choice,
-                operations[i]);
+        Control(scene, controls[i], {x + 20.0f, 990, 420, 140}, card, kChoose, buttons[i], 50,
+                choice, operations[i]);
     }
     screen->SetActive(false);
     choice.panel = screen;

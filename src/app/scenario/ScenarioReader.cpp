@@ -65,7 +65,8 @@ std::string CheckMembers(const Json& o, const std::string& step,
 std::string CheckStoreValues(const Json& o, const std::string& step, bool allowNull) {
     if (!o.is_object()) return step + " wants an object of keys, got " + DumpLine(o);
     for (const auto& [key, v] : o.items()) {
-        if (v.is_string() || FitsInt32(v) || IsFloatValue(v) || (allowNull && v.is_null()))
+        if (v.is_string() || FitsInt32(v) || IsFloatValue(v) || (allowNull && v.is_null()) ||
+            (allowNull && IsTextPattern(v)))
             continue;
         if (v.is_number_integer())
             return "key " + Quote(key) + ": " + DumpLine(v) + " does not fit a 32-bit int";

@@ -174,7 +174,7 @@ class Play {
     int Clipboard(const Json& a) {
         std::string& text = backend_->clipboard.text;
         if (a.is_string()) {
-            text = a.get<std::string>();
+            text = WithRemembered(a.get<std::string>());
             return ScenarioRunner::kPassed;
         }
         const auto at = static_cast<std::size_t>(*AsInt64(a["change"]));
