@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the request rules: the first line is a request target, the rest a
 // body. Whatever they are, the rules must answer without crashing, and what they accept must
 // hold up: accepted names obey the path rules, accepted bodies stay within their limits and
-// survive a store-and-read round trip, and every accepted nickname has a skeleton.
+// survive a store-and-read round trip, and every accepted nickname has a skeleton. Private
+// paths name their nickname, an accepted private save is exactly its two members, and a read
+// transfer code is eight characters of its alphabet.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "JsonBody.h"
 #include "NicknameSkeleton.h"
 #include "PathRules.h"
+#include "PrivatePaths.h"
 #include "UserRecordRule.h"
 
 namespace {
@@ -47,8 +50,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string skeleton = NicknameSkeleton::Of(*nickname);
             Check(PathRules::IsUtf8(skeleton));
         }
+        const PrivatePath where = ClassifyPrivate(path.segments);
+        const bool named =
+            where.kind == PrivatePath::Kind::Save || where.kind == PrivatePath::Kind::TransferAsk;
+        Check(named ? where.nickname == path.segments[1] : where.nickname.empty());
+        if (where.kind != PrivatePath::Kind::Public &&
+            where.kind != PrivatePath::Kind::TransferRedeem)
+            Check(path.segments[0] == kPrivateRoot);
     } else {
         Check(!path.error.empty());
+    }
+
+    const std::string code = NormaliseTransferCode(target);
+    Check(code.empty() || code.size() == kTransferCodeLength);
+    for (char c : code) Check(kTransferAlphabet.find(c) != std::string_view::npos);
+
+    if (CheckSaveBody(body).empty()) {
+        const auto save = JsonBody::Parse(body);
+        Check(save.ok && save.value.is_object() && save.value.size() == 2);
+        Check(save.value.at("store").is_string());
+        Check(save.value.at("savedAt").is_number_integer());
     }
 
     auto parsed = JsonBody::Parse(body);

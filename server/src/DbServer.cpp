@@ -35,6 +35,7 @@
 #include "JsonBody.h"
 #include "JsonStore.h"
 #include "PathRules.h"
+#include "PrivatePaths.h"
 #include "UserRecordRule.h"
 
 namespace qv::db {
@@ -56,7 +57,7 @@ constexpr std::size_t kKeepAliveRequests = 1000;
 // Answers at least this big leave freed memory behind in the allocator; it goes back.
 constexpr std::size_t kTrimAfterBytes = 1024 * 1024;
 
-constexpr const char* kAllowedMethods = "GET, PUT";
+constexpr const char* kAllowedMethods = "GET, PUT, POST";
 constexpr const char* kAllowedHeaders = "Content-Type, X-Quorvane-Install";
 
 // TLS 1.2 with forward secrecy and authenticated encryption only; TLS 1.3 suites are all so.
@@ -73,6 +74,17 @@ std::string ErrorJson(const std::string& message) {
 std::string Header(const Request& req, std::string_view name) {
     const auto it = req.find(name);
     return it == req.end() ? std::string() : std::string(it->value());
+}
+
+std::optional<std::string> Secret(const Request& req) {
+    const auto it = req.find(OwnershipGuard::kHeader);
+    if (it == req.end()) return std::nullopt;
+    return std::string(it->value());
+}
+
+// Whether the request goes below "Private", whose reads look up a claim on the writer's side.
+bool TouchesPrivate(std::string_view target) {
+    return target.starts_with("/Private/") || target.starts_with("/Private.");
 }
 
 bool AllDigits(std::string_view text) {
@@ -182,12 +194,29 @@ struct DbServer::Core {
         return res;
     }
 
+    Response Reply(const Request& req, const PrivateSaves::Reply& reply) const {
+        Response res = Answer(req, reply.status, reply.body);
+        AllowOrigin(req, res);
+        if (reply.retryAfter > 0)
+            res.set(http::field::retry_after, std::to_string(reply.retryAfter));
+        if (reply.allow) res.set(http::field::allow, reply.allow);
+        return res;
+    }
+
+    // Below "Private" (and redeeming at "Transfer"): the private saves' own rules.
+    static bool IsPrivate(const PrivatePath& path) {
+        return path.kind != PrivatePath::Kind::Public &&
+               path.kind != PrivatePath::Kind::TransferRedeem;
+    }
+
     Response HandleGet(const Request& req) {
         const auto parsed = PathRules::ParseTarget(req.target());
         if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
             return Refuse(req, 404, parsed.error);
         if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
         try {
+            if (const auto where = ClassifyPrivate(parsed.segments); IsPrivate(where))
+                return Reply(req, server.private_.Get(where, Secret(req)));
             std::optional<std::string> value =
                 server.store_.Read(parsed.segments, Options().maxAnswerBytes);
             if (!value)
@@ -216,6 +245,14 @@ struct DbServer::Core {
             return Refuse(req, 404, parsed.error);
         if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
         const std::vector<std::string>& path = parsed.segments;
+        if (const auto where = ClassifyPrivate(path); IsPrivate(where)) {
+            try {
+                return Reply(req, server.private_.Put(where, Secret(req), req.body()));
+            } catch (const StoreError& e) {
+                std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+                return Refuse(req, 503, "the database is unavailable");
+            }
+        }
 
         std::optional<std::string> secret;
         if (req.find(OwnershipGuard::kHeader) != req.end()) {
@@ -256,12 +293,37 @@ struct DbServer::Core {
         return res;
     }
 
+    // Asking for a transfer code and redeeming one; no other path takes a POST.
+    Response HandlePost(const Request& req, const std::string& client) {
+        const auto parsed = PathRules::ParseTarget(req.target());
+        const PrivatePath where = parsed.outcome == PathRules::Parsed::Outcome::Ok
+                                      ? ClassifyPrivate(parsed.segments)
+                                      : PrivatePath{};
+        if (where.kind != PrivatePath::Kind::TransferAsk &&
+            where.kind != PrivatePath::Kind::TransferRedeem)
+            return Refuse(req, 405, "only GET and PUT are served here");
+        if (where.kind == PrivatePath::Kind::TransferAsk) {
+            int retryAfter = 0;
+            if (!server.writes_.Take(client, retryAfter)) {
+                Response res = Refuse(req, 429, "too many writes; try again later");
+                res.set(http::field::retry_after, std::to_string(retryAfter));
+                return res;
+            }
+        }
+        try {
+            return Reply(req, server.private_.Post(where, client, Secret(req), req.body()));
+        } catch (const StoreError& e) {
+            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+            return Refuse(req, 503, "the database is unavailable");
+        }
+    }
+
     Response HandleOptions(const Request& req) const {
         const std::string origin = Header(req, kOriginHeader);
         const std::string method = Header(req, "Access-Control-Request-Method");
-        if (!OriginAllowed(origin) || (method != "GET" && method != "PUT")) {
+        if (!OriginAllowed(origin) || (method != "GET" && method != "PUT" && method != "POST")) {
             // No CORS headers at all: the browser then keeps the request from being made.
-            Response res = Answer(req, 405, ErrorJson("only GET and PUT are served"));
+            Response res = Answer(req, 405, ErrorJson("only GET, PUT and POST are served"));
             res.set(http::field::allow, kAllowedMethods);
             return res;
         }
@@ -290,10 +352,12 @@ struct DbServer::Core {
                 return HandleGet(req);
             case http::verb::put:
                 return HandlePut(req, client);
+            case http::verb::post:
+                return HandlePost(req, client);
             case http::verb::options:
                 return HandleOptions(req);
             default:
-                return Refuse(req, 405, "only GET and PUT are served");
+                return Refuse(req, 405, "only GET, PUT and POST are served");
         }
     }
 
@@ -438,7 +502,8 @@ struct DbServer::Core {
             const bool close = !req.keep_alive() || served + 1 == kKeepAliveRequests;
             // A read from a local file is quicker than the trip to the work threads and back.
             Response res;
-            if (req.method() != http::verb::put && !server.store_.ReadsWait())
+            if (req.method() != http::verb::put && req.method() != http::verb::post &&
+                !TouchesPrivate(req.target()) && !server.store_.ReadsWait())
                 res = Handle(req, client);
             else
                 res = co_await OnPool<Response>(
@@ -540,6 +605,7 @@ DbServer::DbServer(JsonStore& store, DbServerOptions options)
     : store_(store),
       options_(std::move(options)),
       writes_(options_.writeRate, options_.writeBurst),
+      private_(store_, guard_, options_.privateSaves),
       log_(options_.log) {
     if (options_.ioThreads == 0) options_.ioThreads = 1;
     if (options_.threads == 0) options_.threads = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OwnershipGuard.h"
+#include "PrivateSaves.h"
 #include "RateLimiter.h"
 #include "RequestLog.h"
 
@@ -28,6 +29,7 @@ struct DbServerOptions {
     int timeoutSeconds = 5;     // a client silent this long mid-request is dropped
     std::size_t maxAnswerBytes = 8 * 1024 * 1024;  // larger GET answers are refused
     std::FILE* log = stderr;                       // request lines; null for none
+    PrivateSaves::Settings privateSaves;           // transfer codes and their limits
 };
 
 // The profile database over HTTP(S): PUT and GET of JSON values at paths ending in ".json",
@@ -63,6 +65,7 @@ class DbServer {
     DbServerOptions options_;
     OwnershipGuard guard_;
     RateLimiter writes_;
+    PrivateSaves private_;
     RequestLog log_;
     std::unique_ptr<Core> core_;
     int port_ = 0;

@@ -1,13 +1,16 @@
 #include "JsonStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "JsonBody.h"
 #include "NicknameSkeleton.h"
 #include "OwnershipGuard.h"
 #include "PathRules.h"
+#include "PrivatePaths.h"
 
 namespace qv::db {
 
@@ -146,7 +149,8 @@ std::size_t JsonStore::Depth(const std::string& key) {
 }
 
 std::string JsonStore::Read(const Path& path) {
-    return *Read(path, static_cast<std::size_t>(-1));
+    // The largest bound every backend can compare with (PostgreSQL counts in bigint).
+    return *Read(path, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()));
 }
 
 std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxBytes) {
@@ -154,7 +158,15 @@ std::optional<std::string> JsonStore::Read(const Path& path, std::size_t maxByte
     std::vector<std::string> keys = AncestorKeys(path);
     keys.push_back(key);
     bool over = false;
-    const std::vector<StoredRow> rows = Snapshot(keys, key, maxBytes, over);
+    std::vector<StoredRow> rows = Snapshot(keys, key, maxBytes, over);
+    if (path.empty()) {
+        // Private saves are read by their owners alone, never as part of the whole tree.
+        std::erase_if(rows, [](const StoredRow& row) {
+            return row.key == kPrivateRoot ||
+                   (row.key.size() > kPrivateRoot.size() && row.key.starts_with(kPrivateRoot) &&
+                    row.key[kPrivateRoot.size()] == '/');
+        });
+    }
 
     const StoredRow* above = nullptr;
     const StoredRow* own = nullptr;
@@ -225,6 +237,19 @@ std::optional<OwnerHash> JsonStore::StoredOwner(const std::string& nickname) {
     return OwnerRow(skeleton);
 }
 
+std::optional<OwnerHash> JsonStore::ClaimOf(Transaction& tx, const std::string& nickname,
+                                            const std::string& skeleton) {
+    std::optional<OwnerHash> owner = tx.Owner(nickname);
+    if (!owner && skeleton != nickname) owner = tx.Owner(skeleton);
+    return owner;
+}
+
+void JsonStore::InTransferTransaction(const std::string& key,
+                                      const std::function<bool(Transaction&)>& body) {
+    // Under a path of its own, so that the transfers of one nickname exclude each other.
+    InWriteTransaction({std::string(kPrivateRoot), key, "transfer"}, body);
+}
+
 JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
                                            const Writer* writer) {
     const std::string key = PathRules::Key(path);
@@ -235,8 +260,11 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
     InWriteTransaction(path, [&](Transaction& tx) {
         outcome = WriteOutcome::Stored;
         if (writer) {
-            std::optional<OwnerHash> owner = tx.Owner(writer->nickname);
-            if (!owner && skeleton != writer->nickname) owner = tx.Owner(skeleton);
+            std::optional<OwnerHash> owner = ClaimOf(tx, writer->nickname, skeleton);
+            if (!owner && !writer->mayClaim) {
+                outcome = WriteOutcome::NotOwner;
+                return false;
+            }
             if (!owner && writer->secret) {
                 tx.AddOwner(skeleton, writer->guard->Seal(*writer->secret));
                 // Another server may have claimed it a moment earlier; its claim stands.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "Json.h"
 #include "OwnerHash.h"
+#include "TransferRecord.h"
 
 namespace qv::db {
 
@@ -39,6 +41,9 @@ class JsonStore {
         std::string nickname;
         std::optional<std::string> secret;
         const OwnershipGuard* guard = nullptr;
+        // Whether a first write claims an unclaimed nickname; a player's private save never
+        // does, it needs a claim to exist.
+        bool mayClaim = true;
     };
 
     enum class WriteOutcome { Stored, NotOwner, TooManyMembers };
@@ -48,6 +53,42 @@ class JsonStore {
     static constexpr std::size_t kMaxRowMembers = 1024;
 
     virtual ~JsonStore() = default;
+
+    // What one write transaction may read and change; each backend supplies its own.
+    class Transaction {
+      public:
+        virtual ~Transaction() = default;
+        // Rows at exactly these keys, locked for this transaction where the backend can.
+        virtual std::vector<StoredRow> Rows(const std::vector<std::string>& keys) = 0;
+        // The row at key and every row below it.
+        virtual void RemoveSubtree(const std::string& key) = 0;
+        virtual void Remove(const std::string& key) = 0;
+        virtual void Write(const std::string& key, const std::string& value) = 0;
+        virtual std::optional<OwnerHash> Owner(const std::string& nickname) = 0;
+        // Adds the owner unless the nickname already has one.
+        virtual void AddOwner(const std::string& nickname, const OwnerHash& hash) = 0;
+        // Re-seals the claim stored under nickname, if it is still `was`.
+        virtual void ReplaceOwner(const std::string& nickname, const OwnerHash& was,
+                                  const OwnerHash& sealed) = 0;
+
+        // The transfer code kept under key (a nickname's skeleton), locked for this
+        // transaction where the backend can.
+        virtual std::optional<TransferRecord> Transfer(const std::string& key) = 0;
+        virtual void WriteTransfer(const std::string& key, const TransferRecord& record) = 0;
+        virtual void RemoveTransfer(const std::string& key) = 0;
+        // Forgets the records whose code and lock have both run out by `now`.
+        virtual void RemoveStaleTransfers(std::int64_t now) = 0;
+    };
+
+    // The claim of the nickname as a write in tx sees it: the nickname's own, else its
+    // skeleton's (computed by the caller, who usually has it already).
+    static std::optional<OwnerHash> ClaimOf(Transaction& tx, const std::string& nickname,
+                                            const std::string& skeleton);
+
+    // Runs body in one write transaction over the transfer code and claim of the nickname
+    // whose skeleton is key; commits when body answers true. Throws StoreError.
+    void InTransferTransaction(const std::string& key,
+                               const std::function<bool(Transaction&)>& body);
 
     // Writes the whole tree as one JSON text, a row at a time, so that its size is bounded
     // by the disk, not by memory. False when writing failed.
@@ -78,19 +119,6 @@ class JsonStore {
   protected:
     // The claim stored under exactly this key.
     virtual std::optional<OwnerHash> OwnerRow(const std::string& key) = 0;
-    class Transaction {
-      public:
-        virtual ~Transaction() = default;
-        // Rows at exactly these keys, locked for this transaction where the backend can.
-        virtual std::vector<StoredRow> Rows(const std::vector<std::string>& keys) = 0;
-        // The row at key and every row below it.
-        virtual void RemoveSubtree(const std::string& key) = 0;
-        virtual void Remove(const std::string& key) = 0;
-        virtual void Write(const std::string& key, const std::string& value) = 0;
-        virtual std::optional<OwnerHash> Owner(const std::string& nickname) = 0;
-        // Adds the owner unless the nickname already has one.
-        virtual void AddOwner(const std::string& nickname, const OwnerHash& hash) = 0;
-    };
 
     // Runs body in one write transaction that excludes every other write overlapping path;
     // commits when body answers true, rolls back otherwise. Throws StoreError.

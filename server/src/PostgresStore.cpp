@@ -23,7 +23,10 @@ constexpr const char* kSchema =
     "value text NOT NULL);"
     "CREATE TABLE IF NOT EXISTS qv_owners (nickname text PRIMARY KEY, salt text NOT NULL, "
     "digest text NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS qv_meta (name text PRIMARY KEY, value text NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS qv_meta (name text PRIMARY KEY, value text NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS qv_transfer_codes (skeleton text PRIMARY KEY, "
+    "nickname text NOT NULL, salt text NOT NULL, digest text NOT NULL, "
+    "expires_at bigint NOT NULL, failures integer NOT NULL, locked_until bigint NOT NULL)";
 
 constexpr const char* kSkeletonMark = "owners keyed by skeleton";
 
@@ -273,6 +276,46 @@ class PostgresStore::Tx : public JsonStore::Transaction {
             {"INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
              "ON CONFLICT (nickname) DO NOTHING",
              {nickname, hash.salt, hash.digest}});
+    }
+    void ReplaceOwner(const std::string& nickname, const OwnerHash& was,
+                      const OwnerHash& sealed) override {
+        pending_.push_back(
+            {"UPDATE qv_owners SET salt = $1, digest = $2 "
+             "WHERE nickname = $3 AND salt = $4 AND digest = $5",
+             {sealed.salt, sealed.digest, nickname, was.salt, was.digest}});
+    }
+    std::optional<TransferRecord> Transfer(const std::string& key) override {
+        auto r =
+            Send({"SELECT nickname, salt, digest, expires_at, failures, locked_until "
+                  "FROM qv_transfer_codes WHERE skeleton = $1 FOR UPDATE",
+                  {key}});
+        if (PQntuples(r.get()) == 0) return std::nullopt;
+        TransferRecord t;
+        t.nickname = PQgetvalue(r.get(), 0, 0);
+        t.code = {PQgetvalue(r.get(), 0, 1), PQgetvalue(r.get(), 0, 2)};
+        t.expiresAt = std::strtoll(PQgetvalue(r.get(), 0, 3), nullptr, 10);
+        t.failures = static_cast<int>(std::strtol(PQgetvalue(r.get(), 0, 4), nullptr, 10));
+        t.lockedUntil = std::strtoll(PQgetvalue(r.get(), 0, 5), nullptr, 10);
+        return t;
+    }
+    void WriteTransfer(const std::string& key, const TransferRecord& t) override {
+        pending_.push_back(
+            {"INSERT INTO qv_transfer_codes (skeleton, nickname, salt, digest, expires_at, "
+             "failures, locked_until) VALUES ($1, $2, $3, $4, $5::bigint, $6::integer, "
+             "$7::bigint) ON CONFLICT (skeleton) DO UPDATE SET nickname = excluded.nickname, "
+             "salt = excluded.salt, digest = excluded.digest, expires_at = excluded.expires_at, "
+             "failures = excluded.failures, locked_until = excluded.locked_until",
+             {key, t.nickname, t.code.salt, t.code.digest, std::to_string(t.expiresAt),
+              std::to_string(t.failures), std::to_string(t.lockedUntil)}});
+    }
+    void RemoveTransfer(const std::string& key) override {
+        pending_.push_back({"DELETE FROM qv_transfer_codes WHERE skeleton = $1", {key}});
+    }
+    void RemoveStaleTransfers(std::int64_t now) override {
+        pending_.push_back(
+            {"DELETE FROM qv_transfer_codes WHERE expires_at <= $1::bigint "
+             "AND locked_until <= $1::bigint",
+             {std::to_string(now)}});
     }
 
   private:

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include "NicknameSkeleton.h"
+#include "SqliteTransferTable.h"
 
 namespace qv::db {
 
@@ -197,6 +199,22 @@ class SqliteStore::Tx : public JsonStore::Transaction {
             .Bind(3, hash.digest)
             .Run();
     }
+    void ReplaceOwner(const std::string& nickname, const OwnerHash& was,
+                      const OwnerHash& sealed) override {
+        SqliteTransferTable::ReplaceOwner(store_.db_, nickname, was, sealed);
+    }
+    std::optional<TransferRecord> Transfer(const std::string& key) override {
+        return SqliteTransferTable::At(store_.db_, key);
+    }
+    void WriteTransfer(const std::string& key, const TransferRecord& record) override {
+        SqliteTransferTable::Write(store_.db_, key, record);
+    }
+    void RemoveTransfer(const std::string& key) override {
+        SqliteTransferTable::Remove(store_.db_, key);
+    }
+    void RemoveStaleTransfers(std::int64_t now) override {
+        SqliteTransferTable::RemoveStale(store_.db_, now);
+    }
 
   private:
     SqliteStore& store_;
@@ -256,6 +274,7 @@ SqliteStore::SqliteStore(const std::string& file, Mode mode) : file_(file) {
         Exec(
             "CREATE TABLE IF NOT EXISTS owners (nickname TEXT PRIMARY KEY, salt TEXT NOT NULL, "
             "digest TEXT NOT NULL) WITHOUT ROWID");
+        SqliteTransferTable::Create(db_);
         rowAt_ = Prepare(kRowAt);
         savepoint_ = Prepare("SAVEPOINT w");
         release_ = Prepare("RELEASE w");

@@ -93,7 +93,7 @@ std::string PostgresBackend::DbArgument() const {
 std::unique_ptr<JsonStore> PostgresBackend::Open() {
     auto store = std::make_unique<PostgresStore>(DbArgument());
     std::string error;
-    if (!SharedCluster().Exec("qvtest", "TRUNCATE qv_nodes, qv_owners", error))
+    if (!SharedCluster().Exec("qvtest", "TRUNCATE qv_nodes, qv_owners, qv_transfer_codes", error))
         throw std::runtime_error(error);
     return store;
 }
@@ -101,7 +101,8 @@ std::unique_ptr<JsonStore> PostgresBackend::Open() {
 std::string PostgresBackend::Everything() const {
     PGconn* conn = PQconnectdb(DbArgument().c_str());
     std::string all;
-    for (const char* sql : {"SELECT path, value FROM qv_nodes", "SELECT * FROM qv_owners"}) {
+    for (const char* sql : {"SELECT path, value FROM qv_nodes", "SELECT * FROM qv_owners",
+                            "SELECT * FROM qv_transfer_codes"}) {
         PGresult* r = PQexec(conn, sql);
         for (int i = 0; i < PQntuples(r); ++i)
             for (int j = 0; j < PQnfields(r); ++j) all += std::string(PQgetvalue(r, i, j)) + "\n";

@@ -208,7 +208,7 @@ TEST_F(DbServingTest, CorsOnlyForTheAllowedOrigins) {
     RunningServer server(*store, options);
     auto client = server.Client();
 
-    for (const char* method : {"GET", "PUT"}) {
+    for (const char* method : {"GET", "PUT", "POST"}) {
         httplib::Request pre;
         pre.method = "OPTIONS";
         pre.path = "/Users/a-Data-1.json";
@@ -219,7 +219,7 @@ TEST_F(DbServingTest, CorsOnlyForTheAllowedOrigins) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 204);
         EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
-        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, PUT");
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Methods"), "GET, PUT, POST");
         EXPECT_EQ(res->get_header_value("Access-Control-Allow-Headers"),
                   "Content-Type, X-Quorvane-Install");
     }
@@ -250,6 +250,11 @@ TEST_F(DbServingTest, CorsOnlyForTheAllowedOrigins) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 400);
     EXPECT_EQ(bad->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8080");
+    auto redeem = client.Post("/Transfer.json", allowed, R"({"nickname":"a","code":"K7QM2XPR"})",
+                              "application/json");
+    ASSERT_TRUE(redeem);
+    EXPECT_EQ(redeem->status, 400);  // no install secret
+    EXPECT_EQ(redeem->get_header_value("Access-Control-Allow-Origin"), "http://localhost:8080");
     auto other = client.Get("/Misc/a.json", {{"Origin", "https://evil.example"}});
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200);
