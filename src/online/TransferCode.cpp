@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "PrivatePaths.h"
+
 #include "online/SaveSnapshot.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
@@ -35,14 +37,7 @@ std::string TransferCode::Grouped(std::string_view c) {
 }
 
 std::string TransferCode::Normalised(std::string_view typed) {
-    std::string out;
-    for (char c : typed) {
-        if (c == '-' || c == ' ') continue;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (kAlphabet.find(c) == std::string_view::npos) return {};
-        out += c;
-    }
-    return out.size() == 8 ? out : std::string();
+    return db::NormaliseTransferCode(typed);
 }
 
 std::string TransferCode::TimeLeft(float seconds) {

@@ -19,8 +19,6 @@ struct RestResponse;
 class TransferCode : public Component {
     QV_COMPONENT(TransferCode)
   public:
-    static constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
-
     GameObject* panel = nullptr;
     Text* codeText = nullptr;
     Text* timeText = nullptr;
@@ -39,7 +37,8 @@ class TransferCode : public Component {
 
     // "K7QM2XPR" as "K7QM-2XPR".
     static std::string Grouped(std::string_view code);
-    // Upper-cased without "-" and spaces; empty unless 8 characters of the alphabet remain.
+    // Upper-cased without "-" and spaces; empty unless 8 characters of the code's alphabet
+    // (no 0/O, 1/I/L) remain. The database reads a typed code the same way.
     static std::string Normalised(std::string_view typed);
     // "14:59" for whole minutes and seconds.
     static std::string TimeLeft(float seconds);

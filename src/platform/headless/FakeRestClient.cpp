@@ -7,6 +7,7 @@
 
 #include "JsonBody.h"
 #include "PathRules.h"
+#include "PrivatePaths.h"
 #include "UserRecordRule.h"
 #include "platform/InstallSecret.h"
 
@@ -87,40 +88,10 @@ constexpr double kRefillSeconds = 30;
 constexpr double kBucket = 10;
 constexpr int kMostFailures = 10;
 constexpr double kLockSeconds = 15 * 60;
-constexpr std::size_t kMaxSaveBody = 64 * 1024;
-constexpr std::string_view kAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 constexpr const char* kWrongCode = "This code is wrong or has expired";
+constexpr const char* kNotOwner = "this nickname belongs to another install";
 
-enum class Private { Public, Save, TransferAsk, TransferRedeem, Root, Unknown };
-
-Private Classify(const std::vector<std::string>& s) {
-    if (s.size() == 1 && s[0] == "Transfer") return Private::TransferRedeem;
-    if (s.empty() || s[0] != "Private") return Private::Public;
-    if (s.size() <= 2) return Private::Root;
-    if (s.size() == 3 && s[2] == "save") return Private::Save;
-    if (s.size() == 3 && s[2] == "transfer") return Private::TransferAsk;
-    return Private::Unknown;
-}
-
-// Only {"store": text, "savedAt": a non-negative integer}.
-bool SaveBodyOk(const Json& body) {
-    if (!body.is_object() || body.size() != 2) return false;
-    auto store = body.find("store");
-    auto at = body.find("savedAt");
-    return store != body.end() && store->is_string() && at != body.end() &&
-           (at->is_number_unsigned() || (at->is_number_integer() && at->get<std::int64_t>() >= 0));
-}
-
-std::string NormalisedCode(std::string_view typed) {
-    std::string out;
-    for (char c : typed) {
-        if (c == '-' || c == ' ') continue;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (kAlphabet.find(c) == std::string_view::npos) return {};
-        out += c;
-    }
-    return out.size() == 8 ? out : std::string();
-}
+using db::PrivatePath;
 
 FakeRestClient::Response Error(int status, const std::string& message) {
     return {false, status, Compact(Json{{"error", message}})};
@@ -217,69 +188,76 @@ FakeRestClient::Response FakeRestClient::Serve(const InFlight& p) {
     const auto parsed = Parse(p.request.path);
     if (parsed.outcome == PathRules::Parsed::Outcome::NotJson) return {false, 404, {}};
     if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return {false, 400, {}};
-    if (Classify(parsed.segments) != Private::Public) return ServePrivate(p, parsed.segments);
+    const PrivatePath where = db::ClassifyPrivate(parsed.segments);
+    // Only a POST redeems at "Transfer"; other methods find the ordinary tree there.
+    const bool redeem = where.kind == PrivatePath::Kind::TransferRedeem;
+    if (where.kind != PrivatePath::Kind::Public && (!redeem || p.request.method == "POST"))
+        return ServePrivate(p, where);
     if (p.request.method == "POST") return {false, 405, {}};
     if (p.request.method == "PUT") return ServePut(p);
     const Json* j = Find(tree_->root, parsed.segments);
     return {true, 200, j ? Compact(*j) : std::string("null")};
 }
 
-FakeRestClient::Response FakeRestClient::ServePrivate(const InFlight& p,
-                                                      const std::vector<std::string>& path) {
+// The server's private rules: what each place takes, then who asks, then what is sent.
+FakeRestClient::Response FakeRestClient::ServePrivate(const InFlight& p, const PrivatePath& where) {
+    using Kind = PrivatePath::Kind;
     const std::string& method = p.request.method;
-    switch (Classify(path)) {
-        case Private::Root:
-            return {false, 403, {}};
-        case Private::Unknown:
-            return {false, 404, {}};
-        case Private::TransferRedeem:
-            if (method != "POST") return {false, 405, {}};
-            return Redeem(p);
-        case Private::TransferAsk: {
-            if (method != "POST") return {false, 405, {}};
-            if (!Owns(path[1], p.secret))
-                return Error(403, "This install does not own the nickname");
-            if (writeLimited) return {false, 429, {}};
-            std::random_device random;
-            std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-            std::string code;
-            for (int i = 0; i < 8; ++i) code += kAlphabet[pick(random)];
-            codes_[path[1]] = {code, Now() + kCodeSeconds};
-            return {true, 200, Compact(Json{{"code", code}, {"expiresIn", 900}})};
-        }
-        case Private::Save:
-            break;
-        case Private::Public:
-            return {false, 500, {}};
+    if (method == "POST") {
+        if (where.kind == Kind::TransferRedeem) return Redeem(p);
+        if (where.kind != Kind::TransferAsk) return {false, 405, {}};
+        if (writeLimited) return {false, 429, {}};
+        if (!Owns(where.nickname, p.secret)) return Error(403, kNotOwner);
+        const Json body = Json::parse(p.request.body, nullptr, false);
+        if (!p.request.body.empty() && (body.is_discarded() || !body.is_object() || !body.empty()))
+            return Error(400, "asking for a transfer code takes no body, or {}");
+        std::random_device random;
+        std::uniform_int_distribution<std::size_t> pick(0, db::kTransferAlphabet.size() - 1);
+        std::string code;
+        for (std::size_t i = 0; i < db::kTransferCodeLength; ++i)
+            code += db::kTransferAlphabet[pick(random)];
+        // Asking again replaces the code before.
+        codes_[where.nickname] = {code, Now() + kCodeSeconds};
+        return {true, 200, Compact(Json{{"code", code}, {"expiresIn", 900}})};
     }
-    const std::string& nickname = path[1];
-    if (method == "POST") return {false, 405, {}};
-    if (!Owns(nickname, p.secret)) return Error(403, "This install does not own the nickname");
-    if (method == "GET") return {true, 200, StoredSave(nickname)};
-    if (writeLimited) return {false, 429, {}};
-    if (p.request.body.size() > kMaxSaveBody) return Error(413, "The save is too large");
-    const Json body = Json::parse(p.request.body, nullptr, false);
-    if (body.is_discarded() || !SaveBodyOk(body)) return Error(400, "Not a save");
-    saves_[nickname] = Compact(body);
-    return {true, 200, saves_[nickname]};
+    switch (where.kind) {
+        case Kind::Save:
+            break;
+        case Kind::TransferAsk:
+            return {false, 405, {}};
+        case Kind::PrivateRoot:
+            return {false, 403, {}};
+        default:
+            return {false, 404, {}};
+    }
+    if (method == "PUT" && writeLimited) return {false, 429, {}};
+    if (!Owns(where.nickname, p.secret)) return Error(403, kNotOwner);
+    if (method == "GET") return {true, 200, StoredSave(where.nickname)};
+    if (p.request.body.size() > db::kMaxSaveBody)
+        return Error(413, "a private save is at most 64 KiB");
+    if (auto why = db::CheckSaveBody(p.request.body); !why.empty()) return Error(400, why);
+    saves_[where.nickname] = Compact(Json::parse(p.request.body));
+    return {true, 200, saves_[where.nickname]};
 }
 
 FakeRestClient::Response FakeRestClient::Redeem(const InFlight& p) {
-    if (!InstallSecret::WellFormed(p.secret)) return Error(400, "A transfer needs the install");
-    const Json body = Json::parse(p.request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object() || !body.contains("nickname") ||
-        !body.contains("code") || !body["nickname"].is_string() || !body["code"].is_string())
-        return Error(400, "Not a transfer");
+    // Every attempt counts, whatever it holds.
     const double now = Now();
     tokens_ = std::min(kBucket, tokens_ + std::max(0.0, now - tokensAt_) / kRefillSeconds);
     tokensAt_ = now;
     if (tokens_ < 1.0) return TooMany((1.0 - tokens_) * kRefillSeconds);
     tokens_ -= 1.0;
+    if (!InstallSecret::WellFormed(p.secret)) return Error(400, "A transfer needs the install");
+    const Json body = Json::parse(p.request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || body.size() != 2 ||
+        !body.contains("nickname") || !body.contains("code") || !body["nickname"].is_string() ||
+        !body["code"].is_string())
+        return Error(400, "a transfer takes {\"nickname\": \"...\", \"code\": \"...\"}");
     const std::string nickname = body["nickname"].get<std::string>();
     Lock& lock = locks_[nickname];
     if (lock.until > now) return TooMany(lock.until - now);
     auto issued = codes_.find(nickname);
-    const std::string typed = NormalisedCode(body["code"].get<std::string>());
+    const std::string typed = db::NormaliseTransferCode(body["code"].get<std::string>());
     if (issued == codes_.end() || typed.empty() || typed != issued->second.code ||
         issued->second.expires <= now) {
         if (++lock.failures >= kMostFailures) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivatePaths.h"
 #include "platform/RestClient.h"
 
 namespace qv {
@@ -100,7 +101,7 @@ class FakeRestClient final : public RestClient {
     void Send(Request r, Callback done);
     Response Serve(const InFlight& request);
     Response ServePut(const InFlight& request);
-    Response ServePrivate(const InFlight& request, const std::vector<std::string>& path);
+    Response ServePrivate(const InFlight& request, const db::PrivatePath& where);
     Response Redeem(const InFlight& request);
     bool Owns(const std::string& nickname, const std::string& secret) const;
     double Now() const { return clock ? clock() : 0.0; }
