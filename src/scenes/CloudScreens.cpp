@@ -32,10 +32,10 @@ void BuildConflictPanel(Scene& scene, ConflictChoice& choice) {
     GameObject* card = Box(scene, "Card", {40.0f, (1920.0f - kH) * 0.5f, kW, kH}, screen);
     Panel(*card, kCard, true, kRoundLarge);
     Label(*Box(scene, "Title", {20, 30, kW - 40, 90}, card), "Which game do you keep?", 62);
-    Label(*Box(scene, "Note", {40, 120, kW - 80, 110}, card),
+    Label(*Box(scene, "Note", {40, 125, kW - 80, 165}, card),
           "This device holds a game already. The one you do not choose stays on this device "
           "for a week.",
-          40, TextAlign::Centre, kCaption);
+          38, TextAlign::Centre, kCaption);
     const char* captions[2] = {"On this device", "From the code"};
     const char* names[2] = {"Here", "Incoming"};
     const char* buttons[2] = {"Keep this one", "Use this one"};
@@ -43,12 +43,12 @@ void BuildConflictPanel(Scene& scene, ConflictChoice& choice) {
     const char* controls[2] = {"Keep", "Use"};
     for (int i = 0; i < 2; ++i) {
         const float x = 30.0f + i * 480.0f;
-        GameObject* side = Box(scene, names[i], {x, 260, 460, 700}, card);
+        GameObject* side = Box(scene, names[i], {x, 305, 460, 660}, card);
         Panel(*side, kSide, false, kRound);
         Label(*Box(scene, "Caption", {10, 20, 440, 70}, side), captions[i], 48, TextAlign::Centre,
               kMoney);
         Text* summary =
-            Label(*Box(scene, "Summary", {20, 110, 420, 560}, side), "", 44, TextAlign::Centre);
+            Label(*Box(scene, "Summary", {20, 110, 420, 520}, side), "", 42, TextAlign::Centre);
         (i == 0 ? choice.hereText : choice.incomingText) = summary;
         Control(scene, controls[i], {x + 20.0f, 990, 420, 140}, card, kChoose, buttons[i], 50,
                 choice, operations[i]);
@@ -86,6 +86,7 @@ CodeRedeem* BuildCodeScreen(Scene& scene, GameObject& part, ConflictChoice& choi
         fields[i]->fontSize = 60.0f;
         fields[i]->background = Color{250, 250, 252, 255};
     }
+    fields[0]->shownCharacters = 14;
     fields[1]->characterLimit = 24;
     redeem->codeField = fields[0];
     redeem->nameField = fields[1];

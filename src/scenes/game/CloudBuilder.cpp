@@ -57,14 +57,15 @@ void BuildTransferCard(Scene& scene, TransferCode& transfer) {
 void BuildSaveCodeCard(Scene& scene, SaveCodePanel& saveCode) {
     GameObject* screen = nullptr;
     GameObject* card = Card(scene, "SaveCodePanel", 1060, "Save code", screen);
-    Label(*Box(scene, "Hint", {50, 140, kCardWidth - 100, 120}, card),
+    Label(*Box(scene, "Hint", {50, 125, kCardWidth - 100, 150}, card),
           "Your whole game as a text: keep it, or paste one here to bring its game to this "
           "device.",
-          40, TextAlign::Centre, kCaption);
+          36, TextAlign::Centre, kCaption);
     GameObject* field = Box(scene, "Field", {50, 280, kCardWidth - 100, 140}, card);
     saveCode.field = field->AddComponent<InputField>();
     saveCode.field->placeholder = "Paste a save code";
     saveCode.field->fontSize = 44.0f;
+    saveCode.field->shownCharacters = 12;
     const float w = (kCardWidth - 100 - 40) / 3.0f;
     Control(scene, "Copy", {50, 450, w, 140}, card, kButton, "Copy", 50, saveCode, "CopyCode");
     Control(scene, "Paste", {70 + w, 450, w, 140}, card, kButton, "Paste", 50, saveCode,
