@@ -118,7 +118,10 @@ bool SaveSnapshot::Restore(PrefStore& prefs, std::string_view text, std::string&
     const std::string kept = prefs.GetString(kKeptSave);
     const std::string until = prefs.GetString(kKeptUntil);
     prefs.Clear();
-    for (const auto& [key, value] : incoming) {
+    for (const auto& entry : incoming) {
+        // Named apart: a lambda cannot capture a structured binding everywhere yet.
+        const std::string& key = entry.first;
+        const PrefValue& value = entry.second;
         if (InstallOnly(key)) continue;
         std::visit(
             [&prefs, &key](const auto& v) {
