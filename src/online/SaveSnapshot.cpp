@@ -46,7 +46,9 @@ PrefMap MapOf(const PrefStore& prefs) {
 std::string SaveSummary::Text() const {
     std::string out = "Level " + FormatInt(level);
     if (!era.empty()) out += ", " + era;
-    out += "\nBest: " + (bestName.empty() ? "kind " + FormatInt(bestKind) : bestName);
+    out += "\nBest: " + (!bestName.empty() ? bestName
+                         : bestKind > 0    ? "kind " + FormatInt(bestKind)
+                                           : std::string("none yet"));
     out += "\nMoney: " + (money.empty() ? std::string("0") : money);
     out += "\nPlayed " + (lastPlayed.empty() ? std::string("never") : lastPlayed);
     return out;

@@ -75,7 +75,11 @@ try {
   await b.waitFirstFrame(one);
   await register(one, 'ann');
   await inGame(one);
-  await b.until('the first backup', async () => (await b.field(one, 'CloudBackup', 'uploads')) >= 1, 20000);
+  await b.until('the first backup', async () => (await b.field(one, 'CloudBackup', 'uploads')) >= 1, 20000)
+    .catch(async (e) => {
+      console.error(JSON.stringify([await b.field(one, 'CloudBackup', 'status'), await b.field(one, 'CloudBackup', 'failures'), db.log.slice(-10)]));
+      throw e;
+    });
   say('registered ann; the backup reached the database');
 
   step = 'the settings panel';

@@ -51,6 +51,7 @@ BackendServices WebBackend::services() {
 
 void WebBackend::Attach(GameHost& host) {
     host_ = &host;
+    rest.SetPrefs(&host.prefs());
     share.log = &host.log();
     painter_.SetArt(host.art());
     painter_.SetPictures(&host.resources());
