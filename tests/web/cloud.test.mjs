@@ -63,7 +63,6 @@ const inGame = async (p) => {
   }
 };
 const openSettings = async (p) => {
-  await p.evaluate(() => Module.ccall('qv_web_probe_field', 'string', ['string', 'string'], ['SoundSettings', 'panel']));
   await tap(p, 'Settings/Gear');
   await b.until('the settings', async () => (await b.rect(p, 'SettingsPanel'))?.active);
 };
@@ -149,7 +148,7 @@ try {
   // One character changed: refused, nothing changes.
   const money = await b.key(two, 'Money');
   const broken = saveCode.slice(0, 30) + (saveCode[30] === 'A' ? 'B' : 'A') + saveCode.slice(31);
-  await two.evaluate(() => Module.ccall('qv_web_probe_key', 'string', ['string'], ['Money']));
+  // Pasted over what the field holds, as a player selects all and pastes.
   await typeInto(two, 'SaveCodePanel/Card/Field', '');
   await two.keyboard.press('Control+A');
   await b.commitText(two, broken);
