@@ -88,12 +88,13 @@ PrivateSaves::Reply PrivateSaves::Put(const PrivatePath& path,
             return Error(404, "nothing is kept here");
     }
     // Who is asking is settled first, so that nobody else learns anything about the save.
-    if (!secret || !OwnershipGuard::WellFormed(*secret)) return Error(403, kNotOwner);
+    if (!Owns(path.nickname, secret)) return Error(403, kNotOwner);
     if (body.size() > kMaxSaveBody) return Error(413, "a private save is at most 64 KiB");
     if (auto why = CheckSaveBody(body); !why.empty()) return Error(400, why);
     JsonBody::Parsed parsed = JsonBody::Parse(body);
     JsonBody::Normalize(parsed.value);
-    // The claim must exist already: a private save never claims a nickname.
+    // Checked again as it is written, against a transfer at the same moment; a private save
+    // never claims a nickname.
     const JsonStore::Writer writer{path.nickname, secret, &guard_, false};
     switch (
         store_.Replace({std::string(kPrivateRoot), path.nickname, "save"}, parsed.value, &writer)) {

@@ -6,12 +6,17 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "DbTestSupport.h"
 #include "PostgresStore.h"
 #include "PrivatePaths.h"
+#include "TransferCodes.h"
 
 namespace qv::db::test {
 namespace {
@@ -120,6 +125,10 @@ TYPED_TEST(DbPrivateSaveTest, OnlyTheOwningInstallReadsOrWritesItsSave) {
         EXPECT_EQ(a.status, c.status) << c.what << ": " << c.method << " " << c.path << a.body;
         EXPECT_EQ(a.body.find("coins"), std::string::npos) << c.what;
     }
+    // Another install learns nothing from the shape of what it sends, not even the bound.
+    EXPECT_EQ(this->Call("PUT", "/Private/ann/save.json", std::string(kMaxSaveBody + 1, 'x'), kNew)
+                  .status,
+              403);
     // Nothing the refusals did reached the save, and the bare tree leaves every save out.
     EXPECT_EQ(this->Call("GET", "/Private/ann/save.json", "", kOld).body, kSave);
     EXPECT_EQ(this->Call("GET", "/Private/bob/save.json", "", kOld).status, 403);
@@ -324,6 +333,25 @@ TYPED_TEST(DbPrivateSaveTest, TenWrongGuessesLockTheNicknameAndSpendItsCode) {
     EXPECT_EQ(this->Redeem(after).status, 200);
 }
 
+TEST(DbTransferCodes, CodesAreFreshAndUseTheWholeAlphabet) {
+    std::set<std::string> codes;
+    std::map<char, int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string code = TransferCodes::NewCode();
+        ASSERT_EQ(NormaliseTransferCode(code), code);
+        codes.insert(code);
+        for (char c : code) ++seen[c];
+    }
+    EXPECT_EQ(codes.size(), 1000u);
+    // 8,000 characters over 31: about 258 each (a standard deviation of 16). A character left
+    // out, or drawn twice as often, falls far outside.
+    ASSERT_EQ(seen.size(), kTransferAlphabet.size());
+    for (const auto& [c, n] : seen) {
+        EXPECT_GT(n, 180) << c;
+        EXPECT_LT(n, 340) << c;
+    }
+}
+
 // Servers side by side on one database agree on codes and on the wrong guesses against them.
 TEST(DbPrivateSavePostgresTest, ServersSharingADatabaseShareCodesAndLocks) {
     PostgresBackend backend;
@@ -357,6 +385,36 @@ TEST(DbPrivateSavePostgresTest, ServersSharingADatabaseShareCodesAndLocks) {
     EXPECT_EQ(Send(a, "POST", "/Transfer.json", Redeeming("ann", next), kOld).status, 429);
     EXPECT_EQ(Send(b, "POST", "/Transfer.json", Redeeming("ann", next), kOld).status, 429);
     EXPECT_EQ(Send(b, "GET", "/Private/ann/save.json", "", kNew).body, kSave);
+
+    // One code redeemed by many installs at once, on both servers: exactly one gets it.
+    now += 900;
+    asked = Send(a, "POST", "/Private/ann/transfer.json", "", kNew);
+    ASSERT_EQ(asked.status, 200);
+    const std::string raced = Json::parse(asked.body).at("code");
+    std::atomic<int> moved{0}, refused{0}, winner{-1};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> racers;
+    for (int t = 0; t < 8; ++t)
+        racers.emplace_back([&, t] {
+            char secret[33];
+            std::snprintf(secret, sizeof secret, "%032x", t + 1);
+            while (!go) std::this_thread::yield();
+            const Answer r =
+                Send(t % 2 ? a : b, "POST", "/Transfer.json", Redeeming("ann", raced), secret);
+            if (r.status == 200) {
+                ++moved;
+                winner = t;
+            }
+            if (r.status == 403) ++refused;
+        });
+    go = true;
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(refused, 7);
+    char won[33];
+    std::snprintf(won, sizeof won, "%032x", winner.load() + 1);
+    EXPECT_EQ(Send(a, "GET", "/Private/ann/save.json", "", won).body, kSave);
+    EXPECT_EQ(Send(b, "GET", "/Private/ann/save.json", "", kNew).status, 403);
 }
 
 }  // namespace
