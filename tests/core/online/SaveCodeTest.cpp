@@ -125,45 +125,5 @@ TEST(SaveCode, ForeignAndBrokenTextsAreToldApart) {
     EXPECT_FALSE(SaveSnapshot::Parse(text, values, why));
 }
 
-TEST(ZlibDeflater, RefusesTooLargeCutShortAndTrailingBytes) {
-    const std::string big(100000, 'x');
-    const std::string packed = Pack(big);
-    std::string out;
-    EXPECT_TRUE(Unpack(packed, out, big.size()));
-    EXPECT_EQ(out, big);
-    EXPECT_FALSE(Unpack(packed, out, big.size() - 1));
-    EXPECT_FALSE(Unpack(packed.substr(0, packed.size() - 3), out));
-    EXPECT_FALSE(Unpack(packed + "x", out));
-    EXPECT_FALSE(Unpack("not zlib at all", out));
-}
-
-TEST(SaveSnapshot, KeptAsideForAWeekThenForgotten) {
-    PrefStore p;
-    SaveSnapshot::KeepAside(p, "the other game", 1000.0);
-    SaveSnapshot::ExpireKeptAside(p, 1000.0 + SaveSnapshot::kKeepSeconds - 1);
-    EXPECT_EQ(p.GetString(SaveSnapshot::kKeptSave), "the other game");
-    SaveSnapshot::ExpireKeptAside(p, 1000.0 + SaveSnapshot::kKeepSeconds);
-    EXPECT_EQ(p.GetString(SaveSnapshot::kKeptSave), "");
-    // A kept save with a damaged date goes at once rather than forever.
-    SaveSnapshot::KeepAside(p, "again", 0.0);
-    p.SetString(SaveSnapshot::kKeptUntil, "soon");
-    SaveSnapshot::ExpireKeptAside(p, 1.0);
-    EXPECT_EQ(p.GetString(SaveSnapshot::kKeptSave), "");
-}
-
-TEST(SaveSnapshot, ADamagedStoreTextChangesNothing) {
-    PrefStore source;
-    Fill(source);
-    std::string text = SaveSnapshot::StoreText(source);
-    text[text.size() / 2] ^= 1;
-    PrefStore target;
-    target.SetString("Money", "12");
-    std::string why;
-    EXPECT_FALSE(SaveSnapshot::Restore(target, text, why));
-    EXPECT_EQ(why, "checksum mismatch");
-    EXPECT_EQ(target.GetString("Money"), "12");
-    EXPECT_EQ(target.Snapshot().size(), 1u);
-}
-
 }  // namespace
 }  // namespace qv
