@@ -43,6 +43,7 @@ class CloudBackup : public Component {
     void Dismiss();
     // An upload now, if the save changed (the settings panel's line, a test).
     void BackUpNow();
+    bool Uploading() const { return inFlight_; }
 
     // "Private/" + nickname (one percent-encoded segment) + "/save.json".
     static std::string SavePath(std::string_view nickname);

@@ -6,6 +6,7 @@
 
 #include "PrivatePaths.h"
 
+#include "online/CloudBackup.h"
 #include "online/SaveSnapshot.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
@@ -79,6 +80,13 @@ void TransferCode::AskCode() {
     RestClient* rest = engine().services().rest;
     if (!rest || !engine().device().networkReachable)
         return say("You are offline. Connect to the internet to get a code.");
+    // Moving a nickname whose game the database does not hold would leave the new device with
+    // nothing: a copy first.
+    if (backup && backup->uploads == 0) {
+        waitingForBackup = true;
+        backup->BackUpNow();
+        return say("Backing up your game first...");
+    }
     asking = true;
     say("Asking for a code...");
     rest->Post(AskPath(nickname), "{}", [this, alive = alive_](const RestResponse& r) {
@@ -100,6 +108,7 @@ void TransferCode::Answered(const RestResponse& r) {
             status =
                 "On the new device, tap \"I have a code\" and type this code with your "
                 "nickname. It works once.";
+            if (backup) backup->BackUpNow();
         } else {
             status = "The server's answer was not a code. Try again later.";
         }
@@ -119,6 +128,18 @@ void TransferCode::Answered(const RestResponse& r) {
 }
 
 void TransferCode::Update(float dt) {
+    if (waitingForBackup && backup) {
+        if (backup->uploads > 0) {
+            waitingForBackup = false;
+            AskCode();
+        } else if (!backup->Uploading()) {
+            waitingForBackup = false;
+            if (statusText)
+                statusText->text =
+                    "Your game could not be backed up, so no code was asked. Check the internet "
+                    "connection and try again.";
+        }
+    }
     if (code.empty()) return;
     secondsLeft = std::max(0.0f, secondsLeft - dt);
     if (secondsLeft <= 0.0f) {
@@ -138,12 +159,14 @@ void TransferCode::Show() {
 
 void TransferCode::Register(ComponentRegistry& r) {
     r.AddField("panel", &TransferCode::panel);
+    r.AddField("backup", &TransferCode::backup);
     r.AddField("codeText", &TransferCode::codeText);
     r.AddField("timeText", &TransferCode::timeText);
     r.AddField("statusText", &TransferCode::statusText);
     r.AddField("code", &TransferCode::code);
     r.AddField("secondsLeft", &TransferCode::secondsLeft);
     r.AddField("asking", &TransferCode::asking);
+    r.AddField("waitingForBackup", &TransferCode::waitingForBackup);
     r.AddMethod<TransferCode>("Open", &TransferCode::Open);
     r.AddMethod<TransferCode>("Close", &TransferCode::Close);
     r.AddMethod<TransferCode>("AskCode", &TransferCode::AskCode);

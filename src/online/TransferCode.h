@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class CloudBackup;
 class GameObject;
 class Text;
 struct RestResponse;
@@ -15,17 +16,21 @@ struct RestResponse;
 // "Move to another device": asks the profile database for a one-time transfer code for this
 // install's nickname and shows it grouped ("K7QM-2XPR") with the time it stays valid. The
 // player types it on the new device, with the nickname. Says plainly when offline, refused
-// or rate-limited; a code is shown only once the database has handed one out.
+// or rate-limited; a code is shown only once the database has handed one out. A code is asked
+// only once the database holds a copy of this run's game, and the newest copy is sent as soon
+// as the code is shown: the new device restores what the database holds.
 class TransferCode : public Component {
     QV_COMPONENT(TransferCode)
   public:
     GameObject* panel = nullptr;
+    CloudBackup* backup = nullptr;
     Text* codeText = nullptr;
     Text* timeText = nullptr;
     Text* statusText = nullptr;
     std::string code;  // as the database gave it, ungrouped; empty when none is valid
     float secondsLeft = 0.0f;
     bool asking = false;
+    bool waitingForBackup = false;
 
     ~TransferCode() override;
     void Update(float dt) override;

@@ -101,6 +101,7 @@ void BuildCloudSave(Scene& scene, GameParts& parts) {
     parts.saveCode = root->AddComponent<SaveCodePanel>();
     parts.conflict = AddConflictChoice(scene);
     parts.saveCode->conflict = parts.conflict;
+    parts.transfer->backup = parts.backup;
 }
 
 void BuildCloudPanels(Scene& scene, GameParts& parts) {
