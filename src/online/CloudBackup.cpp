@@ -68,11 +68,11 @@ void CloudBackup::Update(float dt) {
 }
 
 void CloudBackup::OnLeave() {
-    if (!refused && !inFlight_) Upload();
+    if (!refused) Upload();
 }
 
 void CloudBackup::BackUpNow() {
-    if (!refused && !inFlight_) Upload();
+    if (!refused) Upload();
 }
 
 void CloudBackup::Upload() {
@@ -91,11 +91,32 @@ void CloudBackup::Upload() {
                              " bytes, over the backup's limit");
         return;
     }
+    Copy copy{SavePath(prefs().GetString("playerName")), body, std::move(text)};
+    if (inFlight_) {
+        // One copy at a time, so that an older one never lands after a newer: this one goes
+        // when the one under way is answered, even if the scene has gone by then (leaving).
+        queued_->copy = std::move(copy);
+        queued_->waiting = true;
+        return;
+    }
     inFlight_ = true;
-    rest->Put(SavePath(prefs().GetString("playerName")), body,
-              [this, alive = alive_, sent = std::move(text)](const RestResponse& r) {
-                  if (*alive) Answered(r, sent);
-              });
+    Send(*rest, std::move(copy), this, alive_, queued_);
+}
+
+void CloudBackup::Send(RestClient& rest, Copy copy, CloudBackup* self, std::shared_ptr<bool> alive,
+                       std::shared_ptr<Queued> queued) {
+    const std::string path = copy.path;
+    const std::string body = copy.body;
+    rest.Put(path, body,
+             [&rest, self, alive, queued, text = std::move(copy.text)](const RestResponse& r) {
+                 if (*alive) self->Answered(r, text);
+                 if (!queued->waiting) return;
+                 queued->waiting = false;
+                 // A refused install sends nothing more.
+                 if (r.status == kRefused) return;
+                 if (*alive) self->inFlight_ = true;
+                 Send(rest, std::move(queued->copy), self, alive, queued);
+             });
 }
 
 void CloudBackup::Answered(const RestResponse& r, const std::string& sent) {

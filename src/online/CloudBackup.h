@@ -10,6 +10,7 @@
 namespace qv {
 
 class GameObject;
+class RestClient;
 class Text;
 struct RestResponse;
 
@@ -51,6 +52,17 @@ class CloudBackup : public Component {
     static std::string Body(const std::string& storeText, std::int64_t savedAt);
 
   private:
+    struct Copy {
+        std::string path, body, text;
+    };
+    struct Queued {
+        Copy copy;
+        bool waiting = false;
+    };
+    // Outlives the component: a copy queued on leaving still goes once the one before is
+    // answered. The client outlives every scene.
+    static void Send(RestClient& rest, Copy copy, CloudBackup* self, std::shared_ptr<bool> alive,
+                     std::shared_ptr<Queued> queued);
     bool Registered() const;
     void Upload();
     void Answered(const RestResponse& r, const std::string& sent);
@@ -63,6 +75,7 @@ class CloudBackup : public Component {
     std::string lastSent_;     // the store text the database holds, as far as this run knows
     std::string lastRefused_;  // a text the database would not take as it is
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
 };
 
 }  // namespace qv

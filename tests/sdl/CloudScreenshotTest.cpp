@@ -61,15 +61,17 @@ TEST(CloudScreenshot, TheSettingsPanelMovesTheGameAndCopiesItsCode) {
     EXPECT_GE(run.RectOf("SettingsPanel/Card").y, 0.0f);
     EXPECT_LE(done.y + done.h, 1920.0f);
 
-    // No database here: asking says so plainly and shows no code.
+    // No database here: the code panel says so plainly and shows no code.
     run.Tap(move.Centre());
     run.Frames(3);
     ASSERT_TRUE(run.Shown("TransferPanel"));
     TransferCode& transfer = run.Find<TransferCode>();
     EXPECT_EQ(transfer.code, "");
     EXPECT_EQ(run.TextAt("TransferPanel/Card/Code"), "----");
+    // No copy of the game could reach the database, so no code was asked for.
     EXPECT_EQ(run.TextAt("TransferPanel/Card/Status"),
-              "Cannot reach the server. Check the internet connection and try again.");
+              "Your game could not be backed up, so no code was asked. Check the internet "
+              "connection and try again.");
     run.Shot("cloud-01-transfer-offline");
 
     // A code as the database hands it out.
