@@ -96,6 +96,9 @@ void TransferCode::AskCode() {
 
 void TransferCode::Answered(const RestResponse& r) {
     asking = false;
+    // Asking replaces the code before, or may have when the answer was lost: only a code the
+    // answer carries is shown.
+    code.clear();
     std::string status;
     if (r.ok) {
         const auto j = nlohmann::json::parse(r.body, nullptr, false);
@@ -121,7 +124,6 @@ void TransferCode::Answered(const RestResponse& r) {
     } else {
         status = "The server could not make a code right now. Try again later.";
     }
-    if (!r.ok || status.starts_with("The server's")) code.clear();
     if (statusText) statusText->text = status;
     shownSecond_ = -1;
     Show();
