@@ -85,7 +85,7 @@ SaveCode::Read SaveCode::Unwrap(std::string_view code, std::string& packed) {
     const std::string s = Stripped(code);
     if (!s.starts_with(kPrefix)) return Read::Foreign;
     std::string bytes;
-    if (!Decode(std::string_view(s).substr(kPrefix.size()), bytes) || bytes.size() < 5)
+    if (!Decode(std::string_view(s).substr(kPrefix.size()), bytes) || bytes.size() < 4)
         return Read::Damaged;
     std::uint32_t crc = 0;
     for (std::size_t i = bytes.size() - 4; i < bytes.size(); ++i)
