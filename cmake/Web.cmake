@@ -20,7 +20,7 @@ file(GLOB QV_PLATFORM_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/src/platform/present/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/audio/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/headless/*.cpp)
-list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl")
+list(FILTER QV_PLATFORM_SOURCES EXCLUDE REGEX "/PngWriter\\.cpp$|Curl|Zlib")
 add_library(quorvane_platform STATIC ${QV_PLATFORM_SOURCES})
 target_include_directories(quorvane_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(quorvane_platform SYSTEM PRIVATE ${QV_WEB_INCLUDE})
@@ -55,7 +55,7 @@ target_link_options(quorvane PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qv_web_pointer,_qv_web_lifecycle,_qv_web_resize,_qv_web_probe_object,_qv_web_probe_key,_qv_web_probe_stats,_qv_web_probe_smallest_text,_qv_web_probe_field,_qv_web_frame_count,_qv_web_frame_ms,_qv_web_text_input,_qv_web_text_key,_qv_web_text_field_at,_qv_web_probe_drawn
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qv_web_pointer,_qv_web_lifecycle,_qv_web_resize,_qv_web_probe_object,_qv_web_probe_key,_qv_web_probe_stats,_qv_web_probe_smallest_text,_qv_web_probe_field,_qv_web_frame_count,_qv_web_frame_ms,_qv_web_text_input,_qv_web_text_key,_qv_web_text_field_at,_qv_web_probe_drawn,_qv_web_deflated
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sDISABLE_EXCEPTION_CATCHING=1
   $<$<CONFIG:Release>:-O2>)

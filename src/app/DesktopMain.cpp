@@ -343,6 +343,12 @@ int main(int argc, char** argv) {
     }
     // Closing the window is a real exit: the store is written at once.
     host.Quit();
+    // What leaving sent (the online backup) gets a moment to arrive; the window is gone.
+    const auto flushUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (backend->rest.Open() > 0 && std::chrono::steady_clock::now() < flushUntil) {
+        backend->rest.Poll();
+        SDL_Delay(10);
+    }
     if (args.seconds >= 0 && backend->audio.open())
         std::printf("quorvane: %.1f s of sound mixed on the %s audio driver, %llu underruns\n",
                     backend->audio.secondsMixed(), backend->audio.driver().c_str(),

@@ -67,6 +67,9 @@ class Component {
     virtual void Update(float /*dt*/) {}
     virtual void FixedUpdate(float /*dt*/) {}
     virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    // The player is leaving (the window hidden or closed, the page going away): the last
+    // moment to send what must not wait for the next frame.
+    virtual void OnLeave() {}
 
     // Pointer handlers; a component receives the events whose bits PointerEvents() returns.
     virtual unsigned PointerEvents() const { return 0; }

@@ -178,6 +178,11 @@ DateTime& DateTime::AddSeconds(double seconds) {
     return *this;
 }
 
+double DateTime::UnixSeconds() const {
+    static const DateTime epoch = *Parse("1970-01-01T00:00:00");
+    return SecondsSince(epoch);
+}
+
 double DateTime::SecondsSince(const DateTime& earlier) const {
     return static_cast<double>(EpochSeconds(*this) - EpochSeconds(earlier)) +
            (fraction - earlier.fraction);

@@ -35,6 +35,8 @@ struct DateTime {
     DateTime PlusSeconds(double seconds) const { return DateTime(*this).AddSeconds(seconds); }
     // Seconds from `earlier` to this moment (negative when `earlier` is later).
     double SecondsSince(const DateTime& earlier) const;
+    // Seconds since 1970-01-01 00:00 of the same clock (local time, as every DateTime is).
+    double UnixSeconds() const;
 
     // Tokens: yyyy (year, 4 digits), yy (last two digits), MM/M (month), dd/d (day),
     // HH/H (hour, 24-hour clock), mm/m (minute), ss/s (second), f to fffffff (fraction

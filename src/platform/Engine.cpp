@@ -107,6 +107,13 @@ int Engine::SubSteps(float dt) {
     return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(kMaxSubSteps)));
 }
 
+void Engine::Leave() {
+    if (!scene_) return;
+    // A copy: a component may add objects while it is told.
+    const std::vector<Component*> all = scene_->components();
+    for (Component* c : all) c->OnLeave();
+}
+
 void Engine::Frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     ++frameCount_;

@@ -71,6 +71,8 @@ class Engine {
 
     // One frame of `dt` seconds, in sub-steps when it is long.
     void Frame(float dt);
+    // Tells every component of the loaded scene that the player is leaving.
+    void Leave();
     // How many sub-steps a frame of `dt` seconds takes.
     static int SubSteps(float dt);
 

@@ -44,6 +44,8 @@ void GameHost::Boot() {
     s.share = backend_.share;
     s.capture = backend_.capture;
     s.audio = backend_.audio;
+    s.clipboard = backend_.clipboard;
+    s.deflate = backend_.deflate;
     engine_ = std::make_unique<Engine>(s);
     if (install_) install_(*this);
 }
@@ -72,8 +74,13 @@ void GameHost::Frame(float dt) {
     prefs_->Tick(hostTime_);
 }
 
-void GameHost::Quit() {
+void GameHost::Leave() {
+    if (engine_) engine_->Leave();
     if (prefs_) prefs_->SaveNow();
+}
+
+void GameHost::Quit() {
+    Leave();
     engine_.reset();
 }
 

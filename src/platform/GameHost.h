@@ -16,6 +16,8 @@ namespace qv {
 
 class AdService;
 class AudioService;
+class Clipboard;
+class Deflater;
 class RestClient;
 class ScreenCapture;
 class ShareSheet;
@@ -27,6 +29,8 @@ struct BackendServices {
     ShareSheet* share = nullptr;
     ScreenCapture* capture = nullptr;
     AudioService* audio = nullptr;
+    Clipboard* clipboard = nullptr;
+    Deflater* deflate = nullptr;
 };
 
 // Owns one run of the app: the services, the saved store and the engine. A backend drives it
@@ -55,7 +59,10 @@ class GameHost {
     bool Start(int sceneNumber);
     // One frame: outside completions, the device clock, the engine, then the store's save check.
     void Frame(float dt);
-    // A real exit: the store is written at once.
+    // The player leaves, maybe for good (hidden, paged away): the components are told, then
+    // the store is written at once.
+    void Leave();
+    // A real exit: Leave, then the engine goes.
     void Quit();
     // Quit, then start again with the store as it was saved, at a scene.
     bool Restart(const std::string& scene);

@@ -149,7 +149,17 @@ void InputField::Draw(DrawList& out) const {
                  Color{110, 115, 135, 255}, TextAlign::Right);
     }
     const Rect line{r.x + pad, r.y, r.w - 2 * pad - countWidth, r.h};
-    if (!text.empty() || focused_)
+    if (shownCharacters && Characters() > shownCharacters) {
+        std::size_t end = 0;
+        for (std::size_t n = 0; end < text.size() && n < shownCharacters; ++n) {
+            ++end;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                ++end;
+        }
+        shortened_ =
+            text.substr(0, end) + "\xE2\x80\xA6 (" + std::to_string(Characters()) + " characters)";
+        out.Text(line, shortened_, fontSize, textColor, TextAlign::Left);
+    } else if (!text.empty() || focused_)
         out.Text(line, text, fontSize, textColor, TextAlign::Left,
                  focused_ ? static_cast<int>(std::min(caret_, text.size())) : -1);
     else if (!placeholder.empty())

@@ -21,6 +21,9 @@ class InputField : public Component {
     // Most characters (UTF-8 code points) the field takes; 0: no limit. With a limit the field
     // shows how many are used, as "7/24".
     std::size_t characterLimit = 0;
+    // Most characters drawn (0: all): a longer text (a pasted code) shows its start and how
+    // long it is, so that it stays inside the field; the text itself is whole.
+    std::size_t shownCharacters = 0;
     float fontSize = 44.0f;
     Color background{250, 250, 250, 255};
     Color textColor{20, 20, 30, 255};
@@ -64,6 +67,7 @@ class InputField : public Component {
     bool focused_ = false;
     std::size_t caret_ = 0;
     mutable std::string count_;  // the "7/24" the last Draw showed
+    mutable std::string shortened_;
 };
 
 }  // namespace qv

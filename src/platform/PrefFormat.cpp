@@ -167,6 +167,10 @@ bool Fail(std::string& why, std::string reason) {
 
 }  // namespace
 
+uint32_t PrefFormat::Checksum(std::string_view data) {
+    return Crc32(data);
+}
+
 std::string PrefFormat::Write(const std::vector<std::pair<std::string, PrefValue>>& entries) {
     std::string out;
     out += kMagic;

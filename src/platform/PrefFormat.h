@@ -34,6 +34,8 @@ class PrefFormat {
     // Fills `out` (emptied first) from `data`; false with `why` set when `data` is not a whole,
     // good copy, and `out` may then hold part of it.
     static bool Read(std::string_view data, PrefMap& out, std::string& why);
+    // The CRC-32 the end line carries, for other texts that need one.
+    static uint32_t Checksum(std::string_view data);
 };
 
 }  // namespace qv

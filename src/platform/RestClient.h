@@ -18,8 +18,8 @@ struct RestResponse {
 // JSON over REST against the profile database. Paths are appended to the base address
 // ("https://host/db/" + "Users/a-Data-1.json"). Requests run in the background; their
 // callbacks are only ever called from Poll(), which the engine calls once a frame on the game
-// thread. Every request gets exactly one callback, failures included. Put, Get and Poll are
-// for the game thread only.
+// thread. Every request gets exactly one callback, failures included. Put, Get, Post and Poll
+// are for the game thread only.
 class RestClient {
   public:
     using Response = RestResponse;
@@ -38,6 +38,9 @@ class RestClient {
     virtual void Put(const std::string& path, const std::string& jsonBody, Callback done = {}) = 0;
     // GET answers the stored JSON value, or the literal null when nothing is stored there.
     virtual void Get(const std::string& path, Callback done) = 0;
+    // POST asks the database to act (hand out or take a transfer code); an empty body is sent
+    // as "{}".
+    virtual void Post(const std::string& path, const std::string& jsonBody, Callback done) = 0;
     // Calls the callbacks of requests that have completed. Requests made by those callbacks
     // complete in a later Poll.
     virtual void Poll() = 0;

@@ -4,6 +4,8 @@ namespace qv {
 
 class AdService;
 class AudioService;
+class Clipboard;
+class Deflater;
 class ComponentRegistry;
 class Device;
 class Log;
@@ -25,6 +27,8 @@ struct Services {
     ShareSheet* share = nullptr;
     ScreenCapture* capture = nullptr;
     AudioService* audio = nullptr;
+    Clipboard* clipboard = nullptr;
+    Deflater* deflate = nullptr;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "scenes/game/AdsBuilder.h"
 #include "scenes/game/BoardBuilder.h"
 #include "scenes/game/BottomBarBuilder.h"
+#include "scenes/game/CloudBuilder.h"
 #include "scenes/game/CoreBuilder.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/GiftBuilder.h"
@@ -55,7 +56,9 @@ void BuildGameScene(Scene& scene) {
     BuildSaveNotice(scene, parts);
     BuildAnnouncement(scene, parts);
     BuildLevelUp(scene, parts);
+    BuildCloudSave(scene, parts);
     BuildSettingsPanel(scene, parts);
+    BuildCloudPanels(scene, parts);
     BuildLoadingCover(scene, parts);
     BuildTooltip(scene, parts);
     BuildDraggedItem(scene, parts);

@@ -18,6 +18,7 @@
 #include "platform/TextTable.h"
 #include "platform/widgets/ScrollView.h"
 #include "scenes/BusyDots.h"
+#include "scenes/CloudScreens.h"
 #include "scenes/CountryPicker.h"
 #include "scenes/game/OverlayBuilder.h"
 #include "scenes/game/SceneKit.h"
@@ -187,12 +188,16 @@ void Wire(ProfileSync& c, const Screen& s) {
 }  // namespace
 
 void BuildProfileScene(Scene& scene) {
+    // First of all: a restore the scene before staged goes in before anything reads the store.
+    ConflictChoice* choice = AddConflictChoice(scene);
     Screen s = BuildScreen(scene);
     Data* data = s.camera->AddComponent<Data>();
     BuildControlsWithScore(scene, s, *data);
+    BuildCodeScreen(scene, *s.nickname, *choice);
     BuildCountryPicker(scene, s);
     Wire(*data, s);
     data->country = s.countryCaption;
+    BuildConflictPanel(scene, *choice);
     // A save that could not be read sends its player here first, to register again.
     BuildSaveNotice(scene);
 }

@@ -21,17 +21,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PgCluster.h"
+#include "online/CloudBackup.h"
+#include "online/CodeRedeem.h"
 #include "online/Data.h"
 #include "online/Leaderboard.h"
+#include "online/SaveSnapshot.h"
+#include "online/TransferCode.h"
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
+#include "platform/PrefFormat.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -450,6 +458,138 @@ TEST(ProfileServer, TheLeaderboardComponentReachesTheDatabase) {
     const nlohmann::json record = Fetch(db, "/Lou-Data-1.json");
     ASSERT_TRUE(record.is_object()) << record.dump();
     EXPECT_EQ(record["userName"], "Lou");
+}
+
+// --- a game moved to a new device with a transfer code, on both storage backends ---
+
+// A request as the desktop client makes it, with an install's secret.
+httplib::Result Send(const DbProcess& db, const std::string& method, const std::string& path,
+                     const std::string& secret, const std::string& body = {}) {
+    httplib::Client client("127.0.0.1", db.port());
+    httplib::Headers headers;
+    if (!secret.empty()) headers.emplace("X-Quorvane-Install", secret);
+    if (method == "POST") return client.Post(path.c_str(), headers, body, "application/json");
+    if (method == "PUT") return client.Put(path.c_str(), headers, body, "application/json");
+    return client.Get(path.c_str(), headers);
+}
+
+// The store as it travels: its keys without the install's own.
+std::map<std::string, std::string> Travelling(const PrefStore& p) {
+    std::map<std::string, std::string> out;
+    for (const auto& [k, v] : p.Snapshot())
+        if (!SaveSnapshot::InstallOnly(k)) out[k] = PrefFormat::Write({{k, v}});
+    return out;
+}
+
+void MoveAGame(const std::string& database, const fs::path& dir) {
+    DbProcess db(database);
+    ASSERT_GT(db.port(), 0);
+    std::string code, oldSecret;
+    std::map<std::string, std::string> source;
+    {
+        Launcher old(dir / "old.prefs", db.Base());
+        old.Start();
+        old.Submit("ann");
+        ASSERT_TRUE(old.UntilGame());
+        old.host->prefs().SetString("Money", "123456789");
+        old.host->prefs().SetString("note", "tab\there \xF0\x9F\x90\x8C");
+        CloudBackup& backup = *old.scene().FindComponent<CloudBackup>();
+        ASSERT_TRUE(old.Until([&] { return backup.uploads >= 1; })) << backup.status;
+        TransferCode& transfer = *old.scene().FindComponent<TransferCode>();
+        transfer.Open();
+        ASSERT_TRUE(old.Until([&] { return !transfer.code.empty(); })) << transfer.statusText->text;
+        code = transfer.code;
+        oldSecret = old.host->prefs().GetString("installSecret");
+        // Leaving sends the last change.
+        old.host->prefs().SetString("Money", "123456790");
+        old.host->Quit();
+        for (int i = 0; i < 400 && old.rest.Open() > 0; ++i) {
+            old.rest.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        PrefStore saved((dir / "old.prefs").string());
+        ASSERT_TRUE(saved.Load());
+        source = Travelling(saved);
+    }
+    EXPECT_EQ(Send(db, "GET", "/Private/ann/save.json", "")->status, 403);
+    EXPECT_EQ(Fetch(db, "/.json").dump().find("Private"), std::string::npos);
+
+    Launcher fresh(dir / "new.prefs", db.Base());
+    fresh.Start();
+    CodeRedeem& redeem = *fresh.scene().FindComponent<CodeRedeem>();
+    redeem.Open();
+    redeem.codeField->SetText(code.substr(0, 4) + "-" + code.substr(4));
+    redeem.nameField->SetText("ann");
+    redeem.Redeem();
+    ASSERT_TRUE(fresh.UntilGame()) << redeem.statusText->text;
+    const std::string newSecret = fresh.host->prefs().GetString("installSecret");
+    EXPECT_NE(newSecret, oldSecret);
+
+    // What the database keeps is the old device's game, every key of it, as it was left.
+    auto kept = Send(db, "GET", "/Private/ann/save.json", newSecret);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->status, 200);
+    PrefMap backedUp;
+    std::string why;
+    ASSERT_TRUE(PrefFormat::Read(nlohmann::json::parse(kept->body)["store"].get<std::string>(),
+                                 backedUp, why))
+        << why;
+    std::map<std::string, std::string> server;
+    for (const auto& [k, v] : backedUp) server[k] = PrefFormat::Write({{k, v}});
+    EXPECT_EQ(server, source);
+    // And the new device holds it, but for what its own launch has written since.
+    const std::set<std::string> launch = {"loginNumber", "lastDate",       "timer",
+                                          "timerToday",  "todayTimerSave", "timerSave",
+                                          "Tutorial",    "SkipTutorial"};
+    const auto here = Travelling(fresh.host->prefs());
+    for (const auto& [k, v] : source) {
+        if (launch.contains(k) || k.starts_with("Locker")) continue;
+        EXPECT_EQ(here.count(k) ? here.at(k) : "missing", v) << k;
+    }
+    EXPECT_EQ(fresh.host->prefs().GetString("Money"), "123456790");
+
+    // The old secret writes nothing now; the code worked once.
+    const std::string save = R"({"store":"x","savedAt":1})";
+    EXPECT_EQ(Send(db, "PUT", "/Private/ann/save.json", oldSecret, save)->status, 403);
+    EXPECT_EQ(Send(db, "GET", "/Private/ann/save.json", oldSecret)->status, 403);
+    const std::string record = Send(db, "GET", "/Users/ann-Data-1.json", "")->body;
+    EXPECT_EQ(Send(db, "PUT", "/Users/ann-Data-9.json", oldSecret, record)->status, 403);
+    EXPECT_EQ(Send(db, "PUT", "/Users/ann-Data-9.json", newSecret, record)->status, 200);
+    const std::string third = "0123456789abcdef0123456789abcdef";
+    auto reused =
+        Send(db, "POST", "/Transfer.json", third, R"({"nickname":"ann","code":")" + code + R"("})");
+    EXPECT_EQ(reused->status, 403);
+    EXPECT_EQ(reused->body, R"({"error":"This code is wrong or has expired"})");
+
+    // Twenty wrong codes in a row from one client meet the limit.
+    int limited = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto r = Send(db, "POST", "/Transfer.json", third,
+                      R"({"nickname":"bob)" + std::to_string(i) + R"(","code":"2222-2222"})");
+        limited += r && r->status == 429 ? 1 : 0;
+    }
+    EXPECT_GE(limited, 9);
+}
+
+TEST(ProfileServer, AGameMovesToANewDeviceOnSqlite) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("qv-move-sqlite-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    MoveAGame((dir / "profile.db").string(), dir);
+    fs::remove_all(dir);
+}
+
+TEST(ProfileServer, AGameMovesToANewDeviceOnPostgres) {
+    std::string error;
+    auto cluster = db::testing::PgCluster::Start({}, error);
+    ASSERT_TRUE(cluster) << error;
+    ASSERT_TRUE(cluster->CreateDatabase("qvmove", error)) << error;
+    const fs::path dir = fs::temp_directory_path() / ("qv-move-pg-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    MoveAGame(cluster->Url("qvmove"), dir);
+    fs::remove_all(dir);
 }
 
 }  // namespace

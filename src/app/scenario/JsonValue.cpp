@@ -78,7 +78,23 @@ bool NumbersMatch(const Json& e, const Json& a) {
 
 }  // namespace
 
+std::optional<bool> TextMatches(const Json& expected, const Json& actual) {
+    if (!IsTextPattern(expected)) return std::nullopt;
+    if (!actual.is_string()) return false;
+    const std::string a = actual.get<std::string>();
+    if (expected.contains("startsWith"))
+        return a.starts_with(expected["startsWith"].get<std::string>());
+    return a.find(expected["contains"].get<std::string>()) != std::string::npos;
+}
+
+bool IsTextPattern(const Json& j) {
+    if (!j.is_object() || j.size() != 1) return false;
+    const auto it = j.begin();
+    return (it.key() == "startsWith" || it.key() == "contains") && it->is_string();
+}
+
 bool Matches(const Json& expected, const Json& actual) {
+    if (auto text = TextMatches(expected, actual)) return *text;
     if (expected.is_object()) {
         if (!actual.is_object()) return false;
         for (const auto& [key, want] : expected.items()) {
@@ -100,6 +116,10 @@ bool Matches(const Json& expected, const Json& actual) {
 bool StoreValueMatches(const Json& expected, const std::optional<PrefStore::Value>& actual) {
     if (expected.is_null()) return !actual.has_value();
     if (!actual) return false;
+    if (IsTextPattern(expected)) {
+        const auto* s = std::get_if<std::string>(&*actual);
+        return s && *TextMatches(expected, Json(*s));
+    }
     if (expected.is_string()) {
         const auto* s = std::get_if<std::string>(&*actual);
         return s && *s == expected.get<std::string>();

@@ -32,6 +32,10 @@ std::string DumpLine(const Json& j);
 // matches (others are ignored), lists match element by element and have the same length,
 // numbers match across int and float within kMatchTolerance, everything else is equal.
 bool Matches(const Json& expected, const Json& actual);
+// {"startsWith": TEXT} or {"contains": TEXT}: a pattern a text value meets, in place of the
+// whole text.
+bool IsTextPattern(const Json& j);
+std::optional<bool> TextMatches(const Json& expected, const Json& actual);
 // Whether a store key holds the type and value `expected` gives: a string, an integer, a
 // float (within kMatchTolerance of the expected value as a float), or null for a missing key.
 bool StoreValueMatches(const Json& expected, const std::optional<PrefStore::Value>& actual);

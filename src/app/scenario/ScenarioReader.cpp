@@ -65,7 +65,8 @@ std::string CheckMembers(const Json& o, const std::string& step,
 std::string CheckStoreValues(const Json& o, const std::string& step, bool allowNull) {
     if (!o.is_object()) return step + " wants an object of keys, got " + DumpLine(o);
     for (const auto& [key, v] : o.items()) {
-        if (v.is_string() || FitsInt32(v) || IsFloatValue(v) || (allowNull && v.is_null()))
+        if (v.is_string() || FitsInt32(v) || IsFloatValue(v) || (allowNull && v.is_null()) ||
+            (allowNull && IsTextPattern(v)))
             continue;
         if (v.is_number_integer())
             return "key " + Quote(key) + ": " + DumpLine(v) + " does not fit a 32-bit int";
@@ -175,13 +176,45 @@ std::string CheckStep(const std::string& name, const Json& a) {
         if (!e.empty()) return e;
         return a["text"].is_string() ? "" : "type: \"text\" wants a string";
     }
+    if (name == "device") {
+        if (a.is_string() && !a.get<std::string>().empty() &&
+            a.get<std::string>().find_first_of("/\\.") == std::string::npos)
+            return "";
+        return "device wants a name without \"/\", \"\\\" or \".\", got " + DumpLine(a);
+    }
+    if (name == "clipboard") {
+        if (a.is_string()) return "";
+        if (a.is_object() && a.size() == 1 && a.contains("change") && AsInt64(a["change"]) &&
+            *AsInt64(a["change"]) >= 0)
+            return "";
+        return "clipboard wants a text or {\"change\": INDEX}, got " + DumpLine(a);
+    }
+    if (name == "remember") {
+        std::string e = CheckMembers(a, name, {"component", "field", "as"}, {"at"});
+        if (!e.empty()) return e;
+        return a["as"].is_string() && !a["as"].get<std::string>().empty()
+                   ? ""
+                   : "remember: \"as\" wants a name";
+    }
+    if (name == "expectStoreLike") {
+        std::string e = CheckMembers(a, name, {"device"}, {"except"});
+        if (!e.empty()) return e;
+        if (!a["device"].is_string()) return "expectStoreLike: \"device\" wants a name";
+        if (a.contains("except")) {
+            if (!a["except"].is_array()) return "expectStoreLike: \"except\" wants a list of keys";
+            for (const auto& k : a["except"])
+                if (!k.is_string()) return "expectStoreLike: \"except\" wants a list of keys";
+        }
+        return "";
+    }
     return "unknown step " + Quote(name);
 }
 
 // Steps that make sense before the app has started.
 bool RunsBeforeScene(const std::string& name) {
     return name == "scene" || name == "clock" || name == "network" || name == "ads" ||
-           name == "width" || name == "db" || name == "dbServer";
+           name == "width" || name == "db" || name == "dbServer" || name == "device" ||
+           name == "clipboard";
 }
 
 }  // namespace
@@ -244,7 +277,8 @@ bool ParseScenario(std::string_view text, const std::string& file, std::vector<S
                 << " comes before any scene: start with {\"scene\": NAME}\n";
             return false;
         }
-        sceneSeen = sceneSeen || s.name == "scene";
+        // Another device is a new app: it starts with a scene of its own.
+        sceneSeen = s.name != "device" && (sceneSeen || s.name == "scene");
         steps.push_back(std::move(s));
     }
     return true;

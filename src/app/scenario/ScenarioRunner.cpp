@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -103,15 +104,9 @@ class Play {
 
     int Run(const std::vector<Step>& steps, const std::string& storePath) {
         backend_ = std::make_unique<HeadlessBackend>();
-        GameHost::Options ho;
-        ho.storePath = storePath;
-        ho.screenWidth = options_.screenWidth;
-        ho.screenHeight = options_.screenHeight;
-        ho.clock = Device::ClockMode::Game;
-        host_ =
-            std::make_unique<GameHost>(ho, backend_->services(), testing::InstallGameAndSandbox);
-        backend_->Attach(*host_);
-        host_->log().SetEcho(options_.echoLog);
+        storePath_ = storePath;
+        devices_["first"] = storePath;
+        MakeHost(storePath);
 
         int code = ScenarioRunner::kPassed;
         for (const Step& s : steps) {
@@ -123,6 +118,10 @@ class Play {
         if (started_) host_->Quit();
         host_.reset();
         backend_.reset();
+        // Other devices' stores are the run's own.
+        std::string ignored;
+        for (const auto& [name, path] : devices_)
+            if (path != storePath) RemoveStoreFiles(path, ignored);
         return code;
     }
 
@@ -141,6 +140,103 @@ class Play {
         for (std::int64_t i = 0; i < n; ++i) host_->Frame(options_.dt);
     }
     Engine& engine() { return host_->engine(); }
+
+    void MakeHost(const std::string& storePath) {
+        GameHost::Options ho;
+        ho.storePath = storePath;
+        ho.screenWidth = options_.screenWidth;
+        ho.screenHeight = options_.screenHeight;
+        ho.clock = Device::ClockMode::Game;
+        host_ =
+            std::make_unique<GameHost>(ho, backend_->services(), testing::InstallGameAndSandbox);
+        backend_->Attach(*host_);
+        host_->log().SetEcho(options_.echoLog);
+        logMark_ = 0;
+        logMarkLine_ = 0;
+    }
+
+    // Another device: the app on this one is left and closed (its store saved), and the next
+    // scene starts the app on the named one, with a store of its own (fresh the first time).
+    // The database and the clipboard are the same for every device, and so is the time: the
+    // new device's clock shows what the last one's did.
+    int SwitchDevice(const std::string& name) {
+        const DateTime now = host_->device().Now();
+        if (started_) host_->Quit();
+        started_ = false;
+        auto [it, fresh] = devices_.try_emplace(name, storePath_ + ".device-" + name);
+        std::string problem;
+        if (fresh && !RemoveStoreFiles(it->second, problem)) return Bad(problem);
+        MakeHost(it->second);
+        host_->device().SetClock(now);
+        return ScenarioRunner::kPassed;
+    }
+
+    int Clipboard(const Json& a) {
+        std::string& text = backend_->clipboard.text;
+        if (a.is_string()) {
+            text = WithRemembered(a.get<std::string>());
+            return ScenarioRunner::kPassed;
+        }
+        const auto at = static_cast<std::size_t>(*AsInt64(a["change"]));
+        if (at >= text.size()) return Bad("clipboard: no character " + std::to_string(at));
+        // Another character of the save code's own alphabet, so only the content is wrong.
+        text[at] = text[at] == 'A' ? 'B' : 'A';
+        return ScenarioRunner::kPassed;
+    }
+
+    int Remember(const Json& a) {
+        Component* c = FindComponent(a);
+        if (!c) return ScenarioRunner::kBad;
+        const std::string field = a["field"].get<std::string>();
+        Value v;
+        if (!host_->registry().Read(*c, field, v))
+            return Bad(std::string(c->TypeNameOf()) + " has no field " + Quote(field));
+        const Json j = ToJson(v);
+        remembered_[a["as"].get<std::string>()] =
+            j.is_string() ? j.get<std::string>() : DumpLine(j);
+        return ScenarioRunner::kPassed;
+    }
+
+    // "{name}" in a typed text stands for what was remembered under that name.
+    std::string WithRemembered(std::string text) const {
+        for (const auto& [name, value] : remembered_) {
+            const std::string mark = "{" + name + "}";
+            for (std::size_t at = text.find(mark); at != std::string::npos;
+                 at = text.find(mark, at + value.size()))
+                text.replace(at, mark.size(), value);
+        }
+        return text;
+    }
+
+    // Every key of this device's store against the other device's saved store, but the
+    // install's own secret and the keys named.
+    int StoreLike(const Json& a) {
+        auto it = devices_.find(a["device"].get<std::string>());
+        if (it == devices_.end()) return Bad("no device " + Quote(a["device"].get<std::string>()));
+        PrefStore other(it->second);
+        if (!other.Load()) return Bad("the store of " + Quote(it->first) + " cannot be read");
+        std::vector<std::string> except = {"installSecret"};
+        if (a.contains("except"))
+            for (const auto& k : a["except"]) except.push_back(k.get<std::string>());
+        const auto skip = [&except](const std::string& k) {
+            return std::find(except.begin(), except.end(), k) != except.end();
+        };
+        Json mine = Json::object(), theirs = Json::object();
+        for (const auto& [k, v] : host_->prefs().Snapshot())
+            if (!skip(k)) mine[k] = ToJson(v);
+        for (const auto& [k, v] : other.Snapshot())
+            if (!skip(k)) theirs[k] = ToJson(v);
+        if (mine == theirs) return ScenarioRunner::kPassed;
+        Json differ = Json::object();
+        for (const auto& [k, v] : theirs.items())
+            if (!mine.contains(k) || mine[k] != v)
+                differ[k] = {{"there", v}, {"here", mine.contains(k) ? mine[k] : Json(nullptr)}};
+        for (const auto& [k, v] : mine.items())
+            if (!theirs.contains(k)) differ[k] = {{"there", nullptr}, {"here", v}};
+        err_ << Where() << "the store differs from " << Quote(it->first)
+             << "'s: " << DumpLine(differ) << "\n";
+        return ScenarioRunner::kFailed;
+    }
 
     int Do(const Step& s) {
         const Json& a = s.arg;
@@ -185,6 +281,10 @@ class Play {
         if (s.name == "dump") return Dump(a.get<std::string>());
         if (s.name == "db") return SeedDb(a);
         if (s.name == "type") return Type(a);
+        if (s.name == "device") return SwitchDevice(a.get<std::string>());
+        if (s.name == "clipboard") return Clipboard(a);
+        if (s.name == "remember") return Remember(a);
+        if (s.name == "expectStoreLike") return StoreLike(a);
         if (s.name == "expectLog") return ExpectLog(a.get<std::string>());
         if (s.name == "expectSounds") return ExpectSounds(a);
         if (s.name == "expectMusic") {
@@ -458,7 +558,7 @@ class Play {
         InputField* field = o ? o->GetComponent<InputField>() : nullptr;
         if (!field) return Bad("no input field at " + Quote(path));
         field->Focus(true);
-        field->Type(a["text"].get<std::string>());
+        field->Type(WithRemembered(a["text"].get<std::string>()));
         field->EndEdit();
         return ScenarioRunner::kPassed;
     }
@@ -534,6 +634,10 @@ class Play {
     std::unique_ptr<HeadlessBackend> backend_;
     std::unique_ptr<GameHost> host_;
     bool started_ = false;
+    std::string storePath_;
+    // Device names to their store files; "first" is the run's own store.
+    std::map<std::string, std::string> devices_;
+    std::map<std::string, std::string> remembered_;
     // The profile server's requests before this app run (the last start or restart).
     std::size_t requestsMark_ = 0;
     int line_ = 0;

@@ -1,10 +1,13 @@
 #include "platform/headless/FakeRestClient.h"
 
+#include <cmath>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "JsonBody.h"
 #include "PathRules.h"
+#include "PrivatePaths.h"
 #include "UserRecordRule.h"
 #include "platform/InstallSecret.h"
 
@@ -80,6 +83,25 @@ std::string Compact(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+constexpr double kCodeSeconds = 15 * 60;
+constexpr double kRefillSeconds = 30;
+constexpr double kBucket = 10;
+constexpr int kMostFailures = 10;
+constexpr double kLockSeconds = 15 * 60;
+constexpr const char* kWrongCode = "This code is wrong or has expired";
+constexpr const char* kNotOwner = "this nickname belongs to another install";
+
+using db::PrivatePath;
+
+FakeRestClient::Response Error(int status, const std::string& message) {
+    return {false, status, Compact(Json{{"error", message}})};
+}
+
+FakeRestClient::Response TooMany(double seconds) {
+    const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60.0)));
+    return Error(429, "Too many attempts; try again in " + std::to_string(minutes) + " minutes");
+}
+
 }  // namespace
 
 FakeRestClient::FakeRestClient() : tree_(std::make_unique<Tree>()) {}
@@ -101,6 +123,26 @@ void FakeRestClient::Put(const std::string& path, const std::string& jsonBody, C
 
 void FakeRestClient::Get(const std::string& path, Callback done) {
     Send({"GET", path, BaseAddress() + path, {}}, std::move(done));
+}
+
+void FakeRestClient::Post(const std::string& path, const std::string& jsonBody, Callback done) {
+    Send({"POST", path, BaseAddress() + path, jsonBody.empty() ? std::string("{}") : jsonBody},
+         std::move(done));
+}
+
+std::string FakeRestClient::StoredSave(const std::string& nickname) const {
+    auto it = saves_.find(nickname);
+    return it == saves_.end() ? std::string("null") : it->second;
+}
+
+std::string FakeRestClient::IssuedCode(const std::string& nickname) const {
+    auto it = codes_.find(nickname);
+    return it == codes_.end() ? std::string() : it->second.code;
+}
+
+bool FakeRestClient::Owns(const std::string& nickname, const std::string& secret) const {
+    auto owner = owners_.find(nickname);
+    return InstallSecret::WellFormed(secret) && owner != owners_.end() && owner->second == secret;
 }
 
 void FakeRestClient::Poll() {
@@ -143,12 +185,91 @@ std::string FakeRestClient::Dump() const {
 
 FakeRestClient::Response FakeRestClient::Serve(const InFlight& p) {
     if (serverError != 0) return {false, serverError, {}};
-    if (p.request.method == "PUT") return ServePut(p);
     const auto parsed = Parse(p.request.path);
     if (parsed.outcome == PathRules::Parsed::Outcome::NotJson) return {false, 404, {}};
     if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return {false, 400, {}};
+    const PrivatePath where = db::ClassifyPrivate(parsed.segments);
+    // Only a POST redeems at "Transfer"; other methods find the ordinary tree there.
+    const bool redeem = where.kind == PrivatePath::Kind::TransferRedeem;
+    if (where.kind != PrivatePath::Kind::Public && (!redeem || p.request.method == "POST"))
+        return ServePrivate(p, where);
+    if (p.request.method == "POST") return {false, 405, {}};
+    if (p.request.method == "PUT") return ServePut(p);
     const Json* j = Find(tree_->root, parsed.segments);
     return {true, 200, j ? Compact(*j) : std::string("null")};
+}
+
+// The server's private rules: what each place takes, then who asks, then what is sent.
+FakeRestClient::Response FakeRestClient::ServePrivate(const InFlight& p, const PrivatePath& where) {
+    using Kind = PrivatePath::Kind;
+    const std::string& method = p.request.method;
+    if (method == "POST") {
+        if (where.kind == Kind::TransferRedeem) return Redeem(p);
+        if (where.kind != Kind::TransferAsk) return {false, 405, {}};
+        if (writeLimited) return {false, 429, {}};
+        if (!Owns(where.nickname, p.secret)) return Error(403, kNotOwner);
+        const Json body = Json::parse(p.request.body, nullptr, false);
+        if (!p.request.body.empty() && (body.is_discarded() || !body.is_object() || !body.empty()))
+            return Error(400, "asking for a transfer code takes no body, or {}");
+        std::random_device random;
+        std::uniform_int_distribution<std::size_t> pick(0, db::kTransferAlphabet.size() - 1);
+        std::string code;
+        for (std::size_t i = 0; i < db::kTransferCodeLength; ++i)
+            code += db::kTransferAlphabet[pick(random)];
+        // Asking again replaces the code before.
+        codes_[where.nickname] = {code, Now() + kCodeSeconds};
+        return {true, 200, Compact(Json{{"code", code}, {"expiresIn", 900}})};
+    }
+    switch (where.kind) {
+        case Kind::Save:
+            break;
+        case Kind::TransferAsk:
+            return {false, 405, {}};
+        case Kind::PrivateRoot:
+            return {false, 403, {}};
+        default:
+            return {false, 404, {}};
+    }
+    if (method == "PUT" && writeLimited) return {false, 429, {}};
+    if (!Owns(where.nickname, p.secret)) return Error(403, kNotOwner);
+    if (method == "GET") return {true, 200, StoredSave(where.nickname)};
+    if (p.request.body.size() > db::kMaxSaveBody)
+        return Error(413, "a private save is at most 64 KiB");
+    if (auto why = db::CheckSaveBody(p.request.body); !why.empty()) return Error(400, why);
+    saves_[where.nickname] = Compact(Json::parse(p.request.body));
+    return {true, 200, saves_[where.nickname]};
+}
+
+FakeRestClient::Response FakeRestClient::Redeem(const InFlight& p) {
+    // Every attempt counts, whatever it holds.
+    const double now = Now();
+    tokens_ = std::min(kBucket, tokens_ + std::max(0.0, now - tokensAt_) / kRefillSeconds);
+    tokensAt_ = now;
+    if (tokens_ < 1.0) return TooMany((1.0 - tokens_) * kRefillSeconds);
+    tokens_ -= 1.0;
+    if (!InstallSecret::WellFormed(p.secret)) return Error(400, "A transfer needs the install");
+    const Json body = Json::parse(p.request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || body.size() != 2 ||
+        !body.contains("nickname") || !body.contains("code") || !body["nickname"].is_string() ||
+        !body["code"].is_string())
+        return Error(400, "a transfer takes {\"nickname\": \"...\", \"code\": \"...\"}");
+    const std::string nickname = body["nickname"].get<std::string>();
+    Lock& lock = locks_[nickname];
+    if (lock.until > now) return TooMany(lock.until - now);
+    auto issued = codes_.find(nickname);
+    const std::string typed = db::NormaliseTransferCode(body["code"].get<std::string>());
+    if (issued == codes_.end() || typed.empty() || typed != issued->second.code ||
+        issued->second.expires <= now) {
+        if (++lock.failures >= kMostFailures) {
+            lock = {0, now + kLockSeconds};
+            if (issued != codes_.end()) codes_.erase(issued);
+        }
+        return Error(403, kWrongCode);
+    }
+    codes_.erase(issued);
+    locks_.erase(nickname);
+    owners_[nickname] = p.secret;
+    return {true, 200, Compact(Json{{"nickname", nickname}})};
 }
 
 // The server's order: the write limit, the path, the scope, the body and its records, then

@@ -14,7 +14,7 @@ namespace qv {
 HeadlessBackend::HeadlessBackend() = default;
 
 BackendServices HeadlessBackend::services() {
-    return {&ads, &rest, &share, this, &audio};
+    return {&ads, &rest, &share, this, &audio, &clipboard, &deflate};
 }
 
 std::uint32_t HeadlessBackend::PictureColour(std::string_view name) {

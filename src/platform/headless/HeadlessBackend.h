@@ -4,7 +4,9 @@
 
 #include "platform/GameHost.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ZlibDeflater.h"
 #include "platform/headless/FakeAdService.h"
+#include "platform/headless/FakeClipboard.h"
 #include "platform/headless/FakeRestClient.h"
 #include "platform/headless/FakeShareSheet.h"
 #include "platform/headless/RecordingAudioService.h"
@@ -25,6 +27,7 @@ class HeadlessBackend final : public ScreenCapture {
     void Attach(GameHost& host) {
         host_ = &host;
         rest.installStore = [&host] { return host.prefsOrNull(); };
+        rest.clock = [&host] { return host.device().Now().UnixSeconds(); };
     }
     bool Capture(RgbImage& out) override;
     // Named art has no pixels here: each name gets a stable colour of its own. Pictures the
@@ -35,6 +38,8 @@ class HeadlessBackend final : public ScreenCapture {
     FakeRestClient rest;
     FakeShareSheet share;
     RecordingAudioService audio;
+    FakeClipboard clipboard;
+    ZlibDeflater deflate;
     bool captureFails = false;
 
   private:

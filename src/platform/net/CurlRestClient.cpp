@@ -127,6 +127,11 @@ void CurlRestClient::Get(const std::string& path, Callback done) {
     Start("GET", path, nullptr, std::move(done));
 }
 
+void CurlRestClient::Post(const std::string& path, const std::string& jsonBody, Callback done) {
+    const std::string body = jsonBody.empty() ? std::string("{}") : jsonBody;
+    Start("POST", path, &body, std::move(done));
+}
+
 void CurlRestClient::Fail(Callback done) {
     failed_.push_back(std::move(done));
 }

@@ -47,6 +47,7 @@ class CurlRestClient final : public RestClient {
 
     void Put(const std::string& path, const std::string& jsonBody, Callback done = {}) override;
     void Get(const std::string& path, Callback done) override;
+    void Post(const std::string& path, const std::string& jsonBody, Callback done) override;
     void Poll() override;
 
     std::size_t Open() const;

@@ -84,7 +84,7 @@ SdlBackend::~SdlBackend() {
 }
 
 BackendServices SdlBackend::services() {
-    return {&ads, &rest, &share, this, &audio};
+    return {&ads, &rest, &share, this, &audio, &clipboard, &deflate};
 }
 
 void SdlBackend::Attach(GameHost& host) {
@@ -156,7 +156,7 @@ void SdlBackend::SetPaused(bool paused) {
     if (!host_) return;
     host_->engine().SetDrawingPaused(paused);
     // Hidden is as far as a desktop game gets to being sent to the background: save now.
-    if (paused) host_->prefs().SaveNow();
+    if (paused) host_->Leave();
 }
 
 Vec2 SdlBackend::WindowToCanvas(float x, float y) const {
@@ -235,7 +235,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             Cancel();  // the system has taken the touch
             audio.SetSuspended(true);
-            if (host_) host_->prefs().SaveNow();
+            if (host_) host_->Leave();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             audio.SetSuspended(paused_);

@@ -9,10 +9,12 @@
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ZlibDeflater.h"
 #include "platform/net/CurlRestClient.h"
 #include "platform/sdl/DesktopAdService.h"
 #include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/SdlAudioService.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlRenderer.h"
 
 struct SDL_Renderer;
@@ -102,6 +104,8 @@ class SdlBackend final : public ScreenCapture {
     CurlRestClient rest;
     DesktopShareSheet share;
     SdlAudioService audio;
+    SdlClipboard clipboard;
+    ZlibDeflater deflate;
 
   private:
     enum class Finger { None, Mouse, Touch };

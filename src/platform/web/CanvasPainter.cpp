@@ -283,6 +283,13 @@ float CanvasPainter::MeasureText(std::string_view text, float size) {
 }
 
 std::vector<std::string> CanvasPainter::Wrap(std::string_view text, float width, int px) {
+    // A line break in the text starts a new line, as on the desktop.
+    if (const std::size_t nl = text.find('\n'); nl != std::string_view::npos) {
+        std::vector<std::string> lines = Wrap(text.substr(0, nl), width, px);
+        if (lines.empty()) lines.emplace_back();
+        for (std::string& l : Wrap(text.substr(nl + 1), width, px)) lines.push_back(std::move(l));
+        return lines;
+    }
     // Greedy at spaces; a word wider than the line stands on its own.
     std::vector<std::string> lines;
     std::string line;

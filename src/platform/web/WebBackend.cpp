@@ -46,11 +46,12 @@ WebBackend::~WebBackend() {
 }
 
 BackendServices WebBackend::services() {
-    return {&ads, &rest, &share, this, &audio};
+    return {&ads, &rest, &share, this, &audio, &clipboard, &deflate};
 }
 
 void WebBackend::Attach(GameHost& host) {
     host_ = &host;
+    rest.SetPrefs(&host.prefs());
     share.log = &host.log();
     painter_.SetArt(host.art());
     painter_.SetPictures(&host.resources());
@@ -85,7 +86,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
             Cancel();
             if (host_) {
                 host_->engine().SetDrawingPaused(true);
-                host_->prefs().SaveNow();
+                host_->Leave();
             }
             break;
         case Lifecycle::Visible:
@@ -192,6 +193,7 @@ void WebBackend::Frame(float dt) {
     ads.Tick(NowSeconds());
     text.Apply(host_->engine());
     Pump();
+    deflate.Poll();
     host_->Frame(dt);
     text.Follow(host_->engine(), painter_.letterbox(), hidden_);
 }
@@ -333,6 +335,11 @@ EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
     return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void qv_web_deflated(int id, int ok, const char* data, int length) {
+    if (qv::g_backend)
+        qv::g_backend->deflate.Finished(
+            id, ok != 0, ok && data && length > 0 ? std::string(data, length) : std::string());
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_resize(int width, int height, float top, float right, float bottom,
                                         float left) {

@@ -13,6 +13,8 @@
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
 #include "platform/web/WebAudioService.h"
+#include "platform/web/WebClipboard.h"
+#include "platform/web/WebDeflater.h"
 #include "platform/web/WebRestClient.h"
 #include "platform/web/WebShareSheet.h"
 #include "platform/web/WebTextInput.h"
@@ -68,6 +70,8 @@ class WebBackend final : public ScreenCapture {
     WebShareSheet share;
     WebTextInput text;
     WebAudioService audio;
+    WebClipboard clipboard;
+    WebDeflater deflate;
 
   private:
     struct PointerEvent {

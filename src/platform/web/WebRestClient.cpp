@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/InstallSecret.h"
+
 namespace qv {
 
 struct WebRestClient::Request {
@@ -57,11 +59,19 @@ void WebRestClient::Get(const std::string& path, Callback done) {
     Send("GET", path, nullptr, std::move(done));
 }
 
+void WebRestClient::Post(const std::string& path, const std::string& jsonBody, Callback done) {
+    const std::string body = jsonBody.empty() ? std::string("{}") : jsonBody;
+    Send("POST", path, &body, std::move(done));
+}
+
 void WebRestClient::Send(const char* method, const std::string& path, const std::string* body,
                          Callback done) {
     auto* r = new Request{this, std::move(done), body ? *body : std::string(), {}, {}};
     if (body) r->headerText.insert(r->headerText.end(), {"Content-Type", "application/json"});
     for (const auto& [n, v] : headers_) r->headerText.insert(r->headerText.end(), {n, v});
+    if (secret_.empty() && prefs_) secret_ = InstallSecret::Get(*prefs_);
+    if (!secret_.empty())
+        r->headerText.insert(r->headerText.end(), {std::string(InstallSecret::kHeader), secret_});
     for (const std::string& h : r->headerText) r->headers.push_back(h.c_str());
     r->headers.push_back(nullptr);
 

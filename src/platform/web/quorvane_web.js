@@ -602,6 +602,50 @@ mergeInto(LibraryManager.library, {
 
   // The share sheet with the picture as a file where the browser takes files, a download
   // otherwise.
+  // Packs (mode 0) or unpacks (mode 1) a zlib stream with the browser's own streams; the result
+  // comes back through _qv_web_deflated. Unpacking stops once it passes maxBytes.
+  qv_deflate: function (id, mode, ptr, len, maxBytes) {
+    var input = HEAPU8.slice(ptr, ptr + len);
+    var done = function (ok, bytes) {
+      var p = 0, n = ok ? bytes.length : 0;
+      if (n > 0) { p = _malloc(n); HEAPU8.set(bytes, p); }
+      Module['_qv_web_deflated'](id, ok ? 1 : 0, p, n);
+      if (p) _free(p);
+    };
+    try {
+      var stream = mode === 0 ? new CompressionStream('deflate') : new DecompressionStream('deflate');
+      var writer = stream.writable.getWriter();
+      writer.write(input).catch(function () {});
+      writer.close().catch(function () {});
+      var reader = stream.readable.getReader(), parts = [], total = 0;
+      var pump = function () {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var out = new Uint8Array(total), at = 0;
+            for (var i = 0; i < parts.length; ++i) { out.set(parts[i], at); at += parts[i].length; }
+            done(true, out);
+            return;
+          }
+          total += r.value.length;
+          if (mode === 1 && total > maxBytes) { reader.cancel().catch(function () {}); done(false); return; }
+          parts.push(r.value);
+          return pump();
+        });
+      };
+      pump().catch(function () { done(false); });
+    } catch (e) {
+      setTimeout(function () { done(false); }, 0);
+    }
+  },
+  // Puts a text on the clipboard where the page may; 0 when it may not (the player then
+  // selects the text shown and copies it by hand).
+  qv_clipboard_copy: function (ptr) {
+    var text = UTF8ToString(ptr);
+    Module['lastCopy'] = text;
+    if (!navigator.clipboard || !window.isSecureContext) return 0;
+    navigator.clipboard.writeText(text).catch(function () { Module['copyFailed'] = true; });
+    return 1;
+  },
   qv_share__deps: ['$QV'],
   qv_share: function (bytes, len, namePtr, titlePtr, textPtr) {
     var name = UTF8ToString(namePtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);

@@ -20,6 +20,10 @@ class Run;
 class ShopController;
 class Shop;
 class SoundSettings;
+class CloudBackup;
+class ConflictChoice;
+class SaveCodePanel;
+class TransferCode;
 }  // namespace qv
 
 namespace qv::game {
@@ -56,6 +60,11 @@ struct GameParts {
     ReklamGiftReward* giftReward = nullptr;
     ReklamInterstitialVideo2* fullScreen = nullptr;
     SoundSettings* settings = nullptr;  // the gear's panel
+    // The cloud save: its backup, the transfer code and save code panels, the conflict choice.
+    CloudBackup* backup = nullptr;
+    TransferCode* transfer = nullptr;
+    SaveCodePanel* saveCode = nullptr;
+    ConflictChoice* conflict = nullptr;
 };
 
 }  // namespace qv::game

@@ -4,6 +4,9 @@
 
 #include "board/Inventory.h"
 #include "income/Run.h"
+#include "online/CloudBackup.h"
+#include "online/SaveCodePanel.h"
+#include "online/TransferCode.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -35,11 +38,11 @@ constexpr float kRowHeight = 150.0f;
 constexpr float kRowGap = 30.0f;
 constexpr float kTitleHeight = 170.0f;
 
-GameObject* Row(Scene& scene, GameObject& card, int index, const char* name,
-                SoundSettings& settings, const char* operation) {
+GameObject* Row(Scene& scene, GameObject& card, int index, const char* name, Component& target,
+                const char* operation, std::string caption = {}) {
     const float y = kTitleHeight + index * (kRowHeight + kRowGap);
-    return Control(scene, name, {60.0f, y, kCardWidth - 120.0f, kRowHeight}, &card, kRow, "", 58,
-                   settings, operation);
+    return Control(scene, name, {60.0f, y, kCardWidth - 120.0f, kRowHeight}, &card, kRow,
+                   std::move(caption), 58, target, operation);
 }
 
 }  // namespace
@@ -71,10 +74,13 @@ void BuildSettingsPanel(Scene& scene, GameParts& parts) {
     // A tap beside the card closes the panel, as its button does.
     Tappable(*screen)->AddListener(*settings, "Close");
 
-    constexpr int kRows = 2;
-    const float height = kTitleHeight + kRows * (kRowHeight + kRowGap) + 190.0f;
+    const int rows = parts.transfer && parts.saveCode ? 4 : 2;
+    // The backup's line sits under the rows.
+    constexpr float kStatusHeight = 80.0f;
+    const float height = kTitleHeight + rows * (kRowHeight + kRowGap) + kStatusHeight + 190.0f;
     GameObject* card =
-        Box(scene, "Card", {(1080.0f - kCardWidth) * 0.5f, 560.0f, kCardWidth, height}, screen);
+        Box(scene, "Card",
+            {(1080.0f - kCardWidth) * 0.5f, (1920.0f - height) * 0.5f, kCardWidth, height}, screen);
     Panel(*card, kCard, true, kRoundLarge);
     Tappable(*card);  // a tap on the card itself is not a tap beside it
     Label(*Box(scene, "Title", {0, 40, kCardWidth, 100}, card), "Settings", 68);
@@ -85,6 +91,15 @@ void BuildSettingsPanel(Scene& scene, GameParts& parts) {
     GameObject* music = Row(scene, *card, 1, "Music", *settings, "ToggleMusic");
     settings->musicText = music->FindChild("Label")->GetComponent<Text>();
     settings->musicFace = music->GetComponent<Image>();
+    if (rows == 4) {
+        Row(scene, *card, 2, "Move", *parts.transfer, "Open", "Move to another device");
+        Row(scene, *card, 3, "SaveCode", *parts.saveCode, "Open", "Save code");
+        const float y = kTitleHeight + rows * (kRowHeight + kRowGap);
+        Text* line =
+            Label(*Box(scene, "Backup", {40.0f, y, kCardWidth - 80.0f, kStatusHeight}, card), "",
+                  40, TextAlign::Centre, kCaption);
+        if (parts.backup) parts.backup->statusText = line;
+    }
 
     Control(scene, "Done", {(kCardWidth - 400.0f) * 0.5f, height - 170.0f, 400.0f, 130.0f}, card,
             kDone, "Done", 56, *settings, "Close");

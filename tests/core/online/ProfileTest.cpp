@@ -278,6 +278,9 @@ class Answering final : public RestClient {
         queue_.push_back(std::move(done));
     }
     void Get(const std::string&, Callback done) override { queue_.push_back(std::move(done)); }
+    void Post(const std::string&, const std::string&, Callback done) override {
+        queue_.push_back(std::move(done));
+    }
     void Poll() override {
         std::vector<Callback> q;
         q.swap(queue_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,154 @@ TEST(FakeRestClientTest, NicknamesBelongToTheInstallThatClaimedThem) {
     // The secret went nowhere but the request: not into the tree.
     EXPECT_EQ(rest.Dump().find(mine.GetString("installSecret")), std::string::npos);
     EXPECT_EQ(mine.GetString("installSecret").size(), 32u);
+}
+
+// The private places as the server keeps them: each request with the install that sends
+// it, and the status it meets.
+TEST(FakeRestClientTest, PrivateSavesAndTransferCodesKeepTheServersRules) {
+    PrefStore ann, other;
+    Db db;
+    FakeRestClient& rest = db.rest;
+    PrefStore* sender = &ann;
+    rest.installStore = [&sender] { return sender; };
+    Answers claim;
+    rest.Put("Users/ann-Data-1.json", Record("ann"), claim.Keep());
+    rest.Poll();
+    ASSERT_EQ(claim.got.at(0).status, 200);
+
+    const std::string save = R"({"store":"QVPREFS\t1\n","savedAt":1766700000})";
+    struct Step {
+        PrefStore* from;
+        const char* method;
+        std::string path;
+        std::string body;
+        int status;
+    };
+    const Step steps[] = {
+        {&ann, "GET", "Private/ann/save.json", "", 200},  // null: nothing yet
+        {&ann, "PUT", "Private/ann/save.json", save, 200},
+        {&ann, "PUT", "Private/ann/save.json", R"({"store":"x"})", 400},
+        {&ann, "PUT", "Private/ann/save.json", R"({"store":"x","savedAt":-1})", 400},
+        {&ann, "PUT", "Private/ann/save.json",
+         R"({"store":")" + std::string(70000, 'x') + R"(","savedAt":1})", 413},
+        {&other, "GET", "Private/ann/save.json", "", 403},
+        {&other, "PUT", "Private/ann/save.json", save, 403},
+        {nullptr, "GET", "Private/ann/save.json", "", 403},
+        {&ann, "GET", "Private/zed/save.json", "", 403},  // nobody's nickname
+        {&ann, "GET", "Private/ann.json", "", 403},
+        {&ann, "GET", "Private.json", "", 403},
+        {&ann, "GET", "Private/ann/other.json", "", 404},
+        {&ann, "PUT", "Private/ann/save/deeper.json", save, 404},
+        {&ann, "POST", "Private/ann/save.json", "{}", 405},
+        {&ann, "POST", "Users/ann-Data-1.json", "{}", 405},
+        {&other, "POST", "Private/ann/transfer.json", "{}", 403},
+        {&ann, "POST", "Private/ann/transfer.json", R"({"x":1})", 400},
+        {&ann, "POST", "Private/ann/transfer.json", "", 200},
+        {nullptr, "POST", "Transfer.json", R"({"nickname":"ann","code":"22222222"})", 400},
+        {&other, "POST", "Transfer.json", R"({"nickname":"ann"})", 400},
+    };
+    for (const Step& s : steps) {
+        sender = s.from;
+        Answers a;
+        if (std::string(s.method) == "GET")
+            rest.Get(s.path, a.Keep());
+        else if (std::string(s.method) == "PUT")
+            rest.Put(s.path, s.body, a.Keep());
+        else
+            rest.Post(s.path, s.body, a.Keep());
+        rest.Poll();
+        ASSERT_EQ(a.got.size(), 1u);
+        EXPECT_EQ(a.got[0].status, s.status)
+            << s.method << " " << s.path << " " << s.body.substr(0, 40);
+    }
+    EXPECT_EQ(rest.StoredSave("ann"), save);
+    // The tree never shows a private save.
+    EXPECT_EQ(rest.Dump().find("Private"), std::string::npos);
+
+    // Redeemed by another install, as typed (small letters, a dash, spaces): the nickname is
+    // that install's now, and the code is spent.
+    const std::string code = rest.IssuedCode("ann");
+    ASSERT_EQ(code.size(), 8u);
+    std::string typed = code.substr(0, 4) + " - " + code.substr(4);
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    sender = &other;
+    Answers moved;
+    rest.Post("Transfer.json", R"({"nickname":"ann","code":")" + typed + R"("})", moved.Keep());
+    rest.Post("Transfer.json", R"({"nickname":"ann","code":")" + code + R"("})", moved.Keep());
+    rest.Get("Private/ann/save.json", moved.Keep());
+    rest.Poll();
+    sender = &ann;
+    rest.Put("Private/ann/save.json", save, moved.Keep());
+    rest.Put("Users/ann-Data-2.json", Record("ann"), moved.Keep());
+    rest.Poll();
+    std::vector<int> statuses;
+    for (const RestResponse& r : moved.got) statuses.push_back(r.status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 403, 200, 403, 403}));
+    EXPECT_EQ(moved.got[0].body, R"({"nickname":"ann"})");
+    EXPECT_EQ(moved.got[1].body, R"({"error":"This code is wrong or has expired"})");
+    EXPECT_EQ(moved.got[2].body, save);
+}
+
+// A code lasts fifteen minutes; ten failures lock the nickname and spend its code; a client
+// has ten attempts, and one more every 30 seconds.
+TEST(FakeRestClientTest, TransferCodesExpireAndGuessingIsLimited) {
+    PrefStore ann, other;
+    Db db;
+    FakeRestClient& rest = db.rest;
+    double now = 1000.0;
+    rest.clock = [&now] { return now; };
+    PrefStore* sender = &ann;
+    rest.installStore = [&sender] { return sender; };
+    const auto send = [&](const char* method, const std::string& path, const std::string& body) {
+        Answers a;
+        if (std::string(method) == "PUT")
+            rest.Put(path, body, a.Keep());
+        else
+            rest.Post(path, body, a.Keep());
+        rest.Poll();
+        return a.got.at(0);
+    };
+    const auto redeem = [&](const std::string& nickname, const std::string& code) {
+        sender = &other;
+        RestResponse r = send("POST", "Transfer.json",
+                              R"({"nickname":")" + nickname + R"(","code":")" + code + R"("})");
+        sender = &ann;
+        return r;
+    };
+    ASSERT_EQ(send("PUT", "Users/ann-Data-1.json", Record("ann")).status, 200);
+    ASSERT_EQ(send("POST", "Private/ann/transfer.json", "{}").status, 200);
+    now += 15 * 60;
+    EXPECT_EQ(redeem("ann", rest.IssuedCode("ann")).status, 403);
+
+    // Asking again replaces the code; ten wrong guesses spend it and lock the nickname.
+    ASSERT_EQ(send("POST", "Private/ann/transfer.json", "{}").status, 200);
+    const std::string first = rest.IssuedCode("ann");
+    ASSERT_EQ(send("POST", "Private/ann/transfer.json", "{}").status, 200);
+    const std::string code = rest.IssuedCode("ann");
+    // The expired try was the nickname's first failure, the replaced code its second.
+    int failed = 1;
+    if (first != code) {
+        EXPECT_EQ(redeem("ann", first).status, 403);
+        ++failed;
+    }
+    now += 600;  // a full bucket
+    const std::string wrong = code == "22222222" ? "33333333" : "22222222";
+    while (failed < 10) {
+        EXPECT_EQ(redeem("ann", wrong).status, 403);
+        ++failed;
+        now += 30;  // the client's bucket keeps up
+    }
+    EXPECT_EQ(rest.IssuedCode("ann"), "");
+    const RestResponse locked = redeem("ann", code);
+    EXPECT_EQ(locked.status, 429);
+    EXPECT_NE(locked.body.find("Too many attempts; try again in "), std::string::npos);
+
+    // Twenty attempts in a row from one client meet the limit, whatever the nickname.
+    now += 3600;
+    int refused = 0;
+    for (int i = 0; i < 20; ++i)
+        refused += redeem("nobody" + std::to_string(i), wrong).status == 429;
+    EXPECT_EQ(refused, 10);
 }
 
 TEST(FakeRestClientTest, RequestsMadeByACallbackWaitForTheNextPoll) {
