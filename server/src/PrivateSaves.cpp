@@ -30,7 +30,8 @@ PrivateSaves::Reply NotAllowed(const char* allow) {
 PrivateSaves::Reply TooManyAttempts(std::int64_t seconds) {
     const std::int64_t minutes = seconds <= 60 ? 1 : (seconds + 59) / 60;
     PrivateSaves::Reply reply =
-        Error(429, "Too many attempts; try again in " + std::to_string(minutes) + " minutes");
+        Error(429, "Too many attempts; try again in " + std::to_string(minutes) +
+                       (minutes == 1 ? " minute" : " minutes"));
     reply.retryAfter = static_cast<int>(seconds < 1 ? 1 : seconds);
     return reply;
 }

@@ -302,7 +302,7 @@ TYPED_TEST(DbPrivateSaveTest, TwentyWrongCodesFromOneClientMeetTheLimit) {
     }
     EXPECT_EQ(refused, 10);
     EXPECT_EQ(limited, 10);
-    EXPECT_EQ(last.body, R"({"error":"Too many attempts; try again in 1 minutes"})");
+    EXPECT_EQ(last.body, R"({"error":"Too many attempts; try again in 1 minute"})");
     EXPECT_EQ(last.retryAfter, "30");
     // The bucket gives one more attempt every 30 s.
     this->now += 30;

@@ -99,7 +99,8 @@ FakeRestClient::Response Error(int status, const std::string& message) {
 
 FakeRestClient::Response TooMany(double seconds) {
     const int minutes = std::max(1, static_cast<int>(std::ceil(seconds / 60.0)));
-    return Error(429, "Too many attempts; try again in " + std::to_string(minutes) + " minutes");
+    return Error(429, "Too many attempts; try again in " + std::to_string(minutes) +
+                          (minutes == 1 ? " minute" : " minutes"));
 }
 
 }  // namespace
