@@ -26,7 +26,7 @@ ConflictChoice* AddConflictChoice(Scene& scene) {
 }
 
 void BuildConflictPanel(Scene& scene, ConflictChoice& choice) {
-    GameObject* screen = Box(scene, "ConflictPanel", {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, "ConflictPanel");
     Panel(*screen, kDim, true);
     constexpr float kW = 1000.0f, kH = 1160.0f;
     GameObject* card = Box(scene, "Card", {40.0f, (1920.0f - kH) * 0.5f, kW, kH}, screen);
@@ -66,7 +66,7 @@ CodeRedeem* BuildCodeScreen(Scene& scene, GameObject& part, ConflictChoice& choi
     Control(scene, "HaveCode", {150.0f, 1760.0f - at.y, 600.0f, 130.0f}, &part, kSide,
             "I have a code", 52, *redeem, "Open");
 
-    GameObject* screen = Box(scene, "CodePanel", {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, "CodePanel");
     Panel(*screen, Color{18, 26, 52, 255}, true);
     Label(*Box(scene, "Title", {40, 170, 1000, 110}, screen), "I have a code", 84);
     Label(*Box(scene, "Hint", {60, 300, 960, 170}, screen),

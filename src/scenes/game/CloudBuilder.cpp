@@ -28,7 +28,7 @@ constexpr float kCardWidth = 900.0f;
 // a code is not lost to a stray touch.
 GameObject* Card(Scene& scene, const char* name, float height, const char* title,
                  GameObject*& screen) {
-    screen = Box(scene, name, {0, 0, 1080, 1920});
+    screen = WholeScreen(scene, name);
     Panel(*screen, kDim, true);
     GameObject* card =
         Box(scene, "Card",
@@ -80,7 +80,7 @@ void BuildSaveCodeCard(Scene& scene, SaveCodePanel& saveCode) {
 }
 
 void BuildMovedNotice(Scene& scene, CloudBackup& backup) {
-    GameObject* screen = Box(scene, "MovedNotice", {0, 0, 1080, 1920});
+    GameObject* screen = WholeScreen(scene, "MovedNotice");
     Panel(*screen, kDim, true);
     GameObject* card = Box(scene, "Card", {60, 640, 960, 640}, screen);
     Panel(*card, kNoticeCard, true, kRoundLarge);
