@@ -15,6 +15,9 @@ class DrawListPainter {
 
   protected:
     void Walk(const DrawList& list);
+    // Walk for a repaint of canvas rectangle `area` only: commands that cannot meet it are
+    // skipped. Keeping the paint inside `area` is the painter's part (its Clip).
+    void WalkWithin(const DrawList& list, Rect area);
 
     // Limits what follows to `r` (canvas units, within the canvas); false when nothing of it
     // is left to paint.
