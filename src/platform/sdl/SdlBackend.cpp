@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -37,19 +38,26 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->fonts_ = options.fonts;
-    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 540,
-                                  options.height > 0 ? options.height : 960,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!b->window_) {
-        error = std::string("SDL could not open a window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetWindowMinimumSize(b->window_, 180, 320);
+    if (!b->OpenWindow(options, error)) return nullptr;
     if (!software) {
         const Uint32 flags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
+        const std::string rasteriser = b->sdl_ ? SoftwareRasteriser() : std::string();
+        if (!rasteriser.empty() && !options.forceGl) {
+            // A window that had OpenGL is made again without it, for the software path.
+            SDL_DestroyRenderer(b->sdl_);
+            b->sdl_ = nullptr;
+            SDL_DestroyWindow(b->window_);
+            b->window_ = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (!b->OpenWindow(options, error)) return nullptr;
+            b->startNote_ = "OpenGL here is " + rasteriser +
+                            ", a software rasteriser: painting with the software renderer "
+                            "instead (--gl uses OpenGL all the same)";
+        } else if (!rasteriser.empty()) {
+            b->startNote_ = "OpenGL here is " + rasteriser + ", a software rasteriser (--gl)";
+        }
     }
     if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->sdl_) {
@@ -57,9 +65,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         return nullptr;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(b->sdl_, &info) == 0)
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) {
         b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                       (info.name && SDL_strcasecmp(info.name, "software") == 0);
+    }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_, nullptr);
+    // A GPU's back buffer is gone after each present: the frame is kept in a texture.
+    b->renderer_->SetKeepFrame(!b->software_);
     const Uint32 windowFlags = SDL_GetWindowFlags(b->window_);
     b->paused_ = (windowFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     b->RefreshOutputSize();
@@ -72,6 +85,35 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     b->audio.SetSuspended(b->paused_);
     SDL_StopTextInput();  // on until a field asks for it
     return b;
+}
+
+bool SdlBackend::OpenWindow(const Options& options, std::string& error) {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 540,
+                               options.height > 0 ? options.height : 960,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("SDL could not open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    return true;
+}
+
+std::string SdlBackend::SoftwareRasteriser() {
+    // The renderer just made has its OpenGL context current.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return {};
+    std::string lower(reinterpret_cast<const char*>(name));
+    const std::string said = lower;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(soft) != std::string::npos) return said;
+    return {};
 }
 
 SdlBackend::~SdlBackend() {
@@ -102,6 +144,7 @@ void SdlBackend::Attach(GameHost& host) {
             host.log().Write("Sound on the " + audio.driver() + " audio driver");
         else
             host.log().Write("No sound: " + audioError_);
+        if (!startNote_.empty()) host.log().Write(startNote_);
         renderer_->OpenFonts(fonts_);
         fontsOpen_ = true;
     }
@@ -110,7 +153,7 @@ void SdlBackend::Attach(GameHost& host) {
     RefreshOutputSize();
     host.engine().SetDrawingPaused(paused_);
     // A new engine's first frame is always painted.
-    shown_.Clear();
+    damage_.Invalidate();
     redraw_ = true;
     host.engine().SetPresenter([this](const DrawList& list) { OnDrawList(list); });
 }
@@ -120,15 +163,25 @@ bool SdlBackend::OverlaysShowing() const {
 }
 
 void SdlBackend::OnDrawList(const DrawList& list) {
-    // The overlays change on their own clocks, so a frame under them is always painted, and
-    // so is the first one after they went.
-    if (!redraw_ && !overlaysShown_ && !OverlaysShowing() && shown_.SameAs(list)) {
+    // The overlays change on their own clocks and paint over the frame, so a frame under them
+    // is always painted whole, and so is the first one after they went.
+    const bool whole = redraw_ || overlaysShown_ || OverlaysShowing();
+    if (whole) damage_.Invalidate();
+    const FrameDamage::Kind kind = damage_.Update(list);
+    if (kind == FrameDamage::Kind::None) {
         skippedThisFrame_ = true;
         ++skipped_;
         return;
     }
-    renderer_->Paint(list);
-    shown_.Assign(list);
+    // Only a kept picture can be painted over: the window's surface, or the kept frame.
+    if (kind == FrameDamage::Kind::Partial && (software_ || renderer_->keepsFrame())) {
+        renderer_->PaintDamage(list, damage_.rects());
+        presentPartial_ = software_;
+        ++partial_;
+    } else {
+        renderer_->Paint(list);
+        presentPartial_ = false;
+    }
     redraw_ = false;
     painted_ = true;
     overlaysPainted_ = false;
@@ -418,7 +471,18 @@ bool SdlBackend::Present() {
     if (!painted_ || paused_) return false;
     PaintOverlays();
     overlaysShown_ = OverlaysShowing();
-    SDL_RenderPresent(sdl_);
+    const auto& rects = renderer_->repainted();
+    if (presentPartial_ && !overlaysShown_ && !rects.empty()) {
+        // Only the repainted rectangles of the window's surface go to the screen.
+        std::vector<SDL_Rect> sent(rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            sent[i] = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+        SDL_RenderFlush(sdl_);
+        if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0)
+            SDL_RenderPresent(sdl_);
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
     painted_ = false;
     overlaysPainted_ = false;
     ++presented_;
@@ -435,6 +499,7 @@ bool SdlBackend::Capture(RgbImage& out) {
     // A frame skipped as unchanged is painted after all for its picture.
     if (!painted_ && skippedThisFrame_ && host_) {
         renderer_->Paint(host_->engine().drawList());
+        presentPartial_ = false;
         painted_ = true;
         overlaysPainted_ = false;
     }
