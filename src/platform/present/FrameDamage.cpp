@@ -1,8 +1,8 @@
 #include "platform/present/FrameDamage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -57,7 +57,11 @@ struct Hasher {
     void Word(std::uint32_t w) {
         for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(w >> (8 * i)));
     }
-    void Float(float f) { Word(std::bit_cast<std::uint32_t>(f)); }
+    void Float(float f) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, &f, sizeof w);  // the browser's standard library has no bit_cast
+        Word(w);
+    }
     void Box(const Rect& r) {
         Float(r.x);
         Float(r.y);

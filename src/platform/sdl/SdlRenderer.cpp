@@ -227,6 +227,16 @@ bool SdlRenderer::Clip(Rect r) {
     return SetClip(r, canvas_.x, canvas_.y, canvas_.w, canvas_.h);
 }
 
+bool SdlRenderer::SolidPicture(std::string_view name) const {
+    // An era's backdrop is a gradient of solid colours under faint glyphs.
+    if (resources_) {
+        const Resources::Picture* own = resources_->FindPicture(name);
+        if (own && own->pixels) return false;
+    }
+    const PictureArt art = art_.Resolve(name);
+    return art.style == PictureArt::Style::Era && art.top.a == 255 && art.bottom.a == 255;
+}
+
 bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
     // Within the canvas, whatever the command asks (kEverywhere too); its edges snap as
     // pictures' do.

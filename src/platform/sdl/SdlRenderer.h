@@ -113,6 +113,7 @@ class SdlRenderer : public DrawListPainter {
     };
 
     bool Clip(Rect r) override;
+    bool SolidPicture(std::string_view name) const override;
     // The kept frame as the target (made at the output's size), or the output itself.
     bool BeginFrame();
     void EndFrame();
