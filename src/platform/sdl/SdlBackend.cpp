@@ -38,26 +38,26 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->fonts_ = options.fonts;
-    if (!b->OpenWindow(options, error)) return nullptr;
-    if (!software) {
-        const Uint32 flags =
-            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
-        const std::string rasteriser = b->sdl_ ? SoftwareRasteriser() : std::string();
+    bool useGl = !software;
+    if (useGl) {
+        // Which OpenGL this is, asked of a hidden window of its own: when it is a software
+        // rasteriser, the game's window never has OpenGL at all.
+        const std::string rasteriser = SoftwareRasteriser();
         if (!rasteriser.empty() && !options.forceGl) {
-            // A window that had OpenGL is made again without it, for the software path.
-            SDL_DestroyRenderer(b->sdl_);
-            b->sdl_ = nullptr;
-            SDL_DestroyWindow(b->window_);
-            b->window_ = nullptr;
+            useGl = false;
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            if (!b->OpenWindow(options, error)) return nullptr;
             b->startNote_ = "OpenGL here is " + rasteriser +
                             ", a software rasteriser: painting with the software renderer "
                             "instead (--gl uses OpenGL all the same)";
         } else if (!rasteriser.empty()) {
             b->startNote_ = "OpenGL here is " + rasteriser + ", a software rasteriser (--gl)";
         }
+    }
+    if (!b->OpenWindow(options, error)) return nullptr;
+    if (useGl) {
+        const Uint32 flags =
+            SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
     }
     if (!b->sdl_) b->sdl_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->sdl_) {
@@ -101,19 +101,30 @@ bool SdlBackend::OpenWindow(const Options& options, std::string& error) {
 }
 
 std::string SdlBackend::SoftwareRasteriser() {
-    // The renderer just made has its OpenGL context current.
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (!getString) return {};
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = getString(kGlRenderer);
-    if (!name) return {};
-    std::string lower(reinterpret_cast<const char*>(name));
-    const std::string said = lower;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
-        if (lower.find(soft) != std::string::npos) return said;
-    return {};
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!probe) return {};
+    SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
+    std::string found;
+    SDL_RendererInfo info{};
+    // Only SDL's OpenGL renderers leave a context of theirs current to ask.
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        if (name) {
+            const std::string said(reinterpret_cast<const char*>(name));
+            std::string lower = said;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+                if (lower.find(soft) != std::string::npos) found = said;
+        }
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(probe);
+    return found;
 }
 
 SdlBackend::~SdlBackend() {

@@ -119,7 +119,7 @@ class SdlBackend final : public ScreenCapture {
 
     SdlBackend() = default;
     bool OpenWindow(const Options& options, std::string& error);
-    // The name of the current OpenGL context's renderer when it is a software rasteriser.
+    // The name of the OpenGL renderer SDL gets when it is a software rasteriser, else "".
     static std::string SoftwareRasteriser();
     void RefreshOutputSize();
     void OnDrawList(const DrawList& list);
