@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
     // The frame loop: a frame on each animation frame while the game animates; asleep
     // (no animation frames asked for) until a timer the game asked for, or until woken.
+    // A woken frame that paints goes back to animation frames.
     loopRaf: 0,
     loopTimer: 0,
     loopFrame: function () {
@@ -22,9 +23,11 @@ mergeInto(LibraryManager.library, {
       if (wait <= 0) {
         QV.loopRaf = requestAnimationFrame(QV.loopFrame);
       } else if (isFinite(wait)) {
+        // The frame runs from the timer itself: a frame that finds nothing to paint then
+        // costs the browser no animation frame of its own.
         QV.loopTimer = setTimeout(function () {
           QV.loopTimer = 0;
-          QV.loopSchedule(0);
+          QV.loopFrame();
         }, wait * 1000);
       }
     },
@@ -210,7 +213,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     QV.canvas = canvas;
     QV.bitmaps = new Map();
-    QV.ctx = canvas.getContext('2d', { alpha: false });
+    QV.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
     canvas.style.touchAction = 'none';
     function fit() {
       var dpr = window.devicePixelRatio || 1;
