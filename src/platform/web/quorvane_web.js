@@ -213,7 +213,7 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     QV.canvas = canvas;
     QV.bitmaps = new Map();
-    QV.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
+    QV.ctx = canvas.getContext('2d', { alpha: false });
     canvas.style.touchAction = 'none';
     function fit() {
       var dpr = window.devicePixelRatio || 1;
