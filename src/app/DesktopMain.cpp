@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quorvane [--store FILE] [--width PX] [--height PX] [--scene NAME]\n"
     "                [--frames N] [--screenshot-dir DIR] [--screenshot-every N] [--software]\n"
-    "                [--no-ads] [--no-audio] [--seconds S] [--state-log FILE]\n"
+    "                [--gl] [--no-ads] [--no-audio] [--seconds S] [--state-log FILE]\n"
     "  --store FILE        the saved game (default "
     "${XDG_DATA_HOME:-~/.local/share}/quorvane/profile.prefs)\n"
     "  --width/--height    window size in pixels (default 540x960)\n"
@@ -41,7 +41,9 @@ constexpr const char* kUsage =
     "  --frames N          run N frames of 1/60 s as fast as possible, then quit\n"
     "  --screenshot-dir D  with --frames: save the last frame as PNG in D\n"
     "  --screenshot-every N  with --screenshot-dir: also every N frames\n"
-    "  --software          use SDL's software renderer, shown without OpenGL\n"
+    "  --software          use SDL's software renderer, shown without OpenGL (the default\n"
+    "                      where OpenGL is itself a software rasteriser)\n"
+    "  --gl                use OpenGL even where it is a software rasteriser\n"
     "  --no-ads            no advert ever loads (as with no fill); the game plays on\n"
     "  --no-audio          open no audio device: no sound and no music\n"
     "  --seconds S         play in real time for S seconds, then quit and report the sound\n"
@@ -58,6 +60,7 @@ struct Args {
     std::string screenshotDir;
     long screenshotEvery = 0;
     bool software = false;
+    bool gl = false;
     bool noAds = false;
     bool noAudio = false;
     long seconds = -1;  // < 0: until the window is closed
@@ -82,6 +85,10 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         }
         if (opt == "--software") {
             a.software = true;
+            continue;
+        }
+        if (opt == "--gl") {
+            a.gl = true;
             continue;
         }
         if (opt == "--no-audio") {
@@ -257,6 +264,7 @@ int main(int argc, char** argv) {
     options.width = args.width;
     options.height = args.height;
     options.softwareRenderer = args.software;
+    options.forceGl = args.gl;
     options.noAds = args.noAds;
     options.noAudio = args.noAudio;
     // Scripted runs go as fast as they can.

@@ -1,21 +1,25 @@
 // quorvane.js: the game in the browser. The page (index.html) gives the canvas and the
-// settings; the game is saved in the browser's storage and painted on animation frames.
+// settings; the game is saved in the browser's storage and painted on animation frames, with
+// none asked for while nothing on the screen moves.
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/FramePacer.h"
 #include "platform/GameHost.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebStorageMedium.h"
 #include "scenes/Install.h"
 
 extern "C" {
+void qv_web_loop_start();
 void qv_web_language(char* buffer, int size);
 char* qv_web_database_address();
 int qv_web_other_tab();
@@ -52,6 +56,8 @@ struct App {
     qv::WebBackend backend;
     std::unique_ptr<qv::GameHost> host;
     double last = 0.0;
+    double sleptFor = 0.0;  // what the loop last asked to wait (0: the next animation frame)
+    bool wasHidden = false;
     // The script time of the latest frames in milliseconds, for the frame benchmark.
     static constexpr std::size_t kKeptFrames = 4096;
     std::vector<float> frameMs = std::vector<float>(kKeptFrames, 0.0f);
@@ -60,18 +66,41 @@ struct App {
 
 App* g_app = nullptr;
 
-void Tick() {
+// The longest the loop sleeps: what counts down in components' own frames (no timer) shows
+// within this.
+constexpr double kMaxSleep = 0.5;
+// A longer gap than asked for, by this much, is a stall (a busy or throttled page): it counts
+// as one short frame, as before the loop slept.
+constexpr double kStall = 0.25;
+
+// One frame; returns how long to wait for the next (0: the next animation frame, infinity:
+// until woken).
+double Tick() {
     App& app = *g_app;
     const double now = emscripten_get_now() / 1000.0;
-    // A page that was hidden (no animation frames) counts as one short frame.
-    const float dt = static_cast<float>(std::clamp(now - app.last, 0.0, 0.1));
+    const double gap = std::max(0.0, now - app.last);
     app.last = now;
-    app.backend.Frame(dt);
+    // Time the loop slept is played in full; a page that was hidden (no frames at all)
+    // counts as one short frame.
+    double dt = std::min(gap, 0.1);
+    if (!app.wasHidden && gap > 0.1 && gap <= app.sleptFor + kStall) {
+        app.backend.CatchUp(gap - qv::FramePacer::kFrame);
+        dt = qv::FramePacer::kFrame;
+    }
+    app.backend.Frame(static_cast<float>(dt));
     app.frameMs[app.frames++ % App::kKeptFrames] =
         static_cast<float>(emscripten_get_now() - now * 1000.0);
+    app.wasHidden = app.backend.hidden();
+    const double wait = std::min(app.backend.NextFrameIn(), kMaxSleep);
+    app.sleptFor = app.backend.hidden() ? 0.0 : wait;
+    return app.backend.hidden() ? std::numeric_limits<double>::infinity() : wait;
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE double qv_web_tick() {
+    return g_app ? Tick() : std::numeric_limits<double>::infinity();
+}
 
 // The frame benchmark reads these: how many frames ran, and one of the latest frames' time.
 extern "C" EMSCRIPTEN_KEEPALIVE int qv_web_frame_count() {
@@ -113,7 +142,8 @@ int main() {
     if (!app.host->Start(scene) && !app.host->Start("profile")) return 1;
     app.backend.Attach(*app.host);
     app.last = emscripten_get_now() / 1000.0;
-    // On the browser's animation frames; main returns and the page keeps the program alive.
-    emscripten_set_main_loop(Tick, 0, false);
+    // On the browser's animation frames, asleep while nothing moves; main returns and the
+    // page keeps the program alive.
+    qv_web_loop_start();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The browser build's figures: the site's size compressed, the time from navigation to the
-// first drawn frame in headless Chromium, and the script time of a frame in a full game (a
-// board of fifteen items, all of them running).
+// first drawn frame in headless Chromium, the script time of a frame in a full game (a
+// board of fifteen items, all of them running), the renderer's (and GPU process's) CPU time
+// on a still board, the idle board over 40 s and the full lane, the full lane's frame
+// intervals at 1x, 4x and 6x CPU slowdown, and the total blocking time of a cold start at 4x
+// CPU over a slow link.
 //   node bench.mjs [SITE_DIR]
 import { readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -44,8 +47,50 @@ try {
   console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
               `${median(cached).toFixed(0)} ms (from the service worker) (goal: under 1000 ms)`);
 
-  // --- a full game: fifteen items on the board, every one sent running
   const page = s.page;
+  const after = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 5,
+                  SlotNumber: 3, Money: '300' };
+  // QV_BENCH_ONLY=cold: the cold start alone.
+  if (process.env.QV_BENCH_ONLY !== 'cold') {
+  const cdp = await s.browser.newBrowserCDPSession();
+  // CPU seconds of the renderer processes and the GPU process, from the browser itself.
+  const processCpu = async () => {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    let renderer = 0, gpu = 0;
+    for (const p of processInfo) {
+      if (p.type === 'renderer') renderer += p.cpuTime;
+      else if (p.type === 'GPU') gpu += p.cpuTime;
+    }
+    return { renderer, gpu };
+  };
+  const measureCpu = async (label, seconds) => {
+    const a = await processCpu();
+    await page.waitForTimeout(seconds * 1000);
+    const b2 = await processCpu();
+    const r = (100 * (b2.renderer - a.renderer)) / seconds, g = (100 * (b2.gpu - a.gpu)) / seconds;
+    console.log(`${label}: renderer ${r.toFixed(1)} % of a core, GPU process ${g.toFixed(1)} % over ${seconds} s`);
+  };
+  // A game from a store of its own (the page saves its own store as it goes); resolves once
+  // the game scene is up.
+  const startGame = async (name, entries) => {
+    await page.goto(s.url);
+    await b.waitFirstFrame(page);
+    await page.evaluate(([k, text]) => localStorage.setItem(k, text), [name, b.saveText(entries)]);
+    await page.goto(`${s.url}?store=${name}`);
+    await b.waitFirstFrame(page);
+    await b.until('the game scene', async () => (await b.rect(page, 'Track/RunLane')) !== null, 15000);
+  };
+
+  // --- renderer CPU: a still board (six kinds, no room for a gift box) in the air gift's rest
+  await startGame('bench-still-board.prefs', { ...after, 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1 });
+  await page.waitForTimeout(9500);
+  await measureCpu('still board', 10);
+  // --- and the idle board over 40 s: the air gift's flight and rest twice, a gift box's fall
+  await startGame('bench-idle-board.prefs', { ...after, 1: 4, 2: 1 });
+  await page.waitForTimeout(1000);
+  await measureCpu('idle board', 40);
+
+  // --- a full game: fifteen items on the board, every one sent running
   await page.goto(s.url);
   await b.waitFirstFrame(page);
   // The Bin line was read: its card would otherwise lie over the track of a full board.
@@ -92,6 +137,32 @@ try {
   console.log(`full game (${locked} of 15 items running): ` +
               `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
+  await measureCpu('full lane', 10);
+
+  // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
+  const pageCdp = await page.context().newCDPSession(page);
+  for (const rate of [1, 4, 6]) {
+    await pageCdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await page.waitForTimeout(1000);
+    const gaps = await page.evaluate(() => new Promise((done) => {
+      const out = [];
+      let last = 0;
+      const end = performance.now() + 5000;
+      const step = (t) => {
+        if (last) out.push(t - last);
+        last = t;
+        if (t < end) requestAnimationFrame(step);
+        else done(out);
+      };
+      requestAnimationFrame(step);
+    }));
+    const sorted = [...gaps].sort((x, y) => x - y);
+    console.log(`full lane at ${rate}x CPU: ${gaps.length} frames in 5 s, frame interval median ` +
+                `${median(gaps).toFixed(1)} ms, 95th percentile ` +
+                `${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms`);
+  }
+  await pageCdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await pageCdp.detach();
 
 
 
@@ -108,6 +179,41 @@ try {
   console.log(`still screen for 2 s: ${(await stat(0)) - painted0} frames painted, ` +
               `${(await stat(1)) - skipped0} skipped as unchanged; frame script time median ` +
               `${median(still).toFixed(3)} ms; ${await stat(3)} bitmaps kept`);
+
+  }
+  // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
+  // player (the idle board's store): the main thread's long tasks from navigation to 5 s
+  // after the game scene is up, each one's time over 50 ms counted
+  for (let run = 0; run < 2; ++run) {
+    const context = await s.browser.newContext(b.phone);
+    const cold = await context.newPage();
+    await cold.addInitScript((text) => {
+      if (!localStorage.getItem('quorvane.prefs')) localStorage.setItem('quorvane.prefs', text);
+      window.__longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.__longTasks.push(e.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    }, b.saveText({ ...after, 1: 4, 2: 1 }));
+    const c = await context.newCDPSession(cold);
+    await c.send('Network.enable');
+    await c.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
+    });
+    await c.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cold.goto(s.url);
+    await b.waitFirstFrame(cold, 90000);
+    const first = await cold.evaluate(() => Module.firstFrameAt);
+    await b.until('the game scene', async () => (await b.rect(cold, 'Track/RunLane')) !== null, 60000);
+    const game = await cold.evaluate(() => performance.now());
+    await cold.waitForTimeout(5000);
+    const tasks = await cold.evaluate(() => window.__longTasks);
+    const blocking = tasks.reduce((sum, d) => sum + Math.max(0, d - 50), 0);
+    console.log(`cold start at 4x CPU, slow link: first frame ${first.toFixed(0)} ms, game scene ` +
+                `${game.toFixed(0)} ms; ${tasks.length} long tasks, longest ` +
+                `${Math.max(0, ...tasks).toFixed(0)} ms, total blocking time ${blocking.toFixed(0)} ms ` +
+                `(goal: under 300 ms)`);
+    await context.close();
+  }
 } finally {
   await s.close();
 }

@@ -329,6 +329,18 @@ try {
   assert.ok(difference(beforeRun, img, moneyLabel) > 2, 'the money label shows the new amount');
   say(`money rose from ${money0} to ${money1}`);
 
+  // --- a runner going round is painted only where it moves, to the pixels of a whole paint
+  step = 'partial paint';
+  const checks = [];
+  for (let i = 0; i < 40 && checks.length < 12; ++i) {
+    await page.waitForTimeout(70);
+    const d = await page.evaluate(() => Module.ccall('qv_web_probe_partial_paint', 'number', [], []));
+    if (d >= 0) checks.push(d);
+  }
+  assert.ok(checks.length >= 6, `frames painted in part: ${checks.length}`);
+  assert.deepEqual(checks.filter((d) => d !== 0), [], 'partial frames differ from whole ones');
+  say(`${checks.length} partial frames checked against whole paints: the same pixels`);
+
   // --- reload: the board and the money as they were
   step = 'reload';
   await page.waitForTimeout(1500);  // past the store's one-second save

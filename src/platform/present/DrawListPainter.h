@@ -15,6 +15,16 @@ class DrawListPainter {
 
   protected:
     void Walk(const DrawList& list);
+    bool Solid(const DrawCommand& cmd) const;
+    // Walk for a repaint of canvas rectangle `area` only: commands that cannot meet it are
+    // skipped, and so is all that a later solid command covers. Keeping the paint inside
+    // `area` is the painter's part (its Clip). The walk begins with a Clip call.
+    void WalkWithin(const DrawList& list, Rect area);
+
+    // Whether the picture's every pixel is solid, drawn untinted: what it covers is hidden.
+    virtual bool SolidPicture(std::string_view /*name*/) const { return false; }
+    // A command of the area that a solid one covers, so it is not painted this time.
+    virtual void Hidden(const DrawCommand& /*cmd*/, Rect /*clip*/) {}
 
     // Limits what follows to `r` (canvas units, within the canvas); false when nothing of it
     // is left to paint.

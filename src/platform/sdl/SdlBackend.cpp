@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -37,16 +38,23 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->fonts_ = options.fonts;
-    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 540,
-                                  options.height > 0 ? options.height : 960,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!b->window_) {
-        error = std::string("SDL could not open a window: ") + SDL_GetError();
-        return nullptr;
+    bool useGl = !software;
+    if (useGl) {
+        // Which OpenGL this is, asked of a hidden window of its own: when it is a software
+        // rasteriser, the game's window never has OpenGL at all.
+        const std::string rasteriser = SoftwareRasteriser();
+        if (!rasteriser.empty() && !options.forceGl) {
+            useGl = false;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            b->startNote_ = "OpenGL here is " + rasteriser +
+                            ", a software rasteriser: painting with the software renderer "
+                            "instead (--gl uses OpenGL all the same)";
+        } else if (!rasteriser.empty()) {
+            b->startNote_ = "OpenGL here is " + rasteriser + ", a software rasteriser (--gl)";
+        }
     }
-    SDL_SetWindowMinimumSize(b->window_, 180, 320);
-    if (!software) {
+    if (!b->OpenWindow(options, error)) return nullptr;
+    if (useGl) {
         const Uint32 flags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         b->sdl_ = SDL_CreateRenderer(b->window_, -1, flags);
@@ -57,9 +65,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         return nullptr;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(b->sdl_, &info) == 0)
+    if (SDL_GetRendererInfo(b->sdl_, &info) == 0) {
         b->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+                       (info.name && SDL_strcasecmp(info.name, "software") == 0);
+    }
     b->renderer_ = std::make_unique<SdlRenderer>(b->sdl_, nullptr);
+    // A GPU's back buffer is gone after each present: the frame is kept in a texture.
+    b->renderer_->SetKeepFrame(!b->software_);
     const Uint32 windowFlags = SDL_GetWindowFlags(b->window_);
     b->paused_ = (windowFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     b->RefreshOutputSize();
@@ -72,6 +85,46 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     b->audio.SetSuspended(b->paused_);
     SDL_StopTextInput();  // on until a field asks for it
     return b;
+}
+
+bool SdlBackend::OpenWindow(const Options& options, std::string& error) {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width > 0 ? options.width : 540,
+                               options.height > 0 ? options.height : 960,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("SDL could not open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    return true;
+}
+
+std::string SdlBackend::SoftwareRasteriser() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!probe) return {};
+    SDL_Renderer* renderer = SDL_CreateRenderer(probe, -1, SDL_RENDERER_ACCELERATED);
+    std::string found;
+    SDL_RendererInfo info{};
+    // Only SDL's OpenGL renderers leave a context of theirs current to ask.
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+        if (name) {
+            const std::string said(reinterpret_cast<const char*>(name));
+            std::string lower = said;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+                if (lower.find(soft) != std::string::npos) found = said;
+        }
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(probe);
+    return found;
 }
 
 SdlBackend::~SdlBackend() {
@@ -102,6 +155,7 @@ void SdlBackend::Attach(GameHost& host) {
             host.log().Write("Sound on the " + audio.driver() + " audio driver");
         else
             host.log().Write("No sound: " + audioError_);
+        if (!startNote_.empty()) host.log().Write(startNote_);
         renderer_->OpenFonts(fonts_);
         fontsOpen_ = true;
     }
@@ -110,7 +164,7 @@ void SdlBackend::Attach(GameHost& host) {
     RefreshOutputSize();
     host.engine().SetDrawingPaused(paused_);
     // A new engine's first frame is always painted.
-    shown_.Clear();
+    damage_.Invalidate();
     redraw_ = true;
     host.engine().SetPresenter([this](const DrawList& list) { OnDrawList(list); });
 }
@@ -120,15 +174,26 @@ bool SdlBackend::OverlaysShowing() const {
 }
 
 void SdlBackend::OnDrawList(const DrawList& list) {
-    // The overlays change on their own clocks, so a frame under them is always painted, and
-    // so is the first one after they went.
-    if (!redraw_ && !overlaysShown_ && !OverlaysShowing() && shown_.SameAs(list)) {
+    // The overlays change on their own clocks and paint over the frame, so a frame under them
+    // is always painted whole, and so is the first one after they went.
+    const bool whole = redraw_ || overlaysShown_ || OverlaysShowing();
+    if (whole) damage_.Invalidate();
+    damage_.SetView(renderer_->letterbox().View());
+    const FrameDamage::Kind kind = damage_.Update(list);
+    if (kind == FrameDamage::Kind::None) {
         skippedThisFrame_ = true;
         ++skipped_;
         return;
     }
-    renderer_->Paint(list);
-    shown_.Assign(list);
+    // Only a kept picture can be painted over: the window's surface, or the kept frame.
+    if (kind == FrameDamage::Kind::Partial && (software_ || renderer_->keepsFrame())) {
+        renderer_->PaintDamage(list, damage_.rects());
+        presentPartial_ = software_;
+        ++partial_;
+    } else {
+        renderer_->Paint(list);
+        presentPartial_ = false;
+    }
     redraw_ = false;
     painted_ = true;
     overlaysPainted_ = false;
@@ -420,7 +485,18 @@ bool SdlBackend::Present() {
     if (!painted_ || paused_) return false;
     PaintOverlays();
     overlaysShown_ = OverlaysShowing();
-    SDL_RenderPresent(sdl_);
+    const auto& rects = renderer_->repainted();
+    if (presentPartial_ && !overlaysShown_ && !rects.empty()) {
+        // Only the repainted rectangles of the window's surface go to the screen.
+        std::vector<SDL_Rect> sent(rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            sent[i] = {rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+        SDL_RenderFlush(sdl_);
+        if (SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size())) != 0)
+            SDL_RenderPresent(sdl_);
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
     painted_ = false;
     overlaysPainted_ = false;
     ++presented_;
@@ -437,6 +513,7 @@ bool SdlBackend::Capture(RgbImage& out) {
     // A frame skipped as unchanged is painted after all for its picture.
     if (!painted_ && skippedThisFrame_ && host_) {
         renderer_->Paint(host_->engine().drawList());
+        presentPartial_ = false;
         painted_ = true;
         overlaysPainted_ = false;
     }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/DrawListCopy.h"
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ZlibDeflater.h"
 #include "platform/net/CurlRestClient.h"
+#include "platform/present/FrameDamage.h"
 #include "platform/sdl/DesktopAdService.h"
 #include "platform/sdl/DesktopShareSheet.h"
 #include "platform/sdl/SdlAudioService.h"
@@ -31,7 +31,11 @@ namespace qv {
 //
 // Per frame: PumpEvents(), host.Frame(dt), then Present(). A frame whose draw list is the one
 // shown last is neither painted nor presented, unless the window asked for it (shown,
-// exposed, resized, restored, focused) or a message or advert is over the game. Capture()
+// exposed, resized, restored, focused) or a message or advert is over the game. Otherwise
+// only what changed is repainted (FrameDamage): on the software path into the window's own
+// surface, of which only those rectangles are sent to the screen; on OpenGL into a frame
+// kept in a texture. A message or advert over the game, or the window's request, makes a
+// full paint. Capture()
 // reads the frame of the current host.Frame (painting a skipped one then), so it works from
 // end-of-frame sequences and between Frame and Present. Attach again after every host Start
 // or Restart (each makes a new engine).
@@ -46,7 +50,10 @@ class SdlBackend final : public ScreenCapture {
     struct Options {
         int width = 540;
         int height = 960;
-        bool softwareRenderer = false;  // SDL_RENDER_DRIVER=software does the same
+        // SDL_RENDER_DRIVER=software does the same. Without either, an OpenGL that is itself a
+        // software rasteriser is not used: the software renderer paints for less.
+        bool softwareRenderer = false;
+        bool forceGl = false;  // OpenGL whatever it is (unless software is asked for too)
         bool vsync = true;
         bool noAds = false;    // every advert load fails, as with no fill
         bool noAudio = false;  // no audio device is opened: the game is silent
@@ -86,6 +93,10 @@ class SdlBackend final : public ScreenCapture {
     bool quitRequested() const { return quit_; }
     bool drawingPaused() const { return paused_; }
     bool vsync() const { return vsync_; }
+    // Painting with SDL's software renderer (asked for, or chosen over a software OpenGL).
+    bool softwarePath() const { return software_; }
+    // Counts of frames painted in part, for tests: the rest of the painted ones were full.
+    std::uint64_t partialFrames() const { return partial_; }
     // Counts, for tests and the idle pacing: frames presented, frames whose painting was
     // skipped as unchanged, events handled.
     std::uint64_t presentedFrames() const { return presented_; }
@@ -111,6 +122,9 @@ class SdlBackend final : public ScreenCapture {
     enum class Finger { None, Mouse, Touch };
 
     SdlBackend() = default;
+    bool OpenWindow(const Options& options, std::string& error);
+    // The name of the OpenGL renderer SDL gets when it is a software rasteriser, else "".
+    static std::string SoftwareRasteriser();
     void RefreshOutputSize();
     void OnDrawList(const DrawList& list);
     bool OverlaysShowing() const;
@@ -137,7 +151,11 @@ class SdlBackend final : public ScreenCapture {
     bool paused_ = false;
     bool painted_ = false;
     bool overlaysPainted_ = false;
-    DrawListCopy shown_;          // the draw list last painted
+    FrameDamage damage_;  // against the draw list last painted
+    bool software_ = false;
+    bool presentPartial_ = false;  // only the renderer's repainted rectangles are new
+    std::string startNote_;        // said in the log at the first Attach
+    std::uint64_t partial_ = 0;
     bool redraw_ = true;          // the window needs a paint whatever the list
     bool overlaysShown_ = false;  // the last presented frame had a message or advert on it
     bool skippedThisFrame_ = false;

@@ -76,6 +76,7 @@ SdlRenderer::~SdlRenderer() {
         for (Sized& s : sizes)
             if (s.texture) SDL_DestroyTexture(s.texture);
     DropUploads();
+    if (kept_) SDL_DestroyTexture(kept_);
     for (auto& [glyph, surface] : emojiSurfaces_)
         if (surface) SDL_FreeSurface(surface);
     if (emoji_) TTF_CloseFont(emoji_);
@@ -122,14 +123,95 @@ void SdlRenderer::SetOutputSize(int width, int height) {
 }
 
 void SdlRenderer::Paint(const DrawList& list) {
+    BeginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(renderer_);
     PaintOver(list);
+    repainted_.assign(1, {0, 0, box_.outputWidth, box_.outputHeight});
+    EndFrame();
     lastCommands_ = list.commands().size();
     text_.EndFrame();
     if (++frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::PaintDamage(const DrawList& list, const std::vector<Rect>& rects) {
+    if (!BeginFrame() && keepFrame_) {
+        // The kept frame is new or gone: nothing to paint over.
+        EndFrame();
+        Paint(list);
+        return;
+    }
+    const IRect canvas = Snap(box_.ViewOnScreen());
+    repainted_.clear();
+    for (const Rect& r : rects) {
+        // Outward to whole pixels, and one more for what rounding puts on an edge.
+        const Rect s = box_.ToScreen(r);
+        const int x0 = std::max(canvas.x, static_cast<int>(std::floor(s.x)) - 1);
+        const int y0 = std::max(canvas.y, static_cast<int>(std::floor(s.y)) - 1);
+        const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(s.x + s.w)) + 1);
+        const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(s.y + s.h)) + 1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        repainted_.push_back({x0, y0, x1 - x0, y1 - y0});
+        Repaint(list, repainted_.back());
+    }
+    EndFrame();
+    lastCommands_ = list.commands().size();
+    text_.EndFrame();
+    if (++frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::Repaint(const DrawList& list, const PixelRect& area) {
+    // The painter's clips stay within the area, as a full paint's stay within the canvas.
+    canvas_ = {area.x, area.y, area.w, area.h};
+    const SDL_Rect clip{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    const Vec2 a = box_.ToCanvas({static_cast<float>(area.x), static_cast<float>(area.y)});
+    const Vec2 b =
+        box_.ToCanvas({static_cast<float>(area.x + area.w), static_cast<float>(area.y + area.h)});
+    WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::SetKeepFrame(bool keep) {
+    keepFrame_ = keep;
+    if (!keep && kept_) {
+        SDL_DestroyTexture(kept_);
+        kept_ = nullptr;
+    }
+}
+
+bool SdlRenderer::BeginFrame() {
+    if (!keepFrame_) return true;
+    const bool same = kept_ && keptWidth_ == box_.outputWidth && keptHeight_ == box_.outputHeight;
+    if (!same) {
+        if (kept_) SDL_DestroyTexture(kept_);
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  box_.outputWidth, box_.outputHeight);
+        keptWidth_ = box_.outputWidth;
+        keptHeight_ = box_.outputHeight;
+        if (!kept_) {
+            // No target textures here: every frame is a full paint straight to the output.
+            if (log_) log_->Write(std::string("No kept frame: ") + SDL_GetError());
+            keepFrame_ = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer_, kept_) != 0) return false;
+    return same;
+}
+
+void SdlRenderer::EndFrame() {
+    if (!keepFrame_ || !kept_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
 }
 
 void SdlRenderer::PaintOver(const DrawList& list) {
@@ -143,6 +225,16 @@ void SdlRenderer::PaintOver(const DrawList& list) {
 
 bool SdlRenderer::Clip(Rect r) {
     return SetClip(r, canvas_.x, canvas_.y, canvas_.w, canvas_.h);
+}
+
+bool SdlRenderer::SolidPicture(std::string_view name) const {
+    // An era's backdrop is a gradient of solid colours under faint glyphs.
+    if (resources_) {
+        const Resources::Picture* own = resources_->FindPicture(name);
+        if (own && own->pixels) return false;
+    }
+    const PictureArt art = art_.Resolve(name);
+    return art.style == PictureArt::Style::Era && art.top.a == 255 && art.bottom.a == 255;
 }
 
 bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {

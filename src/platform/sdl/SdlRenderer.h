@@ -70,6 +70,18 @@ class SdlRenderer : public DrawListPainter {
 
     // Clears the output and paints the list; pictures and texts are clipped to the canvas.
     void Paint(const DrawList& list);
+    // Repaints only canvas rectangles `rects` of the list, over the frame painted last (on the
+    // software path the window keeps it; otherwise the kept frame does).
+    void PaintDamage(const DrawList& list, const std::vector<Rect>& rects);
+    // The output rectangles the last Paint or PaintDamage changed.
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    const std::vector<PixelRect>& repainted() const { return repainted_; }
+    // Paints each frame into a texture kept between frames and copies it to the output: what
+    // a GPU path needs to repaint part of a frame, since its back buffer is not kept.
+    void SetKeepFrame(bool keep);
+    bool keepsFrame() const { return keepFrame_; }
     // Paints the list over what is painted already, within the canvas.
     void PaintOver(const DrawList& list);
     // The message toast and the advert screen (after Paint, before presenting).
@@ -101,6 +113,11 @@ class SdlRenderer : public DrawListPainter {
     };
 
     bool Clip(Rect r) override;
+    bool SolidPicture(std::string_view name) const override;
+    // The kept frame as the target (made at the output's size), or the output itself.
+    bool BeginFrame();
+    void EndFrame();
+    void Repaint(const DrawList& list, const PixelRect& area);
     void Fill(Rect r, Color c) override { DrawFill(r, c); }
     void Picture(Rect r, std::string_view name, Color tint) override { DrawPicture(r, name, tint); }
     void Gradient(Rect r, Color top, Color bottom) override { DrawGradient(r, top, bottom); }
@@ -160,6 +177,10 @@ class SdlRenderer : public DrawListPainter {
     Overlays overlays_;
     DrawList overlay_;  // reused: the overlays' commands
     std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> wrapped_;
+    std::vector<PixelRect> repainted_;
+    bool keepFrame_ = false;
+    SDL_Texture* kept_ = nullptr;  // the kept frame
+    int keptWidth_ = 0, keptHeight_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t pictureTextures_ = 0;
     std::size_t lastCommands_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/web/CanvasPainter.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@
 // The page's side (quorvane_web.js). Colours are 0xRRGGBB; a bitmap's tint is baked in, its
 // alpha applied as it is copied.
 extern "C" {
-void qv_canvas_paint(const float* ops, int count, int bars);
+void qv_canvas_paint(const float* ops, int count, int bars, int whole);
 void qv_canvas_make_tile(int id, int w, int h, int style, int number, int edge, int fill, int band,
                          const char* glyph, int tint);
 void qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint);
@@ -32,7 +34,11 @@ constexpr std::uint64_t kKeepFrames = 600;  // a bitmap not drawn for this long 
 constexpr int kMaxTintsPerPicture = 8;
 constexpr float kLineSpacing = 1.25f;
 constexpr int kMinPixelSize = 6;
-enum Op { kFill = 0, kCopy = 1, kClip = 2 };
+// Script time a frame may spend making texts that nothing shows yet.
+constexpr double kPendingBudgetMs = 2.0;
+constexpr std::size_t kMaxPending = 1024;
+// kArea: a damaged rectangle, cleared to the bars' colour; the commands that meet it follow.
+enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3 };
 // kPlainItem: an item tile without the kind number in its band.
 enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3, kPlainItem = 4 };
 
@@ -58,7 +64,8 @@ void CanvasPainter::SetArt(ArtBook art) {
     art_ = std::move(art);
     for (auto& [key, b] : bitmaps_) qv_canvas_drop(b.id);
     bitmaps_.clear();
-    lastOps_.clear();
+    pending_.clear();
+    sizeChanged_ = true;
 }
 
 void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe) {
@@ -80,6 +87,7 @@ void CanvasPainter::Begin() {
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
+    area_ = {0, 0, 1 << 30, 1 << 30};
     ClipTo(DrawList::kEverywhere);
 }
 
@@ -94,17 +102,84 @@ bool CanvasPainter::Clip(Rect r) {
 }
 
 void CanvasPainter::End() {
-    if (!sizeChanged_ && ops_ == lastOps_) {
-        ++stats_.framesSkipped;
-    } else {
-        qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars));
-        ++stats_.framesPainted;
-        lastOps_.swap(ops_);
-        sizeChanged_ = false;
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 1);
+    ++stats_.framesPainted;
+    sizeChanged_ = false;
+    stats_.smallestText = frameSmallestText_;
+    stats_.smallestTextString = frameSmallestTextString_;
+    MakePending();
+    if (frame_ % 60 == 0) Evict();
+}
+
+void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& rects) {
+    ops_.clear();
+    ++frame_;
+    frameSmallestText_ = 0;
+    const IRect canvas = Snap(box_.ViewOnScreen());
+    for (const Rect& r : rects) {
+        // Outward to whole pixels, and one more for what rounding puts on an edge.
+        const Rect s = box_.ToScreen(r);
+        const int x0 = std::max(canvas.x, static_cast<int>(std::floor(s.x)) - 1);
+        const int y0 = std::max(canvas.y, static_cast<int>(std::floor(s.y)) - 1);
+        const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(s.x + s.w)) + 1);
+        const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(s.y + s.h)) + 1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        area_ = {x0, y0, x1, y1};
+        ops_.insert(ops_.end(),
+                    {static_cast<float>(kArea), static_cast<float>(x0), static_cast<float>(y0),
+                     static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
+        const Vec2 a = box_.ToCanvas({static_cast<float>(x0), static_cast<float>(y0)});
+        const Vec2 b = box_.ToCanvas({static_cast<float>(x1), static_cast<float>(y1)});
+        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y});
+    }
+    area_ = {0, 0, 1 << 30, 1 << 30};
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 0);
+    ++stats_.framesPainted;
+    ++stats_.framesPartial;
+    // Only part of the frame was drawn: a smaller text there still counts, the rest of the
+    // figure stays the last whole frame's.
+    if (frameSmallestText_ > 0 &&
+        (stats_.smallestText == 0 || frameSmallestText_ < stats_.smallestText)) {
         stats_.smallestText = frameSmallestText_;
         stats_.smallestTextString = frameSmallestTextString_;
     }
+    MakePending();
     if (frame_ % 60 == 0) Evict();
+}
+
+void CanvasPainter::Skip() {
+    ++frame_;
+    ++stats_.framesSkipped;
+    MakePending();
+    if (frame_ % 60 == 0) Evict();
+}
+
+bool CanvasPainter::SolidPicture(std::string_view name) const {
+    // An era's backdrop is a gradient of solid colours under faint glyphs.
+    if (resources_) {
+        const Resources::Picture* own = resources_->FindPicture(name);
+        if (own && own->pixels) return false;
+    }
+    return art_.Resolve(name).style == PictureArt::Style::Era;
+}
+
+void CanvasPainter::Hidden(const DrawCommand& cmd, Rect /*clip*/) {
+    if (cmd.kind != DrawCommand::Kind::Text || cmd.text.empty() || cmd.color.a == 0) return;
+    if (pending_.size() >= kMaxPending) return;
+    pending_.push_back({cmd.rect, std::string(cmd.text), cmd.fontSize, cmd.color, cmd.align});
+}
+
+void CanvasPainter::MakePending() {
+    if (pending_.empty()) return;
+    // A text asked for twice finds its bitmap made the first time.
+    const double until = emscripten_get_now() + kPendingBudgetMs;
+    dryRun_ = true;
+    while (!pending_.empty() && emscripten_get_now() < until) {
+        const PendingText t = std::move(pending_.back());
+        pending_.pop_back();
+        Text(t.rect, t.text, t.size, t.color, t.align, -1);
+    }
+    dryRun_ = false;
 }
 
 void CanvasPainter::ClipTo(Rect r) {
@@ -114,8 +189,13 @@ void CanvasPainter::ClipTo(Rect r) {
     const float right = std::min(r.x + r.w, view.x + view.w);
     const float bottom = std::min(r.y + r.h, view.y + view.h);
     IRect s{0, 0, 0, 0};
-    if (right > left && bottom > top)
+    if (right > left && bottom > top) {
         s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
+        // Within this time's damaged rectangle too.
+        const int x0 = std::max(s.x, area_.x0), y0 = std::max(s.y, area_.y0);
+        const int x1 = std::min(s.x + s.w, area_.x1), y1 = std::min(s.y + s.h, area_.y1);
+        s = x1 > x0 && y1 > y0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{0, 0, 0, 0};
+    }
     ops_.insert(ops_.end(),
                 {static_cast<float>(kClip), static_cast<float>(s.x), static_cast<float>(s.y),
                  static_cast<float>(std::max(s.w, 0)), static_cast<float>(std::max(s.h, 0))});
@@ -131,6 +211,7 @@ void CanvasPainter::Fill(Rect r, Color c) {
 }
 
 void CanvasPainter::CopyBitmap(int id, float x, float y, float w, float h, float alpha) {
+    if (dryRun_) return;
     ops_.insert(ops_.end(), {static_cast<float>(kCopy), static_cast<float>(id), x, y, w, h, alpha});
 }
 

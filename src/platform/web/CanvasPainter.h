@@ -18,15 +18,19 @@ class Resources;
 
 // Paints the engine's draw list on the page's canvas with Canvas2D. Every picture, gradient
 // and text is made once per size and colour as a bitmap in the page (the item tiles with the
-// browser's own emoji, the same look as the desktop's) and then only copied. A frame becomes
-// one list of numbers handed to the page in one call; a list equal to the last painted one on
-// a canvas of the same size is not painted at all, since the canvas already shows it.
+// browser's own emoji, the same look as the desktop's) and then only copied; texts are packed
+// into a few shared atlas pages. A frame becomes one list of numbers handed to the page in one
+// call: the whole canvas, or only the damaged rectangles of a frame painted over the last.
+// Texts that cannot show yet (under the loading cover) are not made for the frame; they are
+// made a few at a time within a small budget of each frame, so the cover's going does not
+// make them all at once.
 class CanvasPainter : public DrawListPainter {
   public:
     struct Stats {
         std::uint64_t bitmapsMade = 0;    // since start
         std::uint64_t framesPainted = 0;  // handed to the canvas
         std::uint64_t framesSkipped = 0;  // equal to the last one painted
+        std::uint64_t framesPartial = 0;  // of the painted, those painted only where damaged
         std::size_t bitmapsKept = 0;
         int smallestText = 0;  // device pixels: the smallest text of the last painted frame
         std::string smallestTextString;
@@ -42,6 +46,14 @@ class CanvasPainter : public DrawListPainter {
     void Begin();
     void Add(const DrawList& list);
     void End();
+    // A frame painted over the last one: only canvas rectangles `rects` of `list` are painted.
+    void PaintDamage(const DrawList& list, const std::vector<Rect>& rects);
+    // A frame with nothing new to paint (hidden texts are still made, within the budget).
+    void Skip();
+    // Whether the canvas changed size (and was cleared) since the last paint.
+    bool sizeChanged() const { return sizeChanged_; }
+    // Texts waiting to be made while nothing shows them.
+    std::size_t pendingTexts() const { return pending_.size(); }
 
     // A text's width in canvas pixels, as it is drawn at `size`.
     float MeasureText(std::string_view text, float size);
@@ -58,6 +70,10 @@ class CanvasPainter : public DrawListPainter {
 
     void ClipTo(Rect r);
     bool Clip(Rect r) override;
+    bool SolidPicture(std::string_view name) const override;
+    void Hidden(const DrawCommand& cmd, Rect clip) override;
+    // Makes waiting texts until the frame's budget is spent.
+    void MakePending();
     void Fill(Rect r, Color c) override;
     void Picture(Rect r, std::string_view name, Color tint) override;
     void Gradient(Rect r, Color top, Color bottom) override;
@@ -76,8 +92,19 @@ class CanvasPainter : public DrawListPainter {
     const Resources* resources_ = nullptr;
     Letterbox box_ = Letterbox::Fit(1080, 1920);
     std::vector<float> ops_;
-    std::vector<float> lastOps_;
     bool sizeChanged_ = true;
+    struct {
+        int x0, y0, x1, y1;
+    } area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
+    bool dryRun_ = false;             // making bitmaps only: nothing goes to ops_
+    struct PendingText {
+        Rect rect;
+        std::string text;
+        float size;
+        Color color;
+        TextAlign align;
+    };
+    std::vector<PendingText> pending_;
     std::unordered_map<std::string, Bitmap> bitmaps_;
     std::unordered_map<std::string, std::vector<std::string>> wrapped_;
     std::string key_;                                  // reused

@@ -9,6 +9,7 @@ namespace qv {
 void WebAdService::Initialize(const std::string&) {}
 
 void WebAdService::LoadRewarded(const std::string&) {
+    waiting_ = true;
     simulation_.LoadRewarded(now_);
 }
 
@@ -35,9 +36,9 @@ void WebAdService::Tick(double now) {
     // Never backwards: a clock that did would hand the countdown time back.
     now_ = std::max(now_, AdvertTime(now));
     // Events are gathered first: a handler may load or show again at once. A page has no
-    // thread to wake, so when the next one falls due does not matter: the next Tick looks.
+    // thread to wake: the loop keeps its frames coming while one is waited for (Busy).
     std::vector<AdSimulation::Event> due;
-    simulation_.Advance(now_, due);
+    waiting_ = simulation_.Advance(now_, due).has_value();
     for (const AdSimulation::Event event : due) {
         AdSimulation::Report(event, [this](auto handler, auto&&... args) {
             Emit(handler, std::forward<decltype(args)>(args)...);

@@ -26,6 +26,8 @@ class WebAdService final : public AdService {
     void SetPaused(bool paused, double now);
 
     AdOverlay Overlay() const { return simulation_.Overlay(now_); }
+    // An advert shown, or a load or countdown still under way at the last Tick.
+    bool Busy() const { return waiting_ || Overlay().visible(); }
     bool TapOverlay(Vec2 canvas) { return simulation_.Tap(canvas, now_); }
 
     void Initialize(const std::string& appId) override;
@@ -33,7 +35,10 @@ class WebAdService final : public AdService {
     bool IsRewardedLoaded() const override { return simulation_.IsRewardedLoaded(); }
     bool ShowRewarded() override { return simulation_.ShowRewarded(now_); }
     void CreateInterstitial(const std::string& adUnitId) override;
-    void LoadInterstitial() override { simulation_.LoadInterstitial(now_); }
+    void LoadInterstitial() override {
+        waiting_ = true;
+        simulation_.LoadInterstitial(now_);
+    }
     bool IsInterstitialLoaded() const override { return simulation_.IsInterstitialLoaded(); }
     bool ShowInterstitial() override { return simulation_.ShowInterstitial(now_); }
 
@@ -41,6 +46,7 @@ class WebAdService final : public AdService {
     double AdvertTime(double now) const;
 
     double now_ = 0.0;  // the advert clock at the last Tick
+    bool waiting_ = false;
     double pausedSeconds_ = 0.0;
     double pausedAt_ = -1.0;  // the page's clock when it was hidden; < 0 while shown
     AdSimulation simulation_;

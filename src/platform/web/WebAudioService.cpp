@@ -15,27 +15,49 @@ namespace qv {
 
 WebAudioService::WebAudioService() : available_(qv_audio_start(kRate) != 0) {}
 
+namespace {
+// Samples a frame may make of the sounds, then of the music: the desktop's share of music a
+// frame is a long task for a slow phone's script, and the music is heard only from the
+// first touch on.
+constexpr std::size_t kClipSamplesPerFrame = 30000;
+constexpr std::size_t kPageMusicSamplesPerFrame = 20000;
+}  // namespace
+
 void WebAudioService::OnLoad(const SoundBook& book) {
     if (!available_) return;
     qv_audio_clear();
-    // The page copies each buffer, so one scratch vector at a time is enough.
-    for (std::size_t i = 0; i < book.sounds.size(); ++i) {
-        const std::vector<float> pcm = RenderSound(book.sounds[i], kRate);
-        qv_audio_clip(static_cast<int>(i), pcm.data(), static_cast<int>(pcm.size()),
-                      book.sounds[i].ducksMusic ? 1 : 0);
-    }
+    made_.assign(book.sounds.size(), false);
+    nextClip_ = 0;
     music_ = std::make_unique<SoundRender>(book.music, kRate);
 }
 
+void WebAudioService::MakeClip(std::size_t i) {
+    const SynthSound& sound = book().sounds[i];
+    // The page copies each buffer, so one scratch vector at a time is enough.
+    const std::vector<float> pcm = RenderSound(sound, kRate);
+    qv_audio_clip(static_cast<int>(i), pcm.data(), static_cast<int>(pcm.size()),
+                  sound.ducksMusic ? 1 : 0);
+    made_[i] = true;
+}
+
 void WebAudioService::OnAdvance() {
-    if (!music_ || !music_->Step(kMusicSamplesPerFrame)) return;
+    std::size_t samples = 0;
+    for (; nextClip_ < made_.size() && samples < kClipSamplesPerFrame; ++nextClip_) {
+        if (made_[nextClip_]) continue;
+        MakeClip(nextClip_);
+        samples += static_cast<std::size_t>(book().sounds[nextClip_].Duration() * kRate);
+    }
+    if (nextClip_ < made_.size()) return;
+    if (!music_ || !music_->Step(kPageMusicSamplesPerFrame)) return;
     const std::vector<float> music = music_->Take();
     music_.reset();
     qv_audio_music(music.data(), static_cast<int>(music.size()));
 }
 
 void WebAudioService::OnPlay(std::size_t sound, float pitch) {
-    if (available_) qv_audio_play(static_cast<int>(sound), pitch);
+    if (!available_ || sound >= made_.size()) return;
+    if (!made_[sound]) MakeClip(sound);
+    qv_audio_play(static_cast<int>(sound), pitch);
 }
 
 void WebAudioService::OnSwitches() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/AudioService.h"
 
@@ -23,7 +25,14 @@ class WebAudioService final : public AudioService {
     void OnAdvance() override;
 
   private:
+    // Hands sound `i` of the book to the page, made now.
+    void MakeClip(std::size_t i);
+
     bool available_ = false;
+    // The sounds are made a few a frame, and any one at once when it is first played: all
+    // of them in the first frame would hold a slow phone's start up.
+    std::vector<bool> made_;
+    std::size_t nextClip_ = 0;
     std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
 };
 

@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/Component.h"
@@ -58,10 +60,12 @@ void WebBackend::Attach(GameHost& host) {
     ShareScreenWithEngine();
     host.device().networkReachable = qv_web_online() != 0;
     host.engine().SetDrawingPaused(hidden_);
+    damage_.Invalidate();
     host.engine().SetPresenter([this](const DrawList& list) { Paint(list); });
 }
 
 void WebBackend::OnResize(int width, int height, Letterbox::Insets safe) {
+    NoteInput();
     painter_.SetOutputSize(width, height, safe);
     overlays_.Remeasure();
     ShareScreenWithEngine();
@@ -76,6 +80,7 @@ void WebBackend::ShareScreenWithEngine() {
 }
 
 void WebBackend::OnLifecycle(Lifecycle event) {
+    NoteInput();
     switch (event) {
         case Lifecycle::Hidden:
         case Lifecycle::PageHide:
@@ -103,6 +108,7 @@ void WebBackend::OnLifecycle(Lifecycle event) {
 }
 
 void WebBackend::OnPointer(PointerKind kind, float x, float y) {
+    NoteInput();
     queue_.push_back({kind, {x, y}});
 }
 
@@ -204,13 +210,72 @@ void WebBackend::ShowMessage(std::string text, double seconds) {
 }
 
 void WebBackend::Paint(const DrawList& list) {
-    painter_.Begin();
-    painter_.Add(list);
     overlay_.Clear();
     AddOverlays(overlay_);
-    if (!overlay_.commands().empty()) painter_.Add(overlay_);
-    painter_.End();
+    // The overlays change on their own clocks and paint over the frame: a frame under them
+    // is painted whole, and so is the first one after they went, and one on a resized canvas.
+    const bool overlays = !overlay_.commands().empty();
+    if (overlays || overlaysShown_ || painter_.sizeChanged()) damage_.Invalidate();
+    overlaysShown_ = overlays;
+    damage_.SetView(painter_.letterbox().View());
+    const FrameDamage::Kind kind = damage_.Update(list);
+    changed_ = kind != FrameDamage::Kind::None;
+    partial_ = kind == FrameDamage::Kind::Partial;
+    if (kind == FrameDamage::Kind::None) {
+        painter_.Skip();
+    } else if (kind == FrameDamage::Kind::Partial) {
+        painter_.PaintDamage(list, damage_.rects());
+    } else {
+        painter_.Begin();
+        painter_.Add(list);
+        if (overlays) painter_.Add(overlay_);
+        painter_.End();
+    }
     if (std::exchange(firstFrame_, false)) qv_web_first_frame();
+}
+
+int WebBackend::CheckPartialPaint() {
+    if (!host_ || !std::exchange(partial_, false)) return -1;
+    RgbImage partial, whole;
+    if (!Capture(partial)) return -1;
+    // A partial frame has no overlays on it.
+    painter_.Begin();
+    painter_.Add(host_->engine().drawList());
+    painter_.End();
+    if (!Capture(whole) || whole.rgb.size() != partial.rgb.size()) return -1;
+    int differing = 0;
+    for (std::size_t i = 0; i + 2 < whole.rgb.size(); i += 3)
+        if (whole.rgb[i] != partial.rgb[i] || whole.rgb[i + 1] != partial.rgb[i + 1] ||
+            whole.rgb[i + 2] != partial.rgb[i + 2])
+            ++differing;
+    return differing;
+}
+
+void WebBackend::CatchUp(double seconds) {
+    if (!host_ || seconds <= 0.0) return;
+    // Steps as short as a calm frame's; the frame that follows paints the result.
+    constexpr double kStep = FramePacer::kCalmFrame;
+    host_->engine().SetDrawingPaused(true);
+    while (seconds > 1e-6) {
+        const double step = std::min(seconds, kStep);
+        host_->Frame(static_cast<float>(step));
+        seconds -= step;
+    }
+    host_->engine().SetDrawingPaused(hidden_);
+}
+
+double WebBackend::NextFrameIn() {
+    const bool input = inputs_ != inputsSeen_ || !queue_.empty() || releasePending_;
+    inputsSeen_ = inputs_;
+    pacer_.FrameDone(changed_, input);
+    changed_ = false;
+    if (!host_ || hidden_) return std::numeric_limits<double>::infinity();
+    // A touch held, an advert loading or shown, a message up: these change on clocks the
+    // engine does not keep, so frames keep coming.
+    if (!pacer_.calm() || fingerDown_ || ads.Busy() || !message_.empty()) return 0.0;
+    const Engine& engine = host_->engine();
+    const double until = engine.NextScheduledTime() - engine.time();
+    return until <= FramePacer::kFrame ? 0.0 : until;
 }
 
 void WebBackend::AddOverlays(DrawList& d) {
@@ -327,11 +392,14 @@ EMSCRIPTEN_KEEPALIVE void qv_web_lifecycle(int event) {
         qv::g_backend->OnLifecycle(static_cast<qv::WebBackend::Lifecycle>(event));
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_text_input(const char* value, int caret) {
-    if (qv::g_backend && value) qv::g_backend->text.OnInput(value, caret);
+    if (!qv::g_backend || !value) return;
+    qv::g_backend->NoteInput();
+    qv::g_backend->text.OnInput(value, caret);
 }
 EMSCRIPTEN_KEEPALIVE void qv_web_text_key(int key) {
-    if (qv::g_backend && key >= 0 && key <= 1)
-        qv::g_backend->text.OnKey(static_cast<qv::WebTextInput::Key>(key));
+    if (!qv::g_backend || key < 0 || key > 1) return;
+    qv::g_backend->NoteInput();
+    qv::g_backend->text.OnKey(static_cast<qv::WebTextInput::Key>(key));
 }
 EMSCRIPTEN_KEEPALIVE int qv_web_text_field_at(float x, float y) {
     return qv::g_backend && qv::g_backend->TextFieldAt(x, y) ? 1 : 0;
@@ -372,6 +440,9 @@ EMSCRIPTEN_KEEPALIVE const char* qv_web_probe_smallest_text() {
     out = qv::g_backend ? qv::g_backend->painter().stats().smallestTextString : "";
     return out.c_str();
 }
+EMSCRIPTEN_KEEPALIVE int qv_web_probe_partial_paint() {
+    return qv::g_backend ? qv::g_backend->CheckPartialPaint() : -1;
+}
 EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
     if (!qv::g_backend) return -1;
     const qv::CanvasPainter::Stats s = qv::g_backend->painter().stats();
@@ -384,6 +455,8 @@ EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
             return static_cast<int>(s.bitmapsMade);
         case 4:
             return s.smallestText;
+        case 5:
+            return static_cast<int>(s.framesPartial);
         default:
             return static_cast<int>(s.bitmapsKept);
     }

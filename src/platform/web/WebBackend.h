@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/FramePacer.h"
 #include "platform/GameHost.h"
 #include "platform/Math.h"
 #include "platform/ScreenCapture.h"
+#include "platform/present/FrameDamage.h"
 #include "platform/present/Overlays.h"
 #include "platform/web/CanvasPainter.h"
 #include "platform/web/WebAdService.h"
@@ -28,7 +30,14 @@ namespace qv {
 //
 // Per frame: Frame(dt) hands the typed text and the touches gathered since the last frame to
 // the game, runs the host frame and paints (the game, then the message toast and the advert
-// over it), then lays the page's text input over the field being edited.
+// over it), then lays the page's text input over the field being edited. Only what changed
+// since the last frame is painted (FrameDamage); a message or advert over the game, or a
+// canvas that changed size, makes a whole paint.
+//
+// The loop sleeps: once the picture has stood still for a while with no input, no animation
+// frame is asked for until the engine's next timer, a message's or advert's next change, or
+// the page's input, size or visibility wakes it (NextFrameIn). The time slept is then played
+// in short sub-steps before the frame that shows it (CatchUp), so game time stays exact.
 class WebBackend final : public ScreenCapture {
   public:
     WebBackend();
@@ -40,6 +49,14 @@ class WebBackend final : public ScreenCapture {
     // Binds the host's engine; again after every Start or Restart.
     void Attach(GameHost& host);
     void Frame(float dt);
+    // Plays `seconds` of game time in short steps without painting (time the loop slept).
+    void CatchUp(double seconds);
+    // After a frame: seconds until the next one is wanted (0: the next animation frame), or
+    // infinity when only input, a resize or the page being shown again should wake the loop.
+    double NextFrameIn();
+    // Something from the page that may change what the game shows.
+    void NoteInput() { ++inputs_; }
+    bool hidden() const { return hidden_; }
     bool Capture(RgbImage& out) override;
     void ShowMessage(std::string text, double seconds = 4.0);
 
@@ -65,6 +82,9 @@ class WebBackend final : public ScreenCapture {
     int ProbeDrawn(std::string_view text) const;
 
     CanvasPainter& painter() { return painter_; }
+    // For tests: when the last frame was painted only where it changed, paints it whole and
+    // returns how many canvas pixels that changed (0: the same picture); -1 otherwise.
+    int CheckPartialPaint();
     WebAdService ads;
     WebRestClient rest;
     WebShareSheet share;
@@ -102,6 +122,12 @@ class WebBackend final : public ScreenCapture {
     std::string message_;
     double messageUntil_ = 0.0;
     Overlays overlays_;
+    FrameDamage damage_;
+    bool overlaysShown_ = false;  // the last painted frame had a message or advert on it
+    bool changed_ = false;        // the last frame painted something
+    bool partial_ = false;        // the last frame was painted only where it changed
+    FramePacer pacer_;
+    std::uint64_t inputs_ = 0, inputsSeen_ = 0;
 };
 
 }  // namespace qv

@@ -7,6 +7,8 @@
 
 #include "platform/InstallSecret.h"
 
+extern "C" void qv_web_wake();
+
 namespace qv {
 
 struct WebRestClient::Request {
@@ -29,6 +31,7 @@ void Finish(WebRestClient::Request* r, emscripten_fetch_t* fetch) {
         client->done_.emplace_back(std::move(r->done), std::move(response));
     }
     delete r;
+    qv_web_wake();  // a sleeping loop hands the answer over now
 }
 
 namespace {

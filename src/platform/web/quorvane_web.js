@@ -9,6 +9,74 @@ mergeInto(LibraryManager.library, {
     pointer: null,       // the id of the one finger the game follows
     textFont: "'DejaVu Sans', 'Noto Sans', Roboto, Arial, sans-serif",
     emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
+    // The frame loop: a frame on each animation frame while the game animates; asleep
+    // (no animation frames asked for) until a timer the game asked for, or until woken.
+    // A woken frame that paints goes back to animation frames.
+    loopRaf: 0,
+    loopTimer: 0,
+    loopFrame: function () {
+      QV.loopRaf = 0;
+      QV.loopSchedule(Module['_qv_web_tick']());
+    },
+    loopSchedule: function (wait) {
+      if (QV.loopRaf || QV.loopTimer) return;
+      if (wait <= 0) {
+        QV.loopRaf = requestAnimationFrame(QV.loopFrame);
+      } else if (isFinite(wait)) {
+        // The frame runs from the timer itself: a frame that finds nothing to paint then
+        // costs the browser no animation frame of its own.
+        QV.loopTimer = setTimeout(function () {
+          QV.loopTimer = 0;
+          QV.loopFrame();
+        }, wait * 1000);
+      }
+    },
+    // Input and page events: the next animation frame runs whatever the loop waited for.
+    wake: function () {
+      if (QV.loopRaf || !Module['_qv_web_tick']) return;
+      if (QV.loopTimer) clearTimeout(QV.loopTimer);
+      QV.loopTimer = 0;
+      QV.loopSchedule(0);
+    },
+    // Text atlases: a few large pages, packed in shelves; a page whose texts are all gone is
+    // cleared and packed again.
+    atlasPages: [],
+    atlasSize: 2048,
+    atlasMaxPages: 4,
+    atlasReset: function (page) {
+      page.shelves = [];
+      page.next = 0;
+      page.ctx.clearRect(0, 0, page.canvas.width, page.canvas.height);
+    },
+    atlasPlace: function (w, h) {
+      var size = QV.atlasSize;
+      if (w > size || h > size) return null;
+      for (var p = 0; p <= QV.atlasPages.length; ++p) {
+        var page = QV.atlasPages[p];
+        if (!page) {
+          if (p >= QV.atlasMaxPages) return null;
+          var c = QV.surface(size, size);
+          page = { canvas: c, ctx: c.getContext('2d'), shelves: [], next: 0, live: 0 };
+          QV.atlasPages.push(page);
+        }
+        var shelf = null;
+        for (var k = 0; k < page.shelves.length; ++k) {
+          var s = page.shelves[k];
+          if (s.h >= h && s.h <= h * 1.3 + 2 && s.x + w <= size) { shelf = s; break; }
+        }
+        if (!shelf && page.next + h <= size) {
+          shelf = { y: page.next, h: h, x: 0 };
+          page.shelves.push(shelf);
+          page.next += h + 1;
+        }
+        if (!shelf) continue;
+        var at = { page: page, x: shelf.x, y: shelf.y, w: w, h: h };
+        shelf.x += w + 1;
+        ++page.live;
+        return at;
+      }
+      return null;
+    },
     hex: function (rgb) { return '#' + (0x1000000 + rgb).toString(16).slice(1); },
     rgba: function (rgb, a) {
       return 'rgba(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ',' + a + ')';
@@ -105,6 +173,7 @@ mergeInto(LibraryManager.library, {
         var v = input.value, n = lengthBytesUTF8(v) + 1, p = _malloc(n);
         stringToUTF8(v, p, n);
         Module['_qv_web_text_input'](p, caret());
+        QV.wake();
         _free(p);
       }
       QV.textSend = send;
@@ -120,11 +189,12 @@ mergeInto(LibraryManager.library, {
         if (e.key === 'Enter' || e.key === 'Escape') {
           e.preventDefault();
           Module['_qv_web_text_key'](e.key === 'Enter' ? 0 : 1);
+          QV.wake();
         }
       });
       // Leaving the input (the keyboard closed, another app) ends the editing too.
       input.addEventListener('blur', function () {
-        if (QV.textOn) Module['_qv_web_text_key'](1);
+        if (QV.textOn) { Module['_qv_web_text_key'](1); QV.wake(); }
       });
     },
     textFocus: function () {
@@ -164,6 +234,7 @@ mergeInto(LibraryManager.library, {
       }
       var safe = QV.safeArea(dpr);
       Module['_qv_web_resize'](w, h, safe[0], safe[1], safe[2], safe[3]);
+      QV.wake();
     },
     fitStart: function (canvas) {
       var fit = function () { QV.fitCanvas(); };
@@ -194,6 +265,7 @@ mergeInto(LibraryManager.library, {
       var x = (e.clientX - r.left) * canvas.width / Math.max(1, r.width);
       var y = (e.clientY - r.top) * canvas.height / Math.max(1, r.height);
       Module['_qv_web_pointer'](kind, x, y);
+      QV.wake();
     }
     canvas.addEventListener('pointerdown', function (e) {
       if (QV.pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
@@ -231,10 +303,11 @@ mergeInto(LibraryManager.library, {
     QV.textStart();
     document.addEventListener('visibilitychange', function () {
       Module['_qv_web_lifecycle'](document.visibilityState === 'hidden' ? 0 : 1);
+      QV.wake();
     });
     window.addEventListener('pagehide', function () { Module['_qv_web_lifecycle'](2); });
-    window.addEventListener('online', function () { Module['_qv_web_lifecycle'](3); });
-    window.addEventListener('offline', function () { Module['_qv_web_lifecycle'](4); });
+    window.addEventListener('online', function () { Module['_qv_web_lifecycle'](3); QV.wake(); });
+    window.addEventListener('offline', function () { Module['_qv_web_lifecycle'](4); QV.wake(); });
   },
 
   // The field being edited, in device pixels: the input goes over it. With `reset` it takes
@@ -312,6 +385,11 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(navigator.language || '', buf, size);
   },
 
+  qv_web_loop_start__deps: ['$QV'],
+  qv_web_loop_start: function () { QV.loopSchedule(0); },
+  qv_web_wake__deps: ['$QV'],
+  qv_web_wake: function () { QV.wake(); },
+
   // Whether another tab of the game holds the save (index.html asks the browser's locks).
   qv_web_other_tab: function () { return Module['otherTab'] ? 1 : 0; },
 
@@ -325,13 +403,15 @@ mergeInto(LibraryManager.library, {
   },
 
   qv_canvas_paint__deps: ['$QV'],
-  qv_canvas_paint: function (ops, count, bars) {
+  // ops: fills, bitmap copies and clips, in canvas device pixels. A whole frame clears the
+  // canvas first; a partial one clears only each damaged area (op 3) before its commands.
+  qv_canvas_paint: function (ops, count, bars, whole) {
     var g = QV.ctx;
     var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
     g.save();
     g.globalAlpha = 1;
     g.fillStyle = QV.hex(bars);
-    g.fillRect(0, 0, QV.canvas.width, QV.canvas.height);
+    if (whole) g.fillRect(0, 0, QV.canvas.width, QV.canvas.height);
     g.imageSmoothingEnabled = true;
     g.imageSmoothingQuality = 'high';
     g.save();
@@ -347,9 +427,17 @@ mergeInto(LibraryManager.library, {
         var b = QV.bitmaps.get(f[i + 1]);
         if (b) {
           g.globalAlpha = f[i + 6];
-          g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          if (b.page) g.drawImage(b.page.canvas, b.x, b.y, b.w, b.h, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          else g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
         }
         i += 7;
+      } else if (op === 3) {
+        g.restore();
+        g.save();
+        g.globalAlpha = 1;
+        g.fillStyle = QV.hex(bars);
+        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        i += 5;
       } else {
         g.restore();
         g.save();
@@ -479,17 +567,33 @@ mergeInto(LibraryManager.library, {
     var font = px + 'px ' + QV.textFont;
     QV.ctx.font = font;
     var width = QV.ctx.measureText(text).width;
-    var c = QV.surface(Math.ceil(width) + 2, Math.ceil(px * 1.3)), g = c.getContext('2d');
+    var w = Math.ceil(width) + 2, h = Math.ceil(px * 1.3);
+    // Into a shared atlas page: one canvas per label costs a phone more than the drawing.
+    var at = QV.atlasPlace(w, h);
+    var g, x = 0, y = 0;
+    if (at) {
+      g = at.page.ctx;
+      x = at.x;
+      y = at.y;
+      QV.bitmaps.set(id, at);
+    } else {
+      var c = QV.surface(w, h);
+      g = c.getContext('2d');
+      QV.bitmaps.set(id, c);
+    }
     g.font = font;
     g.fillStyle = QV.hex(rgb);
     g.textBaseline = 'middle';
-    g.fillText(text, 1, c.height / 2);
-    QV.bitmaps.set(id, c);
+    g.fillText(text, x + 1, y + h / 2);
     return width;
   },
 
   qv_canvas_drop__deps: ['$QV'],
-  qv_canvas_drop: function (id) { QV.bitmaps.delete(id); },
+  qv_canvas_drop: function (id) {
+    var b = QV.bitmaps.get(id);
+    QV.bitmaps.delete(id);
+    if (b && b.page && --b.page.live === 0) QV.atlasReset(b.page);
+  },
 
   qv_canvas_size__deps: ['$QV'],
   qv_canvas_size: function (wPtr, hPtr) {
@@ -600,10 +704,9 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
-  // The share sheet with the picture as a file where the browser takes files, a download
-  // otherwise.
   // Packs (mode 0) or unpacks (mode 1) a zlib stream with the browser's own streams; the result
   // comes back through _qv_web_deflated. Unpacking stops once it passes maxBytes.
+  qv_deflate__deps: ['$QV'],
   qv_deflate: function (id, mode, ptr, len, maxBytes) {
     var input = HEAPU8.slice(ptr, ptr + len);
     var done = function (ok, bytes) {
@@ -611,6 +714,7 @@ mergeInto(LibraryManager.library, {
       if (n > 0) { p = _malloc(n); HEAPU8.set(bytes, p); }
       Module['_qv_web_deflated'](id, ok ? 1 : 0, p, n);
       if (p) _free(p);
+      QV.wake();  // a sleeping loop takes the result now
     };
     try {
       var stream = mode === 0 ? new CompressionStream('deflate') : new DecompressionStream('deflate');
@@ -646,6 +750,8 @@ mergeInto(LibraryManager.library, {
     navigator.clipboard.writeText(text).catch(function () { Module['copyFailed'] = true; });
     return 1;
   },
+  // The share sheet with the picture as a file where the browser takes files, a download
+  // otherwise.
   qv_share__deps: ['$QV'],
   qv_share: function (bytes, len, namePtr, titlePtr, textPtr) {
     var name = UTF8ToString(namePtr), title = UTF8ToString(titlePtr), text = UTF8ToString(textPtr);

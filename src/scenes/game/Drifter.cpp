@@ -30,6 +30,10 @@ void Drifter::Update(float dt) {
     t_ += dt;
     if (t_ >= crossing + rest) t_ -= crossing + rest;
     const bool floating = t_ < crossing;
+    if (visible_ && !floating) {
+        // Nothing shows its return: a timer for it lets a sleeping frame loop wake in time.
+        Invoke([] {}, crossing + rest - t_);
+    }
     Visible(floating);
     if (!floating) return;
     const float k = t_ / crossing;

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/DrawList.h"
-#include "platform/DrawListCopy.h"
 #include "platform/Engine.h"
 #include "platform/FramePacer.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/present/FrameDamage.h"
 
 namespace qv {
 namespace {
@@ -104,21 +104,21 @@ struct Look {
     }
 };
 
-TEST(DrawListCopy, TellsAnIdenticalListFromAnyChangedCommand) {
+TEST(FrameDamage, TellsAnIdenticalListFromAnyChangedCommand) {
     Look look;
     DrawList list;
     look.Build(list);
-    DrawListCopy copy;
-    EXPECT_FALSE(copy.SameAs(list));  // nothing kept yet
-    copy.Assign(list);
-    EXPECT_TRUE(copy.SameAs(list));
+    FrameDamage damage;
+    EXPECT_EQ(damage.Update(list), FrameDamage::Kind::Full);  // nothing kept yet
+    EXPECT_EQ(damage.Update(list), FrameDamage::Kind::None);
     // The copy owns its texts: the strings the list pointed into may change or go.
     look.label = "13";
-    EXPECT_FALSE(copy.SameAs(list));
+    EXPECT_NE(damage.Update(list), FrameDamage::Kind::None);
     look.label = "12";
     DrawList again;
     look.Build(again);
-    EXPECT_TRUE(copy.SameAs(again));
+    EXPECT_NE(damage.Update(again), FrameDamage::Kind::None);  // back from "13"
+    EXPECT_EQ(damage.Update(again), FrameDamage::Kind::None);
 
     struct Case {
         const char* what;
@@ -139,10 +139,11 @@ TEST(DrawListCopy, TellsAnIdenticalListFromAnyChangedCommand) {
         c.change(changed);
         DrawList other;
         changed.Build(other);
-        EXPECT_FALSE(copy.SameAs(other));
+        damage.Update(again);
+        EXPECT_NE(damage.Update(other), FrameDamage::Kind::None);
     }
-    copy.Clear();
-    EXPECT_FALSE(copy.SameAs(again));
+    damage.Invalidate();
+    EXPECT_EQ(damage.Update(again), FrameDamage::Kind::Full);
 }
 
 }  // namespace

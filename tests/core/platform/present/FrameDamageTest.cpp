@@ -1,0 +1,211 @@
+#include "platform/present/FrameDamage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kRed{200, 30, 30, 255};
+
+// A backdrop, a row of three tiles and a label: a board in miniature.
+void Board(DrawList& d) {
+    d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+    for (int i = 0; i < 3; ++i) d.Picture({100.0f + 300.0f * i, 800, 200, 200}, "tile", kWhite);
+    d.Text({340, 200, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+}
+
+bool Covered(const FrameDamage& f, Vec2 p) {
+    for (const Rect& r : f.rects())
+        if (r.Contains(p)) return true;
+    return false;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(DrawList&)> after;
+    FrameDamage::Kind kind;
+    std::vector<Vec2> damaged;    // must be repainted
+    std::vector<Vec2> untouched;  // must not be
+};
+
+TEST(FrameDamage, FindsWhatChangedBetweenTwoFrames) {
+    const std::vector<Case> cases = {
+        {"unchanged", [](DrawList& d) { Board(d); }, FrameDamage::Kind::None, {}, {}},
+        {"a tile moved",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+             d.Picture({100, 800, 200, 200}, "tile", kWhite);
+             d.Picture({430, 820, 200, 200}, "tile", kWhite);
+             d.Picture({700, 800, 200, 200}, "tile", kWhite);
+             d.Text({340, 200, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+         },
+         FrameDamage::Kind::Partial,
+         {{405, 805}, {625, 1015}},
+         {{200, 900}, {800, 900}, {540, 240}, {540, 1500}}},
+        {"a runner appeared on top",
+         [](DrawList& d) {
+             Board(d);
+             d.Fill({50, 1400, 100, 100}, kRed);
+         },
+         FrameDamage::Kind::Partial,
+         {{100, 1450}},
+         {{200, 900}, {540, 240}}},
+        {"the label went",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+             for (int i = 0; i < 3; ++i)
+                 d.Picture({100.0f + 300.0f * i, 800, 200, 200}, "tile", kWhite);
+         },
+         FrameDamage::Kind::Partial,
+         {{540, 240}},
+         {{200, 900}}},
+        {"the label's text changed, and its line is taller than its box",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+             for (int i = 0; i < 3; ++i)
+                 d.Picture({100.0f + 300.0f * i, 800, 200, 200}, "tile", kWhite);
+             d.Text({340, 230, 400, 20}, "310", 60.0f, kWhite, TextAlign::Centre);
+         },
+         FrameDamage::Kind::Partial,
+         {{540, 215}, {540, 265}},
+         {{200, 900}}},
+        {"two tiles swapped places in the order",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+             d.Picture({400, 800, 200, 200}, "tile", kWhite);
+             d.Picture({100, 800, 200, 200}, "tile", kWhite);
+             d.Picture({700, 800, 200, 200}, "tile", kWhite);
+             d.Text({340, 200, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+         },
+         FrameDamage::Kind::Partial,
+         {},
+         {{800, 900}, {540, 240}}},
+        {"a tile clipped by a scroll view",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 30, 255}, {30, 40, 50, 255});
+             d.Picture({100, 800, 200, 200}, "tile", kWhite);
+             d.PushClip({400, 800, 100, 200});
+             d.Picture({400, 800, 200, 200}, "tile", kWhite);
+             d.PopClip();
+             d.Picture({700, 800, 200, 200}, "tile", kWhite);
+             d.Text({340, 200, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+         },
+         FrameDamage::Kind::Partial,
+         {{550, 900}},
+         {{200, 900}}},
+        {"the backdrop changed colour",
+         [](DrawList& d) {
+             d.Gradient({0, 0, 1080, 1920}, {10, 20, 90, 255}, {30, 40, 50, 255});
+             for (int i = 0; i < 3; ++i)
+                 d.Picture({100.0f + 300.0f * i, 800, 200, 200}, "tile", kWhite);
+             d.Text({340, 200, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+         },
+         FrameDamage::Kind::Full,
+         {{0, 0}, {1079, 1919}},
+         {}},
+        {"an invisible fill came and a clip hides a new tile",
+         [](DrawList& d) {
+             Board(d);
+             d.Fill({0, 0, 500, 500}, {0, 0, 0, 0});
+             d.PushClip({0, 0, 0, 0});
+             d.Picture({0, 0, 500, 500}, "tile", kWhite);
+             d.PopClip();
+         },
+         FrameDamage::Kind::None,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameDamage f;
+        DrawList before, after;
+        Board(before);
+        EXPECT_EQ(f.Update(before), FrameDamage::Kind::Full);  // nothing to compare with
+        c.after(after);
+        EXPECT_EQ(f.Update(after), c.kind);
+        for (Vec2 p : c.damaged) EXPECT_TRUE(Covered(f, p)) << p.x << "," << p.y;
+        for (Vec2 p : c.untouched) EXPECT_FALSE(Covered(f, p)) << p.x << "," << p.y;
+        EXPECT_LE(f.rects().size(), FrameDamage::kMaxRects);
+        // The same list again changes nothing.
+        EXPECT_EQ(f.Update(after), FrameDamage::Kind::None);
+    }
+}
+
+TEST(FrameDamage, KeepsItsOwnCopyOfTextsAndSeesTheCaretMove) {
+    FrameDamage f;
+    std::string money = "300";
+    auto frame = [&](int caret) {
+        DrawList d;
+        d.Fill({0, 0, 1080, 1920}, {0, 0, 0, 255});
+        d.Text({100, 100, 300, 80}, money, 50.0f, kWhite, TextAlign::Left, caret);
+        return f.Update(d);
+    };
+    frame(-1);
+    money = "301";  // the same storage, other bytes
+    EXPECT_EQ(frame(-1), FrameDamage::Kind::Partial);
+    money = std::string("301");  // other storage, the same bytes
+    EXPECT_EQ(frame(-1), FrameDamage::Kind::None);
+    EXPECT_EQ(frame(1), FrameDamage::Kind::Partial);
+    EXPECT_EQ(frame(2), FrameDamage::Kind::Partial);
+    f.Invalidate();
+    EXPECT_EQ(frame(2), FrameDamage::Kind::Full);
+}
+
+TEST(FrameDamage, ManySmallChangesMergeIntoAFewRectangles) {
+    // Runners all round a track: each one moves a little every frame.
+    FrameDamage f;
+    auto frame = [&](float step) {
+        DrawList d;
+        d.Fill({0, 0, 1080, 1920}, {0, 0, 0, 255});
+        for (int i = 0; i < 15; ++i)
+            d.Picture({60.0f + 60.0f * i + step, 300.0f + 20.0f * (i % 3), 50, 50}, "runner",
+                      kWhite);
+        d.Text({0, 1800, 0, 60}, "x", 40.0f, kWhite, TextAlign::Left);  // an unsized box
+        return f.Update(d);
+    };
+    frame(0);
+    EXPECT_EQ(frame(3), FrameDamage::Kind::Partial);
+    ASSERT_LE(f.rects().size(), FrameDamage::kMaxRects);
+    float area = 0;
+    for (const Rect& r : f.rects()) area += r.w * r.h;
+    EXPECT_LT(area, 0.05f * 1080 * 1920);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(Covered(f, {62.0f + 60.0f * i, 302.0f + 20.0f * (i % 3)})) << i;
+
+    // A text whose box has no width may run across the whole canvas.
+    DrawList d;
+    d.Fill({0, 0, 1080, 1920}, {0, 0, 0, 255});
+    EXPECT_EQ(f.Update(d), FrameDamage::Kind::Partial);
+    EXPECT_TRUE(Covered(f, {1000, 1830}));
+}
+
+// A tall screen shows canvas above and below the layout, where the bars and covers reach: a
+// change there is damage too, and a new view is a full paint of all of it.
+TEST(FrameDamage, ATallViewIsDamagedBeyondTheLayout) {
+    FrameDamage f;
+    const Rect tall{0, -150, 1080, 2220};
+    f.SetView(tall);
+    auto frame = [&](Color bar) {
+        DrawList d;
+        d.Fill(tall, {10, 20, 30, 255});
+        d.Fill({0, -150, 1080, 300}, bar);  // a top bar reaching the screen's top edge
+        return f.Update(d);
+    };
+    EXPECT_EQ(frame(kWhite), FrameDamage::Kind::Full);
+    ASSERT_EQ(f.rects().size(), 1u);
+    EXPECT_EQ(f.rects()[0].y, tall.y);
+    EXPECT_EQ(f.rects()[0].h, tall.h);
+    EXPECT_EQ(frame(kRed), FrameDamage::Kind::Partial);
+    EXPECT_TRUE(Covered(f, {540, -100}));
+    EXPECT_FALSE(Covered(f, {540, 1000}));
+    f.SetView({0, 0, 1080, 1920});
+    EXPECT_EQ(frame(kRed), FrameDamage::Kind::Full);
+}
+
+}  // namespace
+}  // namespace qv
