@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -549,6 +550,59 @@ TEST_F(EngineFixture, ClickObserverHearsTapsAfterTheListeners) {
     for (const std::string& l : Take())
         if (l == "listener" || l.starts_with("observer")) heard.push_back(l);
     EXPECT_EQ(heard, (std::vector<std::string>{"listener", "observer Button", "listener"}));
+}
+
+}  // namespace
+}  // namespace qv
+
+// When the engine has something to do next: what a loop that sleeps wakes for.
+namespace qv {
+namespace {
+
+class Idle : public Component {
+    QV_COMPONENT(Idle)
+};
+
+void Idle::Register(ComponentRegistry&) {}
+
+Task WaitSeconds(float s) {
+    co_await Seconds(s);
+}
+
+Task WaitForEndOfFrame() {
+    co_await EndOfFrame();
+}
+
+TEST(EngineSchedule, NextScheduledTimeIsTheEarliestTimerOrSequence) {
+    Log log;
+    log.SetEcho(false);
+    Engine engine{Services{.log = &log}};
+    Idle* c = nullptr;
+    engine.RegisterScene(0, "s", [&](Scene& s) { c = s.CreateObject("a")->AddComponent<Idle>(); });
+    ASSERT_TRUE(engine.LoadScene("s"));
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());  // the switch is pending
+    engine.Frame(0.1f);
+    EXPECT_TRUE(std::isinf(engine.NextScheduledTime()));
+
+    c->Invoke([] {}, 2.0f);
+    EXPECT_DOUBLE_EQ(engine.NextScheduledTime(), engine.time() + 2.0);
+    c->StartCoroutine(WaitSeconds(0.5f));
+    EXPECT_NEAR(engine.NextScheduledTime(), engine.time() + 0.5, 1e-6);
+    for (int i = 0; i < 5; ++i) engine.Frame(0.1f);
+    EXPECT_NEAR(engine.NextScheduledTime(), 0.1 + 2.0, 1e-6);  // the timer is left
+    // A sequence waiting for the end of a frame is due at once.
+    c->StartCoroutine(WaitForEndOfFrame());
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());
+    engine.Frame(0.1f);
+    EXPECT_NEAR(engine.NextScheduledTime(), 0.1 + 2.0, 1e-6);
+
+    engine.PointerPress({1, 1});
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());  // input waits for a frame
+    engine.Frame(0.1f);
+    // A timer that is late reads as due now, not in the past.
+    for (int i = 0; i < 20; ++i) engine.Frame(0.2f);
+    c->Invoke([] {}, 0.0f);
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());
 }
 
 }  // namespace

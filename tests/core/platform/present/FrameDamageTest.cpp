@@ -25,6 +25,70 @@ bool Covered(const FrameDamage& f, Vec2 p) {
     return false;
 }
 
+// What one small frame shows; each case below changes one thing in it.
+struct Look {
+    std::string label = "12";
+    std::string picture = "3";
+    float y = 0.0f;
+    Color fill{1, 2, 3, 255};
+    float fontSize = 30.0f;
+    TextAlign align = TextAlign::Left;
+    bool clipped = true;
+    bool extra = false;
+
+    void Build(DrawList& l) const {
+        l.Clear();
+        l.Fill({0, y, 10, 10}, fill);
+        if (clipped) l.PushClip({0, 0, 5, 5});
+        l.Picture({1, 1, 4, 4}, picture, {255, 255, 255, 255});
+        if (clipped) l.PopClip();
+        l.Text({0, 0, 100, 20}, label, fontSize, {9, 9, 9, 255}, align);
+        if (extra) l.Gradient({0, 0, 1, 1}, {}, {});
+    }
+};
+
+TEST(FrameDamage, TellsAnIdenticalListFromAnyChangedCommand) {
+    Look look;
+    DrawList list;
+    look.Build(list);
+    FrameDamage damage;
+    EXPECT_EQ(damage.Update(list), FrameDamage::Kind::Full);  // nothing kept yet
+    EXPECT_EQ(damage.Update(list), FrameDamage::Kind::None);
+    // The copy owns its texts: the strings the list pointed into may change or go.
+    look.label = "13";
+    EXPECT_NE(damage.Update(list), FrameDamage::Kind::None);
+    look.label = "12";
+    DrawList again;
+    look.Build(again);
+    EXPECT_NE(damage.Update(again), FrameDamage::Kind::None);  // back from "13"
+    EXPECT_EQ(damage.Update(again), FrameDamage::Kind::None);
+
+    struct Case {
+        const char* what;
+        void (*change)(Look&);
+    } cases[] = {
+        {"text", [](Look& k) { k.label.pop_back(); }},
+        {"picture", [](Look& k) { k.picture += '0'; }},
+        {"position", [](Look& k) { k.y = 0.25f; }},
+        {"colour", [](Look& k) { k.fill.a = 254; }},
+        {"font size", [](Look& k) { k.fontSize = 31.0f; }},
+        {"alignment", [](Look& k) { k.align = TextAlign::Right; }},
+        {"no clip", [](Look& k) { k.clipped = false; }},
+        {"one more command", [](Look& k) { k.extra = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Look changed;
+        c.change(changed);
+        DrawList other;
+        changed.Build(other);
+        damage.Update(again);
+        EXPECT_NE(damage.Update(other), FrameDamage::Kind::None);
+    }
+    damage.Invalidate();
+    EXPECT_EQ(damage.Update(again), FrameDamage::Kind::Full);
+}
+
 struct Case {
     const char* name;
     std::function<void(DrawList&)> after;
