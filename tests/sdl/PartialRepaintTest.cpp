@@ -51,7 +51,7 @@ struct FullPainter {
 };
 
 int Differing(const RgbImage& a, const RgbImage& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
     int n = 0;
     for (std::size_t i = 0; i < a.rgb.size(); i += 3)
         if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2])
@@ -62,7 +62,7 @@ int Differing(const RgbImage& a, const RgbImage& b) {
 // A returning player's board: runners sent round the track, the air gift drifting over it,
 // a gift box falling and opening, money and level text changing. Each frame the window is
 // painted only where it changed; it must show what a full paint of the frame shows.
-TEST(PartialRepaint, GivesTheSamePixelsAsAFullPaintFrameAfterFrame) {
+void PlayAndCompare(int width, int height) {
     GameRun run;
     ASSERT_TRUE(run.host);
     ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
@@ -75,7 +75,13 @@ TEST(PartialRepaint, GivesTheSamePixelsAsAFullPaintFrameAfterFrame) {
         p.SetInt("2", 1);
         p.SetString("Money", "300");
     }));
-    FullPainter full(*run.host, 540, 960);
+    if (width != 540 || height != 960) {
+        SDL_SetWindowSize(run.backend->window(), width, height);
+        run.backend->PumpEvents();
+        run.host->Frame(1.0f / 60.0f);
+        run.backend->Present();
+    }
+    FullPainter full(*run.host, width, height);
     ASSERT_TRUE(full.renderer);
 
     int compared = 0, worst = 0;
@@ -91,6 +97,7 @@ TEST(PartialRepaint, GivesTheSamePixelsAsAFullPaintFrameAfterFrame) {
             }
             RgbImage window;
             ASSERT_TRUE(run.backend->Capture(window));
+            ASSERT_EQ(window.height, height);
             run.backend->Present();
             ++painted;
             // The full painter paints every frame the window does, so both make the same
@@ -128,6 +135,15 @@ TEST(PartialRepaint, GivesTheSamePixelsAsAFullPaintFrameAfterFrame) {
     // Nearly every frame was a partial one (a few are whole: the first, a lap's big changes).
     EXPECT_GT(run.backend->partialFrames(), static_cast<std::uint64_t>(compared) * 9 / 10);
     EXPECT_GE(painted, static_cast<std::uint64_t>(compared));
+}
+
+TEST(PartialRepaint, GivesTheSamePixelsAsAFullPaintFrameAfterFrame) {
+    PlayAndCompare(540, 960);
+}
+
+// A tall window shows canvas above and below the layout, where the bars and covers reach.
+TEST(PartialRepaint, GivesTheSamePixelsOnATallWindow) {
+    PlayAndCompare(540, 1170);
 }
 
 }  // namespace
