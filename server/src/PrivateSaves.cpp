@@ -27,6 +27,24 @@ PrivateSaves::Reply NotAllowed(const char* allow) {
     return reply;
 }
 
+// Why a GET or PUT at this place is refused; nothing when it is a private save.
+std::optional<PrivateSaves::Reply> NotASave(const PrivatePath& path, const char* done) {
+    switch (path.kind) {
+        case PrivatePath::Kind::Save:
+            return std::nullopt;
+        case PrivatePath::Kind::TransferAsk:
+            return NotAllowed("POST");
+        case PrivatePath::Kind::PrivateRoot:
+            return Error(
+                403, std::string("private saves are ") + done + " one at a time, by their owners");
+        case PrivatePath::Kind::Public:
+        case PrivatePath::Kind::TransferRedeem:
+        case PrivatePath::Kind::Unknown:
+            break;
+    }
+    return Error(404, "nothing is kept here");
+}
+
 PrivateSaves::Reply TooManyAttempts(std::int64_t seconds) {
     const std::int64_t minutes = seconds <= 60 ? 1 : (seconds + 59) / 60;
     PrivateSaves::Reply reply =
@@ -57,18 +75,7 @@ bool PrivateSaves::Owns(const std::string& nickname, const std::optional<std::st
 
 PrivateSaves::Reply PrivateSaves::Get(const PrivatePath& path,
                                       const std::optional<std::string>& secret) {
-    switch (path.kind) {
-        case Kind::Save:
-            break;
-        case Kind::TransferAsk:
-            return NotAllowed("POST");
-        case Kind::PrivateRoot:
-            return Error(403, "private saves are read one at a time, by their owners");
-        case Kind::Public:
-        case Kind::TransferRedeem:
-        case Kind::Unknown:
-            return Error(404, "nothing is kept here");
-    }
+    if (auto refused = NotASave(path, "read")) return *refused;
     if (!Owns(path.nickname, secret)) return Error(403, kNotOwner);
     return {200, store_.Read({std::string(kPrivateRoot), path.nickname, "save"})};
 }
@@ -76,18 +83,7 @@ PrivateSaves::Reply PrivateSaves::Get(const PrivatePath& path,
 PrivateSaves::Reply PrivateSaves::Put(const PrivatePath& path,
                                       const std::optional<std::string>& secret,
                                       std::string_view body) {
-    switch (path.kind) {
-        case Kind::Save:
-            break;
-        case Kind::TransferAsk:
-            return NotAllowed("POST");
-        case Kind::PrivateRoot:
-            return Error(403, "private saves are written one at a time, by their owners");
-        case Kind::Public:
-        case Kind::TransferRedeem:
-        case Kind::Unknown:
-            return Error(404, "nothing is kept here");
-    }
+    if (auto refused = NotASave(path, "written")) return *refused;
     // Who is asking is settled first, so that nobody else learns anything about the save.
     if (!Owns(path.nickname, secret)) return Error(403, kNotOwner);
     if (body.size() > kMaxSaveBody) return Error(413, "a private save is at most 64 KiB");
