@@ -266,12 +266,36 @@ class PostgresStore::Tx : public JsonStore::Transaction {
              "ON CONFLICT (path) DO UPDATE SET value = excluded.value",
              {key, value}});
     }
+    // A claim is looked up by the nickname, then, when there is none, by its skeleton: both
+    // are read in the one round trip, and the skeleton's answer waits for that next question.
     std::optional<OwnerHash> Owner(const std::string& nickname) override {
-        auto r = Send({"SELECT salt, digest FROM qv_owners WHERE nickname = $1", {nickname}});
-        if (PQntuples(r.get()) == 0) return std::nullopt;
-        return OwnerHash{PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+        if (skeletonClaim_ && skeletonClaim_->first == nickname) {
+            std::optional<OwnerHash> found = std::move(skeletonClaim_->second);
+            skeletonClaim_.reset();
+            return found;
+        }
+        skeletonClaim_.reset();
+        const std::string skeleton = NicknameSkeleton::Of(nickname);
+        if (skeleton == nickname) {
+            auto r = Send({"SELECT salt, digest FROM qv_owners WHERE nickname = $1", {nickname}});
+            if (PQntuples(r.get()) == 0) return std::nullopt;
+            return OwnerHash{PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1)};
+        }
+        auto r = Send({"SELECT nickname, salt, digest FROM qv_owners WHERE nickname IN ($1, $2)",
+                       {nickname, skeleton}});
+        std::optional<OwnerHash> own, other;
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            OwnerHash hash{PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2)};
+            if (nickname == PQgetvalue(r.get(), i, 0))
+                own = std::move(hash);
+            else
+                other = std::move(hash);
+        }
+        skeletonClaim_.emplace(skeleton, std::move(other));
+        return own;
     }
     void AddOwner(const std::string& nickname, const OwnerHash& hash) override {
+        skeletonClaim_.reset();  // what follows must read the claims as they are now
         pending_.push_back(
             {"INSERT INTO qv_owners (nickname, salt, digest) VALUES ($1, $2, $3) "
              "ON CONFLICT (nickname) DO NOTHING",
@@ -279,6 +303,7 @@ class PostgresStore::Tx : public JsonStore::Transaction {
     }
     void ReplaceOwner(const std::string& nickname, const OwnerHash& was,
                       const OwnerHash& sealed) override {
+        skeletonClaim_.reset();
         pending_.push_back(
             {"UPDATE qv_owners SET salt = $1, digest = $2 "
              "WHERE nickname = $3 AND salt = $4 AND digest = $5",
@@ -346,6 +371,8 @@ class PostgresStore::Tx : public JsonStore::Transaction {
     std::optional<std::size_t> prefetchAt_;  // where the rows wait in pending_
     bool prefetched_ = false;
     std::vector<StoredRow> prefetchedRows_;
+    // The claim of the skeleton read beside the nickname's: (skeleton, its claim).
+    std::optional<std::pair<std::string, std::optional<OwnerHash>>> skeletonClaim_;
 };
 
 bool PostgresStore::IsUrl(const std::string& text) {

@@ -117,5 +117,40 @@ TYPED_TEST(DbOwnershipTest, OnlyASaltedDigestOfTheSecretIsKept) {
     EXPECT_EQ(everything.find(kMine), std::string::npos);
 }
 
+// A database from before look-alikes were folded together may hold claims of a nickname and
+// of its skeleton by different installs: each keeps its own, and other spellings go to the
+// skeleton's.
+TEST(PostgresOwnershipTest, OldClaimsOfANicknameAndItsSkeletonEachKeepTheirOwner) {
+    PostgresBackend backend;
+    auto store = backend.Open();
+    const OwnershipGuard guard;
+    const OwnerHash mine = guard.Seal(kMine), theirs = guard.Seal(kTheirs);
+    std::string error;
+    ASSERT_TRUE(SharedCluster().Exec(
+        "qvtest",
+        "INSERT INTO qv_owners (nickname, salt, digest) VALUES ('Ann', '" + mine.salt + "', '" +
+            mine.digest + "'), ('ann', '" + theirs.salt + "', '" + theirs.digest + "')",
+        error))
+        << error;
+    RunningServer server(*store, TestOptions());
+    struct Case {
+        const char* name;
+        const std::string& secret;
+        int status;
+    };
+    const Case cases[] = {
+        {"Ann", kMine, 200}, {"Ann", kTheirs, 403}, {"ann", kTheirs, 200},
+        {"ann", kMine, 403}, {"ANN", kTheirs, 200}, {"ANN", kMine, 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (&c.secret == &kMine ? " mine" : " theirs"));
+        const std::string path = std::string("/Users/") + c.name + "-Data-1.json";
+        auto res = server.Client().Put(path.c_str(), {{"X-Quorvane-Install", c.secret}},
+                                       UserRecord(c.name, 1).dump(), "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+    }
+}
+
 }  // namespace
 }  // namespace qv::db::test
