@@ -6,13 +6,13 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -27,6 +27,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -153,7 +154,12 @@ asio::awaitable<T> OnPool(asio::thread_pool& pool, F f) {
 
 struct DbServer::Core {
     DbServer& server;
-    asio::io_context io;
+    // Each I/O thread runs a loop of its own and serves the connections handed to it: a
+    // request meets no lock or timer queue shared with the other threads on its way.
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+    std::size_t nextIo = 0;  // the accept thread's turn
+    asio::io_context& io;    // the first loop, which also runs the server's own timers
     // Connections are accepted on a thread of their own. The I/O layer keeps a small state
     // block for every socket it has ever held at once, for reuse; made there, those blocks lie
     // together instead of one among each connection's buffers, so the memory of a crowd of
@@ -164,7 +170,15 @@ struct DbServer::Core {
     tcp::acceptor acceptor{acceptIo};
 
     Core(DbServer& s, std::size_t workThreads)
-        : server(s), io(static_cast<int>(s.options_.ioThreads)), work(workThreads) {}
+        : server(s), ios(MakeLoops(s.options_.ioThreads)), io(*ios.front()), work(workThreads) {
+        for (auto& loop : ios) keepRunning.push_back(asio::make_work_guard(*loop));
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(std::size_t n) {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (std::size_t i = 0; i < n; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
 
     const DbServerOptions& Options() const { return server.options_; }
     std::chrono::milliseconds Timeout() const {
@@ -382,7 +396,7 @@ struct DbServer::Core {
     }
 
     // Whether bytes arrive within the time-out. The timer's handler runs on the connection's
-    // strand, like this coroutine, so the shared flags tell it whether the wait is still on.
+    // I/O thread, like this coroutine, so the shared flags tell it whether the wait is still on.
     asio::awaitable<bool> WaitReadable(beast::tcp_stream& stream) {
         struct Wait {
             bool over = false;
@@ -591,8 +605,10 @@ struct DbServer::Core {
     asio::awaitable<void> Accept() {
         while (acceptor.is_open()) {
             beast::error_code ec;
-            tcp::socket socket = co_await acceptor.async_accept(
-                asio::make_strand(io), asio::redirect_error(asio::use_awaitable, ec));
+            asio::io_context& loop = *ios[nextIo];
+            nextIo = (nextIo + 1) % ios.size();
+            tcp::socket socket =
+                co_await acceptor.async_accept(loop, asio::redirect_error(asio::use_awaitable, ec));
             if (ec) {
                 if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
                 // Out of descriptors, mostly: wait a moment rather than spin.
@@ -696,8 +712,8 @@ void DbServer::Run() {
     running_ = true;
     std::vector<std::thread> threads;
     threads.emplace_back([this] { core_->acceptIo.run(); });
-    for (std::size_t i = 1; i < options_.ioThreads; ++i)
-        threads.emplace_back([this] { core_->io.run(); });
+    for (std::size_t i = 1; i < core_->ios.size(); ++i)
+        threads.emplace_back([this, i] { core_->ios[i]->run(); });
     core_->io.run();
     for (auto& thread : threads) thread.join();
     running_ = false;
@@ -705,7 +721,7 @@ void DbServer::Run() {
 
 void DbServer::Stop() {
     core_->acceptIo.stop();
-    core_->io.stop();
+    for (auto& loop : core_->ios) loop->stop();
 }
 
 }  // namespace qv::db

@@ -59,9 +59,11 @@ constexpr const char* kAllRows = "SELECT path, value FROM nodes WHERE path <> ''
 constexpr std::size_t kMaxGroup = 256;
 
 // Log frames (pages) past which the checkpointer watches for a pause in the writes, and past
-// which writes wait for one checkpoint: about 4 and 32 MiB of log with 4 KiB pages.
+// which writes wait for one checkpoint: about 4 and 128 MiB of log with 4 KiB pages. That wait
+// holds every write for two disk syncs (10-20 ms on a busy disk); writes that never pause fill
+// the log at up to ~100 MiB/s, so a smaller bound would stall them several times a second.
 constexpr int kRestartFrames = 1024;
-constexpr int kMaxLogFrames = 8192;
+constexpr int kMaxLogFrames = 32768;
 
 // SQLite counts its memory under one lock that every connection takes on every allocation,
 // so the readers and the writer would queue on it; nothing here reads the count. It can only
