@@ -222,7 +222,7 @@ void BuildShop(Scene& scene, GameParts& parts) {
 
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
     moneyPanel->rect.reachTop = true;
-    Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
+    Panel(*moneyPanel, kBarFace);  // covers the money label while the shop shows its own
     moneyPanel->SetActive(false);
     inventory.MoneyPanel = moneyPanel;
 }
