@@ -58,7 +58,7 @@ struct FullGame {
                 PrefStore& p = g.prefs();
                 p.SetInt("FirstStart", 1);
                 p.SetInt("Tutorial", 1);
-                // The Bin line was read: its card would lie over the track of a full board.
+                // The Bin line was read: the frames are the full game without the guide's card.
                 p.SetInt("BinHint", 1);
                 p.SetInt("activeSlot", 14);
                 p.SetInt("SlotNumber", 15);

@@ -23,6 +23,9 @@ struct Template;
 // slot in `items`, placement into the first empty slot, the start-up restore from the board
 // counts, the occupied-slot counter, the timed gift box and the pictures that follow the
 // pointer.
+// Its start-up, placement, gift box and fields are in Inventory.cpp; carrying, the tooltip and
+// the runners in InventoryCarry.cpp; new slots and lane places in InventoryGrowth.cpp; the
+// shop's, the air gift's and the share buttons in InventoryButtons.cpp.
 class Inventory : public Component {
     QV_COMPONENT(Inventory)
   public:

@@ -129,11 +129,11 @@ Rect GameObject::WorldRect() const {
 Rect GameObject::TouchRect() const {
     Rect r = WorldRect();
     if (r.w < rect.minTouch) {
-        r.x -= (rect.minTouch - r.w) * 0.5f;
+        r.x -= (rect.minTouch - r.w) * rect.touchPivot.x;
         r.w = rect.minTouch;
     }
     if (r.h < rect.minTouch) {
-        r.y -= (rect.minTouch - r.h) * 0.5f;
+        r.y -= (rect.minTouch - r.h) * rect.touchPivot.y;
         r.h = rect.minTouch;
     }
     return r;

@@ -35,6 +35,10 @@ struct RectTransform {
     // A touch target smaller than this (canvas pixels, each way) takes touches in a rectangle
     // of this size round its centre, so a finger can hit it on a phone.
     float minTouch = 0.0f;
+    // The point of the rectangle, as a share of its size from its top-left corner, that stays
+    // put as it grows to minTouch: the centre, or {0.5, 1} to grow only upwards, away from a
+    // neighbour below.
+    Vec2 touchPivot{0.5f, 0.5f};
 };
 
 // A node of the scene tree. Owned by its parent (or by the scene when it is a root).

@@ -221,11 +221,15 @@ TEST(GameScreenshot, ATallWindowIsFilledToItsEdges) {
     run.Frames(2);
     const RgbImage img = run.Shot("51-tall-window");
     ASSERT_EQ(img.height, 1170);
-    const auto dark = [](Color c) { return c.r < 24 && c.g < 24 && c.b < 30; };
-    EXPECT_EQ(CountPixels(img, {0, 0, 540, 1}, dark), 0);
-    EXPECT_EQ(CountPixels(img, {0, 1169, 540, 1}, dark), 0);
     const Rect layout = run.box().Canvas();
     EXPECT_NEAR(layout.y, 105.0f, 1.0f);  // centred: (1170 - 960) / 2 above and below
+    // The bars reach the window's edges, solid: not the letterbox's colour, and none of the
+    // backdrop's pictures behind them shows through where they grow.
+    const auto bar = [](Color c) { return c.r == 10 && c.g == 14 && c.b == 28; };
+    const int grown = static_cast<int>(layout.y);
+    EXPECT_EQ(CountPixels(img, {0, 0, 540, static_cast<float>(grown)}, bar), 540 * grown);
+    EXPECT_EQ(CountPixels(img, {0, 1170.0f - grown, 540, static_cast<float>(grown)}, bar),
+              540 * grown);
     run.Tap(run.engine().scene()->Find("BottomBar/ShopButton")->WorldRect().Centre());
     run.Frames(40);
     EXPECT_TRUE(run.engine().scene()->Find("Shop")->activeInHierarchy());

@@ -158,8 +158,8 @@ TEST(TutorialScreenshot, TheSkipControlCoversNothingAndAStrandedStepTakesADetour
     EXPECT_TRUE(run.engine().scene()->Find("Tutorial/Step 2")->activeInHierarchy());
 }
 
-// The first full board: the guide's line about the Bin over the track, a hand carrying an item
-// to the Bin, and the board and the Bin left in sight.
+// The first full board: the guide's line about the Bin, a hand carrying an item to the Bin, and
+// the board and the Bin left in sight.
 TEST(TutorialScreenshot, TheFirstFullBoardBringsTheGuidesLineAboutTheBin) {
     GameRun run;
     ASSERT_TRUE(run.host);
@@ -184,18 +184,22 @@ TEST(TutorialScreenshot, TheFirstFullBoardBringsTheGuidesLineAboutTheBin) {
     const RgbImage after = run.Shot("47-bin-hint-read");
     EXPECT_LT(CountPixels(after, run.Screen(card), Cream), 20000);
 
-    // A board grown to four rows leaves no room below it: the line goes over the track.
+    // A board grown to four rows leaves no room below it: the line goes over the lane's row and
+    // the board's first row, and the track, the rest of the board and the Bin stay in sight.
     ASSERT_TRUE(run.RestartWith([](PrefStore& p) {
         p.SetInt("BinHint", 0);
         p.SetInt("activeSlot", 11);
         p.SetInt("1", 12);
     }));
     run.Frames(20);
-    run.Shot("48-bin-hint-grown-board");
+    const RgbImage grown = run.Shot("48-bin-hint-grown-board");
     const Rect over = run.RectOf("BinHint/Line/Card");
     ASSERT_TRUE(run.engine().scene()->Find("BinHint/Line")->activeInHierarchy());
-    for (int i = 0; i < 12; ++i) EXPECT_FALSE(Overlap(over, run.SlotRect(i))) << i;
-    EXPECT_TRUE(Overlap(over, run.RectOf("Track")));
+    EXPECT_GT(CountPixels(grown, run.Screen(over), Cream), 40000);
+    for (int i = 3; i < 12; ++i) EXPECT_FALSE(Overlap(over, run.SlotRect(i))) << i;
+    EXPECT_FALSE(Overlap(over, run.RectOf("Track")));
+    EXPECT_FALSE(Overlap(over, run.RectOf("BottomBar/Trash")));
+    for (const Rect& hand : Hands(run)) EXPECT_FALSE(Overlap(over, hand));
 }
 
 }  // namespace

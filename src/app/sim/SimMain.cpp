@@ -45,6 +45,8 @@ Options:
                 most 30 and 40 days); the frame-step table and the lap of each Line step
   --out DIR     write the series and events as CSV, the charts as SVG and README.md into DIR
   --trace       print every decision of the bot to standard error
+  --watch       print once an hour of play the store's key count and saved size, the
+                process's resident memory and the frames' cost, to standard error
   -h, --help    show this text
 )";
 
@@ -115,6 +117,8 @@ int Main(const std::vector<std::string>& args) {
             standard = true;
         } else if (a == "--trace") {
             o.trace = &std::cerr;
+        } else if (a == "--watch") {
+            o.watch = &std::cerr;
         } else if (a == "--hours") {
             if (!value(v) || !ParseDouble(v, 0.0, 10000.0, o.hours)) {
                 std::cerr << "quorvane-sim: --hours wants hours above 0\n";

@@ -1,10 +1,12 @@
 #include "app/sim/Simulation.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -18,6 +20,7 @@
 #include "platform/GameHost.h"
 #include "platform/GameObject.h"
 #include "platform/NumberText.h"
+#include "platform/PrefFormat.h"
 #include "platform/PrefStore.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -148,6 +151,14 @@ class TempStore {
     std::string dir_;
 };
 
+// The process's resident memory, from /proc (0 where there is none).
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 constexpr DateTime kFirstMorning{2026, 1, 1, 8, 0, 0, 0.0};
 constexpr double kWakingDay = 16.0 * 3600.0;  // sessions fall between 08:00 and 24:00
 
@@ -275,6 +286,25 @@ Simulation::Result Simulation::Run() {
         sample();  // the game as it starts again: the lane empty
         return true;
     };
+    // What hours of play could grow without bound, once an hour.
+    double nextWatch = 0.0;
+    auto wallMark = std::chrono::steady_clock::now();
+    std::uint64_t framesMark = r.frames;
+    auto watch = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const auto entries = p->Snapshot();
+        const double frameMs =
+            r.frames > framesMark
+                ? std::chrono::duration<double, std::milli>(now - wallMark).count() /
+                      static_cast<double>(r.frames - framesMark)
+                : 0.0;
+        *options_.watch << "watch " << Clock(t) << " level " << level << " money " << money
+                        << " keys " << entries.size() << " saved "
+                        << PrefFormat::Write(entries).size() << " B rss " << ResidentKiB()
+                        << " KiB frame " << frameMs << " ms\n";
+        wallMark = now;
+        framesMark = r.frames;
+    };
     auto done = [&] {
         if (options_.stopAtLevel > 0 && level >= options_.stopAtLevel) return true;
         if (sessions && options_.days > 0.0) return calendar() >= options_.days * 86400.0;
@@ -377,8 +407,13 @@ Simulation::Result Simulation::Run() {
             sample();
             nextSample += options_.sampleSeconds;
         }
+        if (options_.watch && t >= nextWatch) {
+            watch();
+            nextWatch += 3600.0;
+        }
         if (options_.stopAtFirstLevelUp && r.firstLevelUp >= 0.0) break;
     }
+    if (options_.watch) watch();
     if (lastIdle) r.idle += t - lastThink;
     sample();
     r.headroom = Headroom::From(host, std::max(0.0, options_.headroomHours * 3600.0 - t));

@@ -33,6 +33,9 @@ class Simulation {
         std::function<void(Resources&)> content;
         // Each decision of the bot, as a line with its game time; none when null.
         std::ostream* trace = nullptr;
+        // Once an hour of play, a line of what long play could grow: the store's key count and
+        // saved size, the process's resident memory and the frames' cost; none when null.
+        std::ostream* watch = nullptr;
 
         // Session play: the player plays `sessionMinutes` at a time, `sessionsPerDay` times a
         // day spread over 08:00 to 24:00, quitting the game in between (the store saved as a

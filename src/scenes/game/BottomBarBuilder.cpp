@@ -15,7 +15,7 @@ void BuildBottomBar(Scene& scene, GameParts& parts) {
     Inventory& inventory = *parts.inventory;
     GameObject* bottomBar = Box(scene, "BottomBar", kBottomBar);
     bottomBar->rect.reachBottom = true;  // down behind the home bar of a tall phone
-    Panel(*bottomBar, kBar);
+    Panel(*bottomBar, kBarFace);
     GameObject* trash = Box(scene, "Trash", {36, 14, 240, 162}, bottomBar);
     trash->SetTag("Trash");
     Panel(*trash, kTrash, true, kRoundLarge);

@@ -54,6 +54,9 @@ constexpr const char* kPill = "ui-pill";
 
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kBar{10, 14, 28, 200};
+// The top and bottom bars are solid: on a tall phone they grow over the backdrop's pictures,
+// which would show through a see-through bar. The shop's cover over the money matches them.
+constexpr Color kBarFace{10, 14, 28, 255};
 constexpr Color kMoney{255, 214, 92, 255};
 constexpr Color kCaption{176, 188, 214, 255};
 constexpr Color kBadge{10, 14, 28, 180};

@@ -97,6 +97,9 @@ void BuildTile(GameObject& tile, float text, bool upgrade, ShopInv* products) {
     GameObject* ads = Corner(tile, "Ads", {0.0f, 0.0f}, {14.0f, 14.0f}, {150, 70});  // 7
     Panel(*ads, kAds, true, kPill);
     Tappable(*ads)->AddListener(*offer, "ButtonAds");
+    // Its touch area grows upwards: grown round its centre it would take taps meant for the
+    // picture's corner below it.
+    ads->rect.touchPivot = {0.5f, 1.0f};
     Label(*Fill(*ads, "Label", 0.0f), "\xE2\x96\xB6 Free", std::max(kMinLabel, 32 * text));
 
     GameObject* lock = Fill(tile, "Lock", 0.0f);  // 8
@@ -219,7 +222,7 @@ void BuildShop(Scene& scene, GameParts& parts) {
 
     GameObject* moneyPanel = Box(scene, "MoneyPanel", kTopBar);
     moneyPanel->rect.reachTop = true;
-    Panel(*moneyPanel, {10, 14, 28, 255});  // covers the money label while the shop shows its own
+    Panel(*moneyPanel, kBarFace);  // covers the money label while the shop shows its own
     moneyPanel->SetActive(false);
     inventory.MoneyPanel = moneyPanel;
 }

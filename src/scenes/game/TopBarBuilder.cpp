@@ -35,7 +35,7 @@ void BuildBackdrop(Scene& scene, GameParts& parts) {
 void BuildTopBar(Scene& scene, GameParts& parts) {
     GameObject* topBar = Box(scene, "TopBar", kTopBar);
     topBar->rect.reachTop = true;  // under the status bar or the notch of a tall phone
-    Panel(*topBar, kBar);
+    Panel(*topBar, kBarFace);
     GameObject* coin = Box(scene, "Coin", {32, 30, 72, 72}, topBar);
     Panel(*coin, {214, 150, 40, 255}, false, kPill);
     Panel(*Fill(*coin, "Face", 9.0f), kMoney, false, kPill);

@@ -48,8 +48,12 @@ constexpr const char* kSpeech[] = {
     "Double speed makes every lap come twice as fast. This time it is free!",
 };
 
-// Below the board while it has room there, over the track once the board has grown.
-constexpr Rect kBinCardArea{40, 300, 1000, 336};
+// Below the board while it has room there; once the board has grown, over the lane's row and
+// the board's first row, so the track and the rest of the board stay in sight. Shorter than the
+// guide's other cards to fit between the track and the board's second row.
+constexpr Rect kBinCardArea{40, kLaneRow.y, 1000, 296};
+static_assert(kBinCardArea.y >= kTrackArea.y + kTrackArea.h);
+static_assert(kBinCardArea.y + kBinCardArea.h <= kBoardArea.y + kSlotCell.y + kSlotGap);
 constexpr const char* kBinSpeech =
     "Your board is full! Drag an item you do not need onto the Bin to make room.";
 
@@ -104,8 +108,11 @@ GameObject* SpeechCard(Scene& scene, GameObject& holder, const std::string& name
     Panel(*card, kCard, true, kRoundLarge);
     Box(scene, "Portrait", {24, 24, 210, 210}, card)->AddComponent<Image>(kGuide)->raycastTarget =
         false;
-    Label(*Box(scene, "Speech", {256, 20, 720, 220}, card), speech, 42, TextAlign::Left, kCardText);
-    GameObject* ok = Box(scene, "Ok", {740, 244, 236, 76}, card);
+    // The button keeps to the card's foot and the speech fills the room above it.
+    const float okTop = r.h - 92.0f;
+    Label(*Box(scene, "Speech", {256, 20, 720, okTop - 24.0f}, card), speech, 42, TextAlign::Left,
+          kCardText);
+    GameObject* ok = Box(scene, "Ok", {740, okTop, 236, 76}, card);
     Panel(*ok, kOk, true, kRoundLarge);
     Tappable(*ok)->AddListener(target, operation, std::move(arg));
     Label(*Fill(*ok, "Label", 0.0f), caption, 42);

@@ -8,28 +8,13 @@
 #include "online/SaveSnapshot.h"
 #include "platform/InstallSecret.h"
 #include "platform/PrefStore.h"
-#include "platform/ZlibDeflater.h"
+#include "support/ZlibPack.h"
 
 namespace qv {
 namespace {
 
-std::string Pack(const std::string& text) {
-    std::string out;
-    ZlibDeflater().Compress(text, [&out](bool ok, std::string packed) {
-        ASSERT_TRUE(ok);
-        out = std::move(packed);
-    });
-    return out;
-}
-
-bool Unpack(const std::string& packed, std::string& text, std::size_t most = 1 << 20) {
-    bool result = false;
-    ZlibDeflater().Expand(packed, most, [&](bool ok, std::string out) {
-        result = ok;
-        text = std::move(out);
-    });
-    return result;
-}
+using testing::Pack;
+using testing::Unpack;
 
 // A store with every kind of value the game keeps, and the awkward ones.
 void Fill(PrefStore& p) {

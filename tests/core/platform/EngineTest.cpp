@@ -466,6 +466,15 @@ TEST_F(EngineFixture, ReachingObjectsFillATallScreenAndSmallTargetsTakeAFingersS
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
         EXPECT_EQ(engine.HitTest(c.at), c.hit);
     }
+
+    // Kept at its bottom edge, it grows upwards only: a tap just below its picture misses it.
+    button->rect.touchPivot = {0.5f, 1.0f};
+    const Rect up = button->TouchRect();
+    EXPECT_FLOAT_EQ(up.x, 189.0f);
+    EXPECT_FLOAT_EQ(up.y, 578.0f);
+    EXPECT_FLOAT_EQ(up.y + up.h, 700.0f);
+    EXPECT_EQ(engine.HitTest({250, 580}), button);
+    EXPECT_EQ(engine.HitTest({250, 705}), nullptr);
 }
 
 TEST_F(EngineFixture, FindByPathTagAndIndex) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "board/Inventory.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "support/GameHarness.h"
@@ -67,6 +69,49 @@ std::vector<std::string> SmallLabels(Scene& scene) {
     return small;
 }
 
+bool Overlap(Rect a, Rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The control an object belongs to: itself or its nearest ancestor that takes a tap.
+const GameObject* ControlOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->GetComponent<Button>()) return p;
+    return nullptr;
+}
+
+// Shown controls below `root` whose touch area, where it grows past what they draw, reaches
+// over a picture inside another control: a tap aimed at that picture would go to the wrong one.
+std::vector<std::string> TouchesOverOtherPictures(GameObject& root) {
+    std::vector<const GameObject*> pictures;
+    Walk(root, [&](GameObject& o) {
+        const auto* image = o.GetComponent<Image>();
+        if (image && image->color.a > 0 && o.activeInHierarchy() && !o.GetComponent<Button>() &&
+            ControlOf(o))
+            pictures.push_back(&o);
+    });
+    std::vector<std::string> found;
+    Walk(root, [&](GameObject& o) {
+        if (!o.GetComponent<Button>() || !o.activeInHierarchy()) return;
+        const Rect drawn = o.WorldRect(), touch = o.TouchRect();
+        // The parts of the touch area beyond the drawn control: above, below, left, right.
+        const Rect grown[] = {
+            {touch.x, touch.y, touch.w, drawn.y - touch.y},
+            {touch.x, drawn.y + drawn.h, touch.w, touch.y + touch.h - (drawn.y + drawn.h)},
+            {touch.x, touch.y, drawn.x - touch.x, touch.h},
+            {drawn.x + drawn.w, touch.y, touch.x + touch.w - (drawn.x + drawn.w), touch.h}};
+        for (const GameObject* picture : pictures) {
+            if (ControlOf(*picture) == &o) continue;
+            for (const Rect& g : grown)
+                if (g.w > 0.0f && g.h > 0.0f && Overlap(g, picture->WorldRect())) {
+                    found.push_back(PathOf(o) + " over " + PathOf(*picture));
+                    break;
+                }
+        }
+    });
+    return found;
+}
+
 void Returning(PrefStore& p) {
     p.SetInt("FirstStart", 1);
     p.SetInt("Tutorial", 1);
@@ -85,6 +130,32 @@ TEST(PhoneScreen, EveryControlAndLabelIsLargeEnoughAt390CssPixels) {
     game.Run(1.0f);  // the shop's tiles are made once the shelves start
     EXPECT_EQ(SmallTouchTargets(game.scene()), std::vector<std::string>{});
     EXPECT_EQ(SmallLabels(game.scene()), std::vector<std::string>{});
+}
+
+// The board, and the open shop with a tile's free-item button offered.
+TEST(PhoneScreen, NoGrownTouchAreaReachesOverAnotherControlsPicture) {
+    GameHarness game(1170);
+    game.save = [](PrefStore& p) {
+        Returning(p);
+        p.SetInt("UpgradeLevel", 4);  // the first kind is on sale and its free item offered
+        p.SetInt("ButtonAds", 1);
+    };
+    game.Start();
+    game.Run(1.0f);
+    for (const auto& root : game.scene().roots()) {
+        if (root->name() == "Shop") continue;
+        EXPECT_EQ(TouchesOverOtherPictures(*root), std::vector<std::string>{});
+    }
+
+    // The shop covers the board: only its own controls take touches while it is open.
+    GameObject* shop = game.scene().Find("Shop");
+    ASSERT_NE(shop, nullptr);
+    game.Get<Inventory>().StoreOpen();
+    game.Run(1.0f);
+    GameObject* free = shop->FindPath("ShopProductLimit/ShopBg/Slot 1/Ads");
+    ASSERT_NE(free, nullptr);
+    ASSERT_TRUE(free->activeInHierarchy());
+    EXPECT_EQ(TouchesOverOtherPictures(*shop), std::vector<std::string>{});
 }
 
 TEST(PhoneScreen, TheProfileScenesControlsAndLabelsAreLargeEnoughAt390CssPixels) {

@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "scenes/game/ShopControllerBuilder.h"
 #include "support/GameHarness.h"
+#include "support/SavedBoardGame.h"
 
 namespace qv {
 namespace {
@@ -256,21 +257,10 @@ TEST(ShopController, DamagedSavedIndicesAreSkippedAndLogged) {
 }
 
 using testing::GameHarness;
-
-void SavedBoard(PrefStore& p) {
-    p.SetInt("FirstStart", 1);
-    p.SetInt("activeSlot", 5);
-    p.SetInt("SlotNumber", 3);
-    p.SetInt("airGift", 1);
-    p.SetString("Money", "1000");
-    p.SetInt("1", 1);
-    p.SetString("UpgradeCompleted", " ");
-}
+using testing::SavedBoardGame;
 
 TEST(ShopController, SlotAndLanePlaceUpgradesGrowTheBoard) {
-    GameHarness game;
-    game.save = SavedBoard;
-    game.Start();
+    SavedBoardGame game;
     Inventory& board = game.Get<Inventory>();
     PrefStore& p = game.prefs();
     ASSERT_EQ(board.activeSlot, 5);
@@ -297,9 +287,7 @@ TEST(ShopController, SlotAndLanePlaceUpgradesGrowTheBoard) {
 // In the game one start and one finish line show at a time, whatever was saved, and the
 // runners leave from the shown start.
 TEST(ShopController, TheTrackShowsOneStartAndOneFinish) {
-    GameHarness game;
-    game.save = SavedBoard;
-    game.Start();
+    SavedBoardGame game;
     ShopController& controller = game.Get<ShopController>();
     PrefStore& p = game.prefs();
     EXPECT_EQ(p.GetInt("LineLength"), 4);
@@ -333,12 +321,7 @@ TEST(ShopController, TheTrackShowsOneStartAndOneFinish) {
 // In the game, showing a background brings back the ones before it, so a restored look is
 // followed by the one after it; only the newest one paints.
 TEST(ShopController, TheTrackShowsItsNewestBackground) {
-    GameHarness game;
-    game.save = [](PrefStore& p) {
-        SavedBoard(p);
-        p.SetInt("Background", 2);
-    };
-    game.Start();
+    SavedBoardGame game([](PrefStore& p) { p.SetInt("Background", 2); });
     const std::vector<GameObject*>& looks = game.Get<ShopController>().Background;
     ASSERT_GE(looks.size(), 4u);
     auto painted = [&looks] {
@@ -363,9 +346,7 @@ TEST(ShopController, TheTrackShowsItsNewestBackground) {
 
 // The shop button's badge waits hidden for the free-item advert; upgrades leave it alone.
 TEST(ShopController, TheFreeItemBadgeSitsHiddenOnTheShopButton) {
-    GameHarness game;
-    game.save = SavedBoard;
-    game.Start();
+    SavedBoardGame game;
     GameObject* button = game.scene().Find("BottomBar/ShopButton");
     ASSERT_NE(button, nullptr);
     GameObject* badge = game::BuildFreeItemBadge(game.scene(), *button);
