@@ -5,7 +5,7 @@
 // raw upserts straight into SQLite and PostgreSQL, and a probe GET's latency while thousands
 // of idle keep-alive connections, then slowloris sockets, are open.
 //   quorvane-db-bench [--backend sqlite|postgres|both] [--seconds S] [--connections N]
-//                     [--idle N] [--slowloris N]
+//                     [--idle N] [--slowloris N] [--db-connections N] [--io-threads N]
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <libpq-fe.h>
@@ -51,6 +51,8 @@ struct Settings {
     int connections = 8;
     int idle = 10000;
     int slowloris = 300;
+    int dbConnections = 32;  // the server's PostgreSQL pool
+    int ioThreads = 0;       // the server's I/O threads; 0 leaves its default
 };
 
 // A User record whose JSON text is exactly `size` bytes.
@@ -393,20 +395,24 @@ bool Measure(const char* backend, const std::string& db, const Settings& s) {
     ChildProcess::Options options;
     options.captureStdout = true;
     std::string error;
-    const std::vector<std::string> argv = {QV_DB_PATH,
-                                           "--listen",
-                                           "127.0.0.1:0",
-                                           "--db",
-                                           db,
-                                           "--quiet",
-                                           "--write-rate",
-                                           "1000000000",
-                                           "--write-burst",
-                                           "1000000000",
-                                           "--threads",
-                                           std::to_string(s.connections + 8),
-                                           "--db-connections",
-                                           "32"};
+    std::vector<std::string> argv = {QV_DB_PATH,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--db",
+                                     db,
+                                     "--quiet",
+                                     "--write-rate",
+                                     "1000000000",
+                                     "--write-burst",
+                                     "1000000000",
+                                     "--threads",
+                                     std::to_string(s.connections + 8),
+                                     "--db-connections",
+                                     std::to_string(s.dbConnections)};
+    if (s.ioThreads > 0) {
+        argv.push_back("--io-threads");
+        argv.push_back(std::to_string(s.ioThreads));
+    }
     (void)backend;
     if (!server.Start(argv, options, error)) {
         std::fprintf(stderr, "cannot start quorvane-db: %s\n", error.c_str());
@@ -452,10 +458,15 @@ int main(int argc, char** argv) {
             s.idle = std::max(0, std::stoi(argv[i + 1]));
         else if (flag == "--slowloris")
             s.slowloris = std::max(0, std::stoi(argv[i + 1]));
+        else if (flag == "--db-connections")
+            s.dbConnections = std::max(1, std::stoi(argv[i + 1]));
+        else if (flag == "--io-threads")
+            s.ioThreads = std::max(1, std::stoi(argv[i + 1]));
         else {
             std::fprintf(stderr,
                          "usage: quorvane-db-bench [--backend sqlite|postgres|both] "
-                         "[--seconds S] [--connections N] [--idle N] [--slowloris N]\n");
+                         "[--seconds S] [--connections N] [--idle N] [--slowloris N] "
+                         "[--db-connections N] [--io-threads N]\n");
             return 2;
         }
     }
