@@ -35,6 +35,10 @@ double NowSeconds() {
     return emscripten_get_now() / 1000.0;
 }
 
+// Seconds of a frame spent building a scene: a slow phone's frame stays well short of a long
+// task (50 ms), whose end the browser waits for before it takes a touch.
+constexpr double kSceneBuildBudget = 0.008;
+
 }  // namespace
 
 WebBackend::WebBackend() {
@@ -60,6 +64,8 @@ void WebBackend::Attach(GameHost& host) {
     ShareScreenWithEngine();
     host.device().networkReachable = qv_web_online() != 0;
     host.engine().SetDrawingPaused(hidden_);
+    // A scene that comes in parts is built over frames, so no frame of it blocks the page.
+    host.engine().SetSceneBuildBudget(kSceneBuildBudget);
     damage_.Invalidate();
     host.engine().SetPresenter([this](const DrawList& list) { Paint(list); });
 }
@@ -300,7 +306,8 @@ bool WebBackend::Capture(RgbImage& out) {
 }
 
 std::string WebBackend::ProbeObject(std::string_view path) const {
-    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    // Half a scene is not shown yet.
+    Scene* scene = host_ && !host_->engine().sceneBuilding() ? host_->engine().scene() : nullptr;
     GameObject* o = scene ? scene->Find(path) : nullptr;
     if (!o) return "null";
     const Rect r = painter_.letterbox().ToScreen(o->WorldRect());
@@ -353,7 +360,7 @@ void AppendJson(std::string& out, const Value& value) {
 }  // namespace
 
 std::string WebBackend::ProbeField(std::string_view component, std::string_view field) const {
-    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    Scene* scene = host_ && !host_->engine().sceneBuilding() ? host_->engine().scene() : nullptr;
     Component* c = scene ? scene->FindComponentByType(component) : nullptr;
     Value value;
     if (!c || !host_->registry().Read(*c, field, value)) return "null";
