@@ -184,7 +184,8 @@ try {
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  for (let run = 0; run < 2; ++run) {
+  const coldRuns = Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();
     await cold.addInitScript((text) => {
@@ -200,6 +201,16 @@ try {
       offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
     });
     await c.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    // QV_BENCH_TRACE=FILE: a trace of the first start (timeline and CPU samples), for taking
+    // its long tasks apart.
+    const trace = run === 0 && process.env.QV_BENCH_TRACE;
+    if (trace) {
+      await s.browser.startTracing(cold, {
+        path: trace, screenshots: false,
+        categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute',
+                     'disabled-by-default-v8.cpu_profiler', 'blink.user_timing', 'loading'],
+      });
+    }
     await cold.goto(s.url);
     await b.waitFirstFrame(cold, 90000);
     const first = await cold.evaluate(() => Module.firstFrameAt);
@@ -207,6 +218,7 @@ try {
     const game = await cold.evaluate(() => performance.now());
     await cold.waitForTimeout(5000);
     const tasks = await cold.evaluate(() => window.__longTasks);
+    if (trace) await s.browser.stopTracing();
     const blocking = tasks.reduce((sum, d) => sum + Math.max(0, d - 50), 0);
     console.log(`cold start at 4x CPU, slow link: first frame ${first.toFixed(0)} ms, game scene ` +
                 `${game.toFixed(0)} ms; ${tasks.length} long tasks, longest ` +
