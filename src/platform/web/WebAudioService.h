@@ -33,6 +33,7 @@ class WebAudioService final : public AudioService {
     // of them in the first frame would hold a slow phone's start up.
     std::vector<bool> made_;
     std::size_t nextClip_ = 0;
+    bool musicWaits_ = false;             // the music is still to be started
     std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
 };
 
