@@ -9,6 +9,7 @@
 #include "scenes/game/BottomBarBuilder.h"
 #include "scenes/game/CloudBuilder.h"
 #include "scenes/game/CoreBuilder.h"
+#include "scenes/game/ExplosionFrames.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/GiftBuilder.h"
 #include "scenes/game/LevelBuilder.h"
@@ -31,6 +32,8 @@ constexpr int kPictureCount = 57;
 // each as a gradient of its own with glyphs of its age.
 constexpr int kEraCount = 13;
 
+constexpr int kExplosionFramesPerPart = 3;
+
 void ShopControllerPart(Scene& scene, game::GameParts& parts) {
     game::BuildShopController(scene, parts);
 }
@@ -52,13 +55,21 @@ SceneParts GameSceneParts() {
         BuildCloudSave,     BuildSettingsPanel, BuildCloudPanels,    BuildLoadingCover,
         BuildTooltip,       BuildDraggedItem,   WireRewardPanels,
     };
+    constexpr std::size_t kAnnouncementPart = 18;
+    static_assert(kBuilders[kAnnouncementPart] == BuildAnnouncement);
     auto shared = std::make_shared<GameParts>();
     SceneParts out;
-    for (const Builder build : kBuilders)
+    for (const Builder build : kBuilders) {
         out.push_back([shared, build, first = build == kBuilders[0]](Scene& scene) {
             if (first) *shared = GameParts{};
             build(scene, *shared);
         });
+        // The explosion's frames are the most drawing of the build: a few a part.
+        if (build == kBuilders[kAnnouncementPart])
+            for (int f = 0; f < kExplosionFrames; f += kExplosionFramesPerPart)
+                out.push_back(
+                    [f](Scene& scene) { DrawExplosion(scene, f, f + kExplosionFramesPerPart); });
+    }
     return out;
 }
 
