@@ -192,7 +192,7 @@ try {
       if (!localStorage.getItem('quorvane.prefs')) localStorage.setItem('quorvane.prefs', text);
       window.__longTasks = [];
       new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.__longTasks.push(e.duration);
+        for (const e of list.getEntries()) window.__longTasks.push([e.startTime, e.duration]);
       }).observe({ type: 'longtask', buffered: true });
     }, b.saveText({ ...after, 1: 4, 2: 1 }));
     const c = await context.newCDPSession(cold);
@@ -217,13 +217,16 @@ try {
     await b.until('the game scene', async () => (await b.rect(cold, 'Track/RunLane')) !== null, 60000);
     const game = await cold.evaluate(() => performance.now());
     await cold.waitForTimeout(5000);
-    const tasks = await cold.evaluate(() => window.__longTasks);
+    const starts = await cold.evaluate(() => window.__longTasks);
+    const tasks = starts.map(([, d]) => d);
     if (trace) await s.browser.stopTracing();
     const blocking = tasks.reduce((sum, d) => sum + Math.max(0, d - 50), 0);
     console.log(`cold start at 4x CPU, slow link: first frame ${first.toFixed(0)} ms, game scene ` +
                 `${game.toFixed(0)} ms; ${tasks.length} long tasks, longest ` +
                 `${Math.max(0, ...tasks).toFixed(0)} ms, total blocking time ${blocking.toFixed(0)} ms ` +
                 `(goal: under 300 ms)`);
+    console.log('  long tasks (start: ms): ' +
+                starts.map(([t, d]) => `${t.toFixed(0)}: ${d.toFixed(0)}`).join(', '));
     await context.close();
   }
 } finally {

@@ -44,6 +44,7 @@ void WebAudioService::MakeClip(std::size_t i) {
 }
 
 void WebAudioService::OnAdvance() {
+    if (holdMaking_) return;
     std::size_t samples = 0;
     for (; nextClip_ < made_.size() && samples < kClipSamplesPerFrame; ++nextClip_) {
         if (made_[nextClip_]) continue;
