@@ -104,6 +104,7 @@ void Engine::SwitchScene() {
         scene_ = std::make_unique<Scene>(*this, entry->name);
         scene_->BeginBuild();
         buildFrame_ = 0;
+        startsInParts_ = false;
         // A scene of no parts is whole at once.
         if (buildParts_.empty()) scene_->EndBuild();
     }
@@ -113,6 +114,35 @@ void Engine::SwitchScene() {
     if (!BuildParts()) return;
     scene_->EndBuild();
     builtFrame_ = frameCount_;
+    // With a budget the components start over frames too, the first of them in this one.
+    startsInParts_ = buildBudget_ < std::numeric_limits<double>::infinity();
+}
+
+void Engine::StartInParts() {
+    // One budget a frame, from the frame after the build's last part.
+    if (buildFrame_ == frameCount_) return;
+    buildFrame_ = frameCount_;
+    builtFrame_ = frameCount_;  // touches wait for a frame after the last start
+    const auto begin = std::chrono::steady_clock::now();
+    bool startedOne = false;
+    // As StartAndUpdate's passes, in the same order, but a budget's worth a frame.
+    Layout();
+    for (int pass = 0; pass < kMaxStartPasses; ++pass) {
+        bool any = false;
+        phase_.assign(scene_->live().begin(), scene_->live().end());
+        for (Component* c : phase_) {
+            if (c->started_ || !c->enableNotified_) continue;
+            if (startedOne &&
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
+                    buildBudget_)
+                return;
+            c->started_ = true;
+            c->OnStart();
+            any = startedOne = true;
+        }
+        if (!any) break;
+    }
+    startsInParts_ = false;  // the scene runs from the next frame
 }
 
 bool Engine::BuildParts() {
@@ -167,6 +197,7 @@ void Engine::Step(float dt, bool last) {
     deltaTime_ = dt;
     SwitchScene();
     if (!scene_ || sceneBuilding()) return;
+    if (startsInParts_) return StartInParts();
     Layout();
     FixedSteps(dt);
     // Touches made while a scene was being built wait until it has started.
@@ -247,7 +278,7 @@ void Engine::ResumeSequence(Sequence s) {
 }
 
 double Engine::NextScheduledTime() const {
-    if (pending_ || sceneBuilding() || !pointerQueue_.empty()) return time_;
+    if (pending_ || sceneBuilding() || startsInParts_ || !pointerQueue_.empty()) return time_;
     double next = std::numeric_limits<double>::infinity();
     for (const Timer& t : timers_) next = std::min(next, t.due);
     for (const Sequence& s : sequences_) next = std::min(next, s.endOfFrame ? time_ : s.wake);

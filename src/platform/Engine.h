@@ -75,6 +75,8 @@ class Engine {
     // Wall-clock seconds a frame may spend building a scene that comes in parts; at least one
     // part is built each frame. While a build is unfinished its scene neither runs nor draws
     // (the screen keeps the last picture), touches wait for it, and HitTest finds nothing.
+    // Then its components start in the same order over frames within the budget (one at
+    // least a frame, no Update meanwhile); the scene runs from the frame after.
     // Infinity (the default): a scene is built whole in the frame that switches to it.
     void SetSceneBuildBudget(double seconds) { buildBudget_ = seconds; }
     bool sceneBuilding() const { return buildNext_ < buildParts_.size(); }
@@ -197,6 +199,8 @@ class Engine {
     void SwitchScene();
     // Builds parts of the scene being built until the budget is spent; true once it is whole.
     bool BuildParts();
+    // Starts the scene's components until the budget is spent; never runs the scene itself.
+    void StartInParts();
     // One sub-step of the frame order; the last one draws.
     void Step(float dt, bool last);
     void FixedSteps(float dt);
@@ -226,7 +230,8 @@ class Engine {
     SceneParts buildParts_;
     std::size_t buildNext_ = 0;
     std::uint64_t buildFrame_ = 0;  // the frame that last built parts
-    std::uint64_t builtFrame_ = 0;  // the frame that finished a build in parts
+    std::uint64_t builtFrame_ = 0;  // the frame that finished a build or start in parts
+    bool startsInParts_ = false;    // the scene built in parts is starting
     double buildBudget_ = std::numeric_limits<double>::infinity();
 
     double time_ = 0.0;

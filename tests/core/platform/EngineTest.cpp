@@ -126,12 +126,20 @@ TEST_F(EngineFixture, SceneInPartsBuildsAPartAFrameAndHoldsTouchesUntilWhole) {
 
     engine.Frame(0.01f);
     EXPECT_FALSE(engine.sceneBuilding());
-    EXPECT_EQ(Take(), (Journal{"part 3", "a.create", "a.enable", "b.create", "b.enable", "a.start",
-                               "b.start", "a.update", "b.update"}));
-    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(Take(), (Journal{"part 3", "a.create", "a.enable", "b.create", "b.enable"}));
+    // Then one start a frame (the image's too), in order, nothing updated or drawn meanwhile.
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{}));  // the image's
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"a.start"}));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"b.start"}));
+    EXPECT_EQ(presented, 0);
     EXPECT_NE(engine.HitTest({50, 50}), nullptr);
     engine.Frame(0.001f);  // the tap, once everything has started
     EXPECT_EQ(Take(), (Journal{"a.down(held)", "a.click", "a.update", "b.update"}));
+    EXPECT_EQ(presented, 1);
 
     // Loaded again, it builds afresh; with no budget set it is whole in its first frame.
     engine.SetSceneBuildBudget(std::numeric_limits<double>::infinity());
