@@ -174,9 +174,10 @@ void CanvasPainter::Hidden(const DrawCommand& cmd, Rect /*clip*/) {
     pending_.push_back({cmd.rect, std::string(cmd.text), cmd.fontSize, cmd.color, cmd.align});
 }
 
-void CanvasPainter::SetMakeDeadline(double untilMs, bool atLeastOne) {
+void CanvasPainter::SetMakeDeadline(double untilMs, bool atLeastOne, bool paintApart) {
     makeDeadline_ = untilMs;
     makeOne_ = atLeastOne;
+    paintApart_ = paintApart;
 }
 
 void CanvasPainter::StartBudget() {
@@ -190,6 +191,9 @@ void CanvasPainter::StartBudget() {
 
 bool CanvasPainter::HoldBack() {
     budgeted_ = false;
+    // Bitmaps made past the deadline: painted in a frame of their own.
+    if (paintApart_ && madeOne_ && !madeIds_.empty() && emscripten_get_now() >= makeDeadline_)
+        missing_ = true;
     if (!missing_) return false;
     // Bitmaps are left to make: this frame is not shown; the next one makes more.
     ops_.clear();

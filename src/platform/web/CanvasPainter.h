@@ -55,7 +55,9 @@ class CanvasPainter : public DrawListPainter {
     // loading cover's going) is not painted: the canvas keeps the last picture, and the
     // bitmaps made so far are drawn once (so the page does not first draw them in the frame
     // that shows them) and wait for the next frame, which makes more. Infinity: no limit.
-    void SetMakeDeadline(double untilMs, bool atLeastOne);
+    // With `paintApart`, a frame whose bitmaps took it past the deadline is held back too,
+    // and painted in the next.
+    void SetMakeDeadline(double untilMs, bool atLeastOne, bool paintApart = false);
     // Whether the last Begin..End or PaintDamage was held back so.
     bool heldBack() const { return heldBack_; }
     // A frame with nothing new to paint (hidden texts are still made, within the budget).
@@ -114,6 +116,7 @@ class CanvasPainter : public DrawListPainter {
     bool dryRun_ = false;             // making bitmaps only: nothing goes to ops_
     double makeDeadline_ = std::numeric_limits<double>::infinity();
     bool makeOne_ = true;       // at least one bitmap, whatever the time
+    bool paintApart_ = false;   // a frame past its deadline is painted in the next
     bool madeOne_ = false;      // this frame made one
     bool budgeted_ = false;     // a frame being painted with a deadline
     std::vector<int> madeIds_;  // the bitmaps this frame made

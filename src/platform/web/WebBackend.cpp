@@ -233,12 +233,13 @@ void WebBackend::Paint(const DrawList& list) {
     // New bitmaps are made within a budget a frame; a frame held back long enough (a great
     // many at once on a slow phone) makes the rest at once.
     // During a start the budget counts from the frame's start: a frame whose game took it all
-    // makes its bitmaps in the next ones, and each of those makes one at least. Later it
+    // makes its bitmaps in the next ones, and each of those makes one at least; a frame is
+    // painted apart from its slow bitmaps. Later it
     // counts from the paint, and a frame makes one at least.
     if (heldFrames_ >= kMaxHeldFrames)
         painter_.SetMakeDeadline(std::numeric_limits<double>::infinity(), true);
     else if (settledFrames_ < kSettleFrames)
-        painter_.SetMakeDeadline(frameStartMs_ + kMakeBudgetMs, heldFrames_ > 0);
+        painter_.SetMakeDeadline(frameStartMs_ + kMakeBudgetMs, heldFrames_ > 0, true);
     else
         painter_.SetMakeDeadline(emscripten_get_now() + kMakeBudgetMs, true);
     // The overlays change on their own clocks and paint over the frame: a frame under them
