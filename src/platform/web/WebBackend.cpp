@@ -230,18 +230,16 @@ void WebBackend::ShowMessage(std::string text, double seconds) {
 void WebBackend::Paint(const DrawList& list) {
     overlay_.Clear();
     AddOverlays(overlay_);
-    // New bitmaps are made within a budget a frame; a frame held back long enough (a great
-    // many at once on a slow phone) makes the rest at once.
-    // During a start the budget counts from the frame's start: a frame whose game took it all
-    // makes its bitmaps in the next ones, and each of those makes one at least; a frame is
-    // painted apart from its slow bitmaps. Later it
-    // counts from the paint, and a frame makes one at least.
-    if (heldFrames_ >= kMaxHeldFrames)
-        painter_.SetMakeDeadline(std::numeric_limits<double>::infinity(), true);
-    else if (settledFrames_ < kSettleFrames)
+    // New bitmaps are made within a budget a frame during a start; a frame held back long
+    // enough (a great many at once on a slow phone) makes the rest at once.
+    // During a start (a scene's build, the frames after) the budget counts from the frame's
+    // start: a frame whose game took it all makes its bitmaps in the next ones, each of those
+    // makes one at least, and a frame is painted apart from its slow bitmaps. Once settled,
+    // every frame is painted as it comes.
+    if (heldFrames_ < kMaxHeldFrames && settledFrames_ < kSettleFrames)
         painter_.SetMakeDeadline(frameStartMs_ + kMakeBudgetMs, heldFrames_ > 0, true);
     else
-        painter_.SetMakeDeadline(emscripten_get_now() + kMakeBudgetMs, true);
+        painter_.SetMakeDeadline(std::numeric_limits<double>::infinity(), true);
     // The overlays change on their own clocks and paint over the frame: a frame under them
     // is painted whole, and so is the first one after they went, and one on a resized canvas.
     const bool overlays = !overlay_.commands().empty();
