@@ -55,9 +55,11 @@ std::string Setting(const char* name) {
 struct App {
     qv::WebBackend backend;
     std::unique_ptr<qv::GameHost> host;
+    std::string scene;  // the first scene, for the start
     double last = 0.0;
     double sleptFor = 0.0;  // what the loop last asked to wait (0: the next animation frame)
     bool wasHidden = false;
+    bool started = false;
     // The script time of the latest frames in milliseconds, for the frame benchmark.
     static constexpr std::size_t kKeptFrames = 4096;
     std::vector<float> frameMs = std::vector<float>(kKeptFrames, 0.0f);
@@ -73,10 +75,24 @@ constexpr double kMaxSleep = 0.5;
 // as one short frame, as before the loop slept.
 constexpr double kStall = 0.25;
 
+// The game's start, in a frame of its own after the page's: reading the store and installing
+// the game is a task of its own, not a part of the program's load.
+bool StartGame() {
+    App& app = *g_app;
+    if (!app.host->Start(app.scene) && !app.host->Start("profile")) return false;
+    app.backend.Attach(*app.host);
+    app.last = emscripten_get_now() / 1000.0;
+    return true;
+}
+
 // One frame; returns how long to wait for the next (0: the next animation frame, infinity:
 // until woken).
 double Tick() {
     App& app = *g_app;
+    if (!app.started) {
+        app.started = true;
+        return StartGame() ? 0.0 : std::numeric_limits<double>::infinity();
+    }
     const double now = emscripten_get_now() / 1000.0;
     const double gap = std::max(0.0, now - app.last);
     app.last = now;
@@ -138,12 +154,9 @@ int main() {
     qv_web_language(locale, sizeof locale);
     app.host->device().SetLanguage(qv::Device::LanguageFromLocale(locale));
     // Every visit passes through the profile scene, as every launch does on the desktop.
-    const std::string scene = Setting("scene").empty() ? "profile" : Setting("scene");
-    if (!app.host->Start(scene) && !app.host->Start("profile")) return 1;
-    app.backend.Attach(*app.host);
-    app.last = emscripten_get_now() / 1000.0;
-    // On the browser's animation frames, asleep while nothing moves; main returns and the
-    // page keeps the program alive.
+    app.scene = Setting("scene").empty() ? "profile" : Setting("scene");
+    // The game starts on the first animation frame; then on the browser's animation frames,
+    // asleep while nothing moves. main returns and the page keeps the program alive.
     qv_web_loop_start();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -22,7 +23,13 @@ Engine::~Engine() {
 // --- scenes ---------------------------------------------------------------------------------
 
 void Engine::RegisterScene(int number, std::string name, SceneBuilder build) {
-    scenes_.push_back({number, std::move(name), std::move(build)});
+    SceneParts parts;
+    if (build) parts.push_back(std::move(build));
+    RegisterScene(number, std::move(name), std::move(parts));
+}
+
+void Engine::RegisterScene(int number, std::string name, SceneParts parts) {
+    scenes_.push_back({number, std::move(name), std::move(parts)});
     pending_ = nullptr;  // entries may have moved
 }
 
@@ -87,15 +94,70 @@ void Engine::SetTextFocus(InputField* field) {
 }
 
 void Engine::SwitchScene() {
-    if (!pending_) return;
-    const SceneEntry* entry = pending_;
-    pending_ = nullptr;
-    ClearSceneState();
-    scene_.reset();
-    scene_ = std::make_unique<Scene>(*this, entry->name);
-    scene_->BeginBuild();
-    if (entry->build) entry->build(*scene_);
+    if (pending_) {
+        const SceneEntry* entry = pending_;
+        pending_ = nullptr;
+        ClearSceneState();
+        scene_.reset();
+        buildParts_ = entry->parts;
+        buildNext_ = 0;
+        scene_ = std::make_unique<Scene>(*this, entry->name);
+        scene_->BeginBuild();
+        buildFrame_ = 0;
+        startsInParts_ = false;
+        // A scene of no parts is whole at once.
+        if (buildParts_.empty()) scene_->EndBuild();
+    }
+    // One budget a frame, however many sub-steps it has.
+    if (!sceneBuilding() || buildFrame_ == frameCount_) return;
+    buildFrame_ = frameCount_;
+    if (!BuildParts()) return;
     scene_->EndBuild();
+    builtFrame_ = frameCount_;
+    // With a budget the components start over frames too, the first of them in this one.
+    startsInParts_ = buildBudget_ < std::numeric_limits<double>::infinity();
+}
+
+void Engine::StartInParts() {
+    // One budget a frame, from the frame after the build's last part.
+    if (buildFrame_ == frameCount_) return;
+    buildFrame_ = frameCount_;
+    builtFrame_ = frameCount_;  // touches wait for a frame after the last start
+    const auto begin = std::chrono::steady_clock::now();
+    bool startedOne = false;
+    // As StartAndUpdate's passes, in the same order, but a budget's worth a frame.
+    Layout();
+    for (int pass = 0; pass < kMaxStartPasses; ++pass) {
+        bool any = false;
+        phase_.assign(scene_->live().begin(), scene_->live().end());
+        for (Component* c : phase_) {
+            if (c->started_ || !c->enableNotified_) continue;
+            if (startedOne &&
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() >=
+                    buildBudget_)
+                return;
+            c->started_ = true;
+            c->OnStart();
+            any = startedOne = true;
+        }
+        if (!any) break;
+    }
+    startsInParts_ = false;  // the scene runs from the next frame
+}
+
+bool Engine::BuildParts() {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        // Copied out: a part may register scenes or ask for another one.
+        const SceneBuilder part = buildParts_[buildNext_++];
+        if (part) part(*scene_);
+    } while (sceneBuilding() &&
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                 buildBudget_);
+    if (sceneBuilding()) return false;
+    buildParts_.clear();
+    buildNext_ = 0;
+    return true;
 }
 
 // --- the frame ------------------------------------------------------------------------------
@@ -108,7 +170,8 @@ int Engine::SubSteps(float dt) {
 }
 
 void Engine::Leave() {
-    if (!scene_) return;
+    // A scene still being built has nothing to keep yet.
+    if (!scene_ || sceneBuilding()) return;
     // A copy: a component may add objects while it is told.
     const std::vector<Component*> all = scene_->components();
     for (Component* c : all) c->OnLeave();
@@ -133,12 +196,16 @@ void Engine::Frame(float dt) {
 void Engine::Step(float dt, bool last) {
     deltaTime_ = dt;
     SwitchScene();
-    if (!scene_) return;
+    if (!scene_ || sceneBuilding()) return;
+    if (startsInParts_) return StartInParts();
     Layout();
     FixedSteps(dt);
-    std::vector<RawPointer> events;
-    events.swap(pointerQueue_);
-    for (const auto& e : events) DeliverPointer(e);
+    // Touches made while a scene was being built wait until it has started.
+    if (builtFrame_ != frameCount_) {
+        std::vector<RawPointer> events;
+        events.swap(pointerQueue_);
+        for (const auto& e : events) DeliverPointer(e);
+    }
     StartAndUpdate(dt);
     RunTimers();
     if (last) {
@@ -211,7 +278,7 @@ void Engine::ResumeSequence(Sequence s) {
 }
 
 double Engine::NextScheduledTime() const {
-    if (pending_ || !pointerQueue_.empty()) return time_;
+    if (pending_ || sceneBuilding() || startsInParts_ || !pointerQueue_.empty()) return time_;
     double next = std::numeric_limits<double>::infinity();
     for (const Timer& t : timers_) next = std::min(next, t.due);
     for (const Sequence& s : sequences_) next = std::min(next, s.endOfFrame ? time_ : s.wake);
@@ -333,7 +400,7 @@ void HitWalk(const std::vector<std::unique_ptr<GameObject>>& list, Vec2 p, GameO
 
 GameObject* Engine::HitTest(Vec2 p) const {
     GameObject* hit = nullptr;
-    if (scene_) HitWalk(scene_->roots(), p, hit);
+    if (scene_ && !sceneBuilding()) HitWalk(scene_->roots(), p, hit);
     return hit;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class TriggerZone;
 
 // Builds a scene's objects; registered by number and name.
 using SceneBuilder = std::function<void(Scene&)>;
+// A scene built in parts, in order; with a build budget the parts may spread over frames.
+using SceneParts = std::vector<SceneBuilder>;
 
 // The frame loop. Every frame, in this order: a pending scene switch; fixed steps, each followed
 // by the trigger step; queued pointer events; on start, then each frame; timers and timed
@@ -61,6 +64,7 @@ class Engine {
 
     // Scenes.
     void RegisterScene(int number, std::string name, SceneBuilder build);
+    void RegisterScene(int number, std::string name, SceneParts parts);
     bool HasScene(std::string_view name) const;
     bool HasScene(int number) const;
     // Switches at the start of the next frame. False when no such scene is registered.
@@ -68,6 +72,14 @@ class Engine {
     bool LoadScene(int number);
     Scene* scene() const { return scene_.get(); }
     std::string loadedSceneName() const;
+    // Wall-clock seconds a frame may spend building a scene that comes in parts; at least one
+    // part is built each frame. While a build is unfinished its scene neither runs nor draws
+    // (the screen keeps the last picture), touches wait for it, and HitTest finds nothing.
+    // Then its components start in the same order over frames within the budget (one at
+    // least a frame, no Update meanwhile); the scene runs from the frame after.
+    // Infinity (the default): a scene is built whole in the frame that switches to it.
+    void SetSceneBuildBudget(double seconds) { buildBudget_ = seconds; }
+    bool sceneBuilding() const { return buildNext_ < buildParts_.size(); }
 
     // One frame of `dt` seconds, in sub-steps when it is long.
     void Frame(float dt);
@@ -153,7 +165,7 @@ class Engine {
     struct SceneEntry {
         int number;
         std::string name;
-        SceneBuilder build;
+        SceneParts parts;
     };
     struct Timer {
         Component* owner;
@@ -185,6 +197,10 @@ class Engine {
     };
 
     void SwitchScene();
+    // Builds parts of the scene being built until the budget is spent; true once it is whole.
+    bool BuildParts();
+    // Starts the scene's components until the budget is spent; never runs the scene itself.
+    void StartInParts();
     // One sub-step of the frame order; the last one draws.
     void Step(float dt, bool last);
     void FixedSteps(float dt);
@@ -210,6 +226,13 @@ class Engine {
     std::vector<SceneEntry> scenes_;
     const SceneEntry* pending_ = nullptr;
     std::unique_ptr<Scene> scene_;
+    // The scene being built: a copy of its parts (entries may move), and the next part.
+    SceneParts buildParts_;
+    std::size_t buildNext_ = 0;
+    std::uint64_t buildFrame_ = 0;  // the frame that last built parts
+    std::uint64_t builtFrame_ = 0;  // the frame that finished a build or start in parts
+    bool startsInParts_ = false;    // the scene built in parts is starting
+    double buildBudget_ = std::numeric_limits<double>::infinity();
 
     double time_ = 0.0;
     float deltaTime_ = 0.0f;

@@ -2,11 +2,27 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
+
 namespace qv {
+
+namespace {
+void Echo(std::string_view line) {
+#ifdef __EMSCRIPTEN__
+    // Straight to the page's error output: the C library's stream hands the page one
+    // character at a time, a cost a slow phone's start feels with a few dozen lines.
+    _emscripten_err(std::string(line).c_str());
+#else
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+#endif
+}
+}  // namespace
 
 void Log::Write(std::string_view line) {
     std::lock_guard lock(mutex_);
-    if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (echo_) Echo(line);
     lines_.emplace_back(line);
     ++written_;
     if (lines_.size() > kKeptLines) lines_.pop_front();

@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include <memory>
+
 #include "platform/NumberText.h"
 #include "platform/Resources.h"
 #include "scenes/game/AdsBuilder.h"
@@ -7,6 +9,7 @@
 #include "scenes/game/BottomBarBuilder.h"
 #include "scenes/game/CloudBuilder.h"
 #include "scenes/game/CoreBuilder.h"
+#include "scenes/game/ExplosionFrames.h"
 #include "scenes/game/GameParts.h"
 #include "scenes/game/GiftBuilder.h"
 #include "scenes/game/LevelBuilder.h"
@@ -29,40 +32,49 @@ constexpr int kPictureCount = 57;
 // each as a gradient of its own with glyphs of its age.
 constexpr int kEraCount = 13;
 
+constexpr int kExplosionFramesPerPart = 3;
+
+void ShopControllerPart(Scene& scene, game::GameParts& parts) {
+    game::BuildShopController(scene, parts);
+}
+
 }  // namespace
 
 // Roots are drawn in creation order, so each builder's objects cover the ones before; the
-// layout they share is in scenes/game/GameLayout.h.
-void BuildGameScene(Scene& scene) {
+// layout they share is in scenes/game/GameLayout.h. The parts share what they wire together;
+// the first one starts afresh, so the list can build the scene again.
+SceneParts GameSceneParts() {
     using namespace game;
-    GameParts parts;
-    BuildBackdrop(scene, parts);
-    BuildCore(scene, parts);
-    BuildTopBar(scene, parts);
-    BuildTrack(scene, parts);
-    BuildLaneInfo(scene, parts);
-    BuildBoard(scene, parts);
-    BuildShopController(scene, parts);
-    BuildQuickBuy(scene, parts);
-    BuildAdverts(scene, parts);
-    BuildBottomBar(scene, parts);
-    BuildSettingsButton(scene, parts);
-    BuildTutorial(scene, parts);
-    BuildShop(scene, parts);
-    BuildSlotEffects(scene, parts);
-    BuildGifts(scene, parts);
-    BuildWarning(scene, parts);
-    BuildNoVideoNotice(scene, parts);
-    BuildSaveNotice(scene, parts);
-    BuildAnnouncement(scene, parts);
-    BuildLevelUp(scene, parts);
-    BuildCloudSave(scene, parts);
-    BuildSettingsPanel(scene, parts);
-    BuildCloudPanels(scene, parts);
-    BuildLoadingCover(scene, parts);
-    BuildTooltip(scene, parts);
-    BuildDraggedItem(scene, parts);
-    WireRewardPanels(scene, parts);
+    using Builder = void (*)(Scene&, GameParts&);
+    static constexpr Builder kBuilders[] = {
+        BuildBackdrop,      BuildCore,          BuildTopBar,         BuildTrack,
+        BuildLaneInfo,      BuildBoard,         ShopControllerPart,  BuildQuickBuy,
+        BuildAdverts,       BuildBottomBar,     BuildSettingsButton, BuildTutorial,
+        BuildShop,          BuildSlotEffects,   BuildGifts,          BuildWarning,
+        BuildNoVideoNotice, BuildSaveNotice,    BuildAnnouncement,   BuildLevelUp,
+        BuildCloudSave,     BuildSettingsPanel, BuildCloudPanels,    BuildLoadingCover,
+        BuildTooltip,       BuildDraggedItem,   WireRewardPanels,
+    };
+    constexpr std::size_t kAnnouncementPart = 18;
+    static_assert(kBuilders[kAnnouncementPart] == BuildAnnouncement);
+    auto shared = std::make_shared<GameParts>();
+    SceneParts out;
+    for (const Builder build : kBuilders) {
+        out.push_back([shared, build, first = build == kBuilders[0]](Scene& scene) {
+            if (first) *shared = GameParts{};
+            build(scene, *shared);
+        });
+        // The explosion's frames are the most drawing of the build: a few a part.
+        if (build == kBuilders[kAnnouncementPart])
+            for (int f = 0; f < kExplosionFrames; f += kExplosionFramesPerPart)
+                out.push_back(
+                    [f](Scene& scene) { DrawExplosion(scene, f, f + kExplosionFramesPerPart); });
+    }
+    return out;
+}
+
+void BuildGameScene(Scene& scene) {
+    for (const SceneBuilder& part : GameSceneParts()) part(scene);
 }
 
 void AddGamePictures(Resources& resources) {

@@ -26,7 +26,7 @@ void InstallQuorvane(GameHost& host) {
 
     Engine& engine = host.engine();
     engine.RegisterScene(0, "profile", BuildProfileScene);
-    engine.RegisterScene(1, "game", BuildGameScene);
+    engine.RegisterScene(1, "game", GameSceneParts());
     engine.RegisterScene(101, "leaderboard", BuildLeaderboardScene);
 }
 

@@ -184,14 +184,15 @@ try {
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  for (let run = 0; run < 2; ++run) {
+  const coldRuns = Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();
     await cold.addInitScript((text) => {
       if (!localStorage.getItem('quorvane.prefs')) localStorage.setItem('quorvane.prefs', text);
       window.__longTasks = [];
       new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.__longTasks.push(e.duration);
+        for (const e of list.getEntries()) window.__longTasks.push([e.startTime, e.duration]);
       }).observe({ type: 'longtask', buffered: true });
     }, b.saveText({ ...after, 1: 4, 2: 1 }));
     const c = await context.newCDPSession(cold);
@@ -200,18 +201,32 @@ try {
       offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
     });
     await c.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    // QV_BENCH_TRACE=FILE: a trace of the first start (timeline and CPU samples), for taking
+    // its long tasks apart.
+    const trace = run === 0 && process.env.QV_BENCH_TRACE;
+    if (trace) {
+      await s.browser.startTracing(cold, {
+        path: trace, screenshots: false,
+        categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute',
+                     'disabled-by-default-v8.cpu_profiler', 'blink.user_timing', 'loading'],
+      });
+    }
     await cold.goto(s.url);
     await b.waitFirstFrame(cold, 90000);
     const first = await cold.evaluate(() => Module.firstFrameAt);
     await b.until('the game scene', async () => (await b.rect(cold, 'Track/RunLane')) !== null, 60000);
     const game = await cold.evaluate(() => performance.now());
     await cold.waitForTimeout(5000);
-    const tasks = await cold.evaluate(() => window.__longTasks);
+    const starts = await cold.evaluate(() => window.__longTasks);
+    const tasks = starts.map(([, d]) => d);
+    if (trace) await s.browser.stopTracing();
     const blocking = tasks.reduce((sum, d) => sum + Math.max(0, d - 50), 0);
     console.log(`cold start at 4x CPU, slow link: first frame ${first.toFixed(0)} ms, game scene ` +
                 `${game.toFixed(0)} ms; ${tasks.length} long tasks, longest ` +
                 `${Math.max(0, ...tasks).toFixed(0)} ms, total blocking time ${blocking.toFixed(0)} ms ` +
                 `(goal: under 300 ms)`);
+    console.log('  long tasks (start: ms): ' +
+                starts.map(([t, d]) => `${t.toFixed(0)}: ${d.toFixed(0)}`).join(', '));
     await context.close();
   }
 } finally {

@@ -24,6 +24,7 @@ void qv_canvas_make_pixels(int id, const std::uint8_t* rgba, int w, int h);
 double qv_canvas_make_text(int id, const char* text, int px, int rgb);
 double qv_canvas_measure(const char* text, int px);
 void qv_canvas_drop(int id);
+void qv_canvas_settle(const int* ids, int count);
 }
 
 namespace qv {
@@ -84,6 +85,7 @@ CanvasPainter::Stats CanvasPainter::stats() const {
 }
 
 void CanvasPainter::Begin() {
+    StartBudget();
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
@@ -102,6 +104,7 @@ bool CanvasPainter::Clip(Rect r) {
 }
 
 void CanvasPainter::End() {
+    if (HoldBack()) return;
     qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 1);
     ++stats_.framesPainted;
     sizeChanged_ = false;
@@ -112,6 +115,7 @@ void CanvasPainter::End() {
 }
 
 void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& rects) {
+    StartBudget();
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
@@ -133,6 +137,7 @@ void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& r
         WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y});
     }
     area_ = {0, 0, 1 << 30, 1 << 30};
+    if (HoldBack()) return;
     qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 0);
     ++stats_.framesPainted;
     ++stats_.framesPartial;
@@ -167,6 +172,45 @@ void CanvasPainter::Hidden(const DrawCommand& cmd, Rect /*clip*/) {
     if (cmd.kind != DrawCommand::Kind::Text || cmd.text.empty() || cmd.color.a == 0) return;
     if (pending_.size() >= kMaxPending) return;
     pending_.push_back({cmd.rect, std::string(cmd.text), cmd.fontSize, cmd.color, cmd.align});
+}
+
+void CanvasPainter::SetMakeDeadline(double untilMs, bool atLeastOne, bool paintApart) {
+    makeDeadline_ = untilMs;
+    makeOne_ = atLeastOne;
+    paintApart_ = paintApart;
+}
+
+void CanvasPainter::StartBudget() {
+    heldBack_ = false;
+    missing_ = false;
+    madeOne_ = false;
+    madeIds_.clear();
+    budgeted_ = makeDeadline_ < std::numeric_limits<double>::infinity();
+    pendingAtStart_ = pending_.size();
+}
+
+bool CanvasPainter::HoldBack() {
+    budgeted_ = false;
+    // Bitmaps made past the deadline: painted in a frame of their own.
+    if (paintApart_ && madeOne_ && !madeIds_.empty() && emscripten_get_now() >= makeDeadline_)
+        missing_ = true;
+    if (!missing_) return false;
+    // Bitmaps are left to make: this frame is not shown; the next one makes more.
+    ops_.clear();
+    if (!madeIds_.empty()) qv_canvas_settle(madeIds_.data(), static_cast<int>(madeIds_.size()));
+    pending_.resize(pendingAtStart_);  // noted again when the frame is shown
+    heldBack_ = true;
+    ++stats_.framesHeldBack;
+    return true;
+}
+
+bool CanvasPainter::OutOfTime() {
+    if (!budgeted_ || (makeOne_ && !madeOne_) || emscripten_get_now() < makeDeadline_) {
+        madeOne_ = true;
+        return false;
+    }
+    missing_ = true;
+    return true;
 }
 
 void CanvasPainter::MakePending() {
@@ -224,6 +268,7 @@ CanvasPainter::Bitmap* CanvasPainter::Find(const std::string& key) {
 
 CanvasPainter::Bitmap& CanvasPainter::Keep(const std::string& key, float width) {
     ++stats_.bitmapsMade;
+    if (budgeted_) madeIds_.push_back(nextId_);
     Bitmap& b = bitmaps_[key];
     b = {nextId_++, width, frame_, 0};
     return b;
@@ -248,6 +293,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             b = nullptr;
         }
         if (!b) {
+            if (OutOfTime()) return;
             b = &Keep(key_, 0.0f);
             b->revision = own->revision;
             qv_canvas_make_pixels(b->id, own->pixels->rgba.data(), own->pixels->width,
@@ -289,6 +335,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
         b = Find(key_);
     }
     if (!b) {
+        if (OutOfTime()) return;
         if (bake != Color{255, 255, 255, 255}) ++tints;
         b = &Keep(key_, 0.0f);
         const int t = Rgb(bake);
@@ -347,6 +394,8 @@ const CanvasPainter::Bitmap& CanvasPainter::TextBitmap(std::string_view text, in
     key_ = "T" + std::to_string(px) + "/" + std::to_string(Rgb(c)) + "/";
     key_.append(text);
     if (Bitmap* b = Find(key_)) return *b;
+    static const Bitmap kNotYet{0, 0.0f, 0, 0};
+    if (OutOfTime()) return kNotYet;
     // The key is about to be reused; keep a copy for the map.
     const std::string key = key_;
     Bitmap& b = Keep(key, 0.0f);

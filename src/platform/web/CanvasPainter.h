@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,10 +28,11 @@ class Resources;
 class CanvasPainter : public DrawListPainter {
   public:
     struct Stats {
-        std::uint64_t bitmapsMade = 0;    // since start
-        std::uint64_t framesPainted = 0;  // handed to the canvas
-        std::uint64_t framesSkipped = 0;  // equal to the last one painted
-        std::uint64_t framesPartial = 0;  // of the painted, those painted only where damaged
+        std::uint64_t bitmapsMade = 0;     // since start
+        std::uint64_t framesPainted = 0;   // handed to the canvas
+        std::uint64_t framesSkipped = 0;   // equal to the last one painted
+        std::uint64_t framesPartial = 0;   // of the painted, those painted only where damaged
+        std::uint64_t framesHeldBack = 0;  // not painted: bitmaps were left to make
         std::size_t bitmapsKept = 0;
         int smallestText = 0;  // device pixels: the smallest text of the last painted frame
         std::string smallestTextString;
@@ -48,6 +50,16 @@ class CanvasPainter : public DrawListPainter {
     void End();
     // A frame painted over the last one: only canvas rectangles `rects` of `list` are painted.
     void PaintDamage(const DrawList& list, const std::vector<Rect>& rects);
+    // The time (emscripten_get_now) until which a frame may make new bitmaps; with
+    // `atLeastOne` it makes one even after it. A frame that needs more (a scene's first, the
+    // loading cover's going) is not painted: the canvas keeps the last picture, and the
+    // bitmaps made so far are drawn once (so the page does not first draw them in the frame
+    // that shows them) and wait for the next frame, which makes more. Infinity: no limit.
+    // With `paintApart`, a frame whose bitmaps took it past the deadline is held back too,
+    // and painted in the next.
+    void SetMakeDeadline(double untilMs, bool atLeastOne, bool paintApart = false);
+    // Whether the last Begin..End or PaintDamage was held back so.
+    bool heldBack() const { return heldBack_; }
     // A frame with nothing new to paint (hidden texts are still made, within the budget).
     void Skip();
     // Whether the canvas changed size (and was cleared) since the last paint.
@@ -74,6 +86,11 @@ class CanvasPainter : public DrawListPainter {
     void Hidden(const DrawCommand& cmd, Rect clip) override;
     // Makes waiting texts until the frame's budget is spent.
     void MakePending();
+    void StartBudget();
+    // At a frame's end: true (and the frame dropped) when bitmaps were left to make.
+    bool HoldBack();
+    // Whether this frame's budget is spent, so the next bitmap waits for a later frame.
+    bool OutOfTime();
     void Fill(Rect r, Color c) override;
     void Picture(Rect r, std::string_view name, Color tint) override;
     void Gradient(Rect r, Color top, Color bottom) override;
@@ -97,6 +114,15 @@ class CanvasPainter : public DrawListPainter {
         int x0, y0, x1, y1;
     } area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
     bool dryRun_ = false;             // making bitmaps only: nothing goes to ops_
+    double makeDeadline_ = std::numeric_limits<double>::infinity();
+    bool makeOne_ = true;       // at least one bitmap, whatever the time
+    bool paintApart_ = false;   // a frame past its deadline is painted in the next
+    bool madeOne_ = false;      // this frame made one
+    bool budgeted_ = false;     // a frame being painted with a deadline
+    std::vector<int> madeIds_;  // the bitmaps this frame made
+    bool missing_ = false;      // it left bitmaps to make
+    bool heldBack_ = false;
+    std::size_t pendingAtStart_ = 0;
     struct PendingText {
         Rect rect;
         std::string text;

@@ -1,5 +1,6 @@
 #include "platform/web/WebAudioService.h"
 
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -28,7 +29,9 @@ void WebAudioService::OnLoad(const SoundBook& book) {
     qv_audio_clear();
     made_.assign(book.sounds.size(), false);
     nextClip_ = 0;
-    music_ = std::make_unique<SoundRender>(book.music, kRate);
+    // Made after the sounds: even its empty buffer is a lot to clear during the start.
+    music_.reset();
+    musicWaits_ = true;
 }
 
 void WebAudioService::MakeClip(std::size_t i) {
@@ -41,6 +44,7 @@ void WebAudioService::MakeClip(std::size_t i) {
 }
 
 void WebAudioService::OnAdvance() {
+    if (holdMaking_) return;
     std::size_t samples = 0;
     for (; nextClip_ < made_.size() && samples < kClipSamplesPerFrame; ++nextClip_) {
         if (made_[nextClip_]) continue;
@@ -48,6 +52,10 @@ void WebAudioService::OnAdvance() {
         samples += static_cast<std::size_t>(book().sounds[nextClip_].Duration() * kRate);
     }
     if (nextClip_ < made_.size()) return;
+    if (std::exchange(musicWaits_, false)) {
+        music_ = std::make_unique<SoundRender>(book().music, kRate);
+        return;
+    }
     if (!music_ || !music_->Step(kPageMusicSamplesPerFrame)) return;
     const std::vector<float> music = music_->Take();
     music_.reset();

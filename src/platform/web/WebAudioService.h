@@ -17,6 +17,8 @@ class WebAudioService final : public AudioService {
 
     WebAudioService();
     bool available() const { return available_; }
+    // While held (the game's start), no sound is made ahead of being played.
+    void HoldMaking(bool hold) { holdMaking_ = hold; }
 
   protected:
     void OnLoad(const SoundBook& book) override;
@@ -33,6 +35,8 @@ class WebAudioService final : public AudioService {
     // of them in the first frame would hold a slow phone's start up.
     std::vector<bool> made_;
     std::size_t nextClip_ = 0;
+    bool holdMaking_ = false;
+    bool musicWaits_ = false;             // the music is still to be started
     std::unique_ptr<SoundRender> music_;  // the music being made, a little each frame
 };
 

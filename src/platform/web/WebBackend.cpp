@@ -35,6 +35,16 @@ double NowSeconds() {
     return emscripten_get_now() / 1000.0;
 }
 
+// Seconds of a frame spent building a scene: a slow phone's frame stays well short of a long
+// task (50 ms), whose end the browser waits for before it takes a touch.
+constexpr double kSceneBuildBudget = 0.008;
+// Script time of a frame spent making new bitmaps (ms), and how many frames in a row may be
+// held back for it.
+constexpr double kMakeBudgetMs = 10.0;
+constexpr int kMaxHeldFrames = 30;
+// Frames after the start's last held or building frame before the sounds are made.
+constexpr int kSettleFrames = 60;
+
 }  // namespace
 
 WebBackend::WebBackend() {
@@ -60,6 +70,8 @@ void WebBackend::Attach(GameHost& host) {
     ShareScreenWithEngine();
     host.device().networkReachable = qv_web_online() != 0;
     host.engine().SetDrawingPaused(hidden_);
+    // A scene that comes in parts is built over frames, so no frame of it blocks the page.
+    host.engine().SetSceneBuildBudget(kSceneBuildBudget);
     damage_.Invalidate();
     host.engine().SetPresenter([this](const DrawList& list) { Paint(list); });
 }
@@ -196,10 +208,16 @@ bool WebBackend::TextFieldAt(float x, float y) const {
 
 void WebBackend::Frame(float dt) {
     if (!host_) return;
+    frameStartMs_ = emscripten_get_now();
     ads.Tick(NowSeconds());
     text.Apply(host_->engine());
-    Pump();
+    if (heldFrames_ == 0) Pump();
     deflate.Poll();
+    // The sounds are made once the screen has settled after a scene's start: a slow phone's
+    // start has no time to spare for them.
+    if (host_->engine().sceneBuilding() || heldFrames_ > 0) settledFrames_ = 0;
+    audio.HoldMaking(settledFrames_ < kSettleFrames);
+    if (settledFrames_ < kSettleFrames) ++settledFrames_;
     host_->Frame(dt);
     text.Follow(host_->engine(), painter_.letterbox(), hidden_);
 }
@@ -212,6 +230,16 @@ void WebBackend::ShowMessage(std::string text, double seconds) {
 void WebBackend::Paint(const DrawList& list) {
     overlay_.Clear();
     AddOverlays(overlay_);
+    // New bitmaps are made within a budget a frame during a start; a frame held back long
+    // enough (a great many at once on a slow phone) makes the rest at once.
+    // During a start (a scene's build, the frames after) the budget counts from the frame's
+    // start: a frame whose game took it all makes its bitmaps in the next ones, each of those
+    // makes one at least, and a frame is painted apart from its slow bitmaps. Once settled,
+    // every frame is painted as it comes.
+    if (heldFrames_ < kMaxHeldFrames && settledFrames_ < kSettleFrames)
+        painter_.SetMakeDeadline(frameStartMs_ + kMakeBudgetMs, heldFrames_ > 0, true);
+    else
+        painter_.SetMakeDeadline(std::numeric_limits<double>::infinity(), true);
     // The overlays change on their own clocks and paint over the frame: a frame under them
     // is painted whole, and so is the first one after they went, and one on a resized canvas.
     const bool overlays = !overlay_.commands().empty();
@@ -231,6 +259,16 @@ void WebBackend::Paint(const DrawList& list) {
         if (overlays) painter_.Add(overlay_);
         painter_.End();
     }
+    if (kind != FrameDamage::Kind::None && painter_.heldBack()) {
+        // The canvas still shows the frame before: the next one is painted whole, and touches
+        // wait for it, so none lands on a picture not yet shown.
+        ++heldFrames_;
+        damage_.Invalidate();
+        partial_ = false;
+        changed_ = true;
+        return;
+    }
+    heldFrames_ = 0;
     if (std::exchange(firstFrame_, false)) qv_web_first_frame();
 }
 
@@ -300,7 +338,8 @@ bool WebBackend::Capture(RgbImage& out) {
 }
 
 std::string WebBackend::ProbeObject(std::string_view path) const {
-    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    // Half a scene is not shown yet.
+    Scene* scene = host_ && !host_->engine().sceneBuilding() ? host_->engine().scene() : nullptr;
     GameObject* o = scene ? scene->Find(path) : nullptr;
     if (!o) return "null";
     const Rect r = painter_.letterbox().ToScreen(o->WorldRect());
@@ -353,7 +392,7 @@ void AppendJson(std::string& out, const Value& value) {
 }  // namespace
 
 std::string WebBackend::ProbeField(std::string_view component, std::string_view field) const {
-    Scene* scene = host_ ? host_->engine().scene() : nullptr;
+    Scene* scene = host_ && !host_->engine().sceneBuilding() ? host_->engine().scene() : nullptr;
     Component* c = scene ? scene->FindComponentByType(component) : nullptr;
     Value value;
     if (!c || !host_->registry().Read(*c, field, value)) return "null";

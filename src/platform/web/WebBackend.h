@@ -29,10 +29,10 @@ namespace qv {
 // without warning; a touch the system took (pointercancel, page hidden) is cancelled.
 //
 // Per frame: Frame(dt) hands the typed text and the touches gathered since the last frame to
-// the game, runs the host frame and paints (the game, then the message toast and the advert
-// over it), then lays the page's text input over the field being edited. Only what changed
-// since the last frame is painted (FrameDamage); a message or advert over the game, or a
-// canvas that changed size, makes a whole paint.
+// the game (held while a frame is held back for its bitmaps), runs the host frame and paints (the
+// game, then the message toast and the advert over it), then lays the page's text input over the
+// field being edited. Only what changed since the last frame is painted (FrameDamage); a message or
+// advert over the game, or a canvas that changed size, makes a whole paint.
 //
 // The loop sleeps: once the picture has stood still for a while with no input, no animation
 // frame is asked for until the engine's next timer, a message's or advert's next change, or
@@ -126,6 +126,9 @@ class WebBackend final : public ScreenCapture {
     bool overlaysShown_ = false;  // the last painted frame had a message or advert on it
     bool changed_ = false;        // the last frame painted something
     bool partial_ = false;        // the last frame was painted only where it changed
+    int heldFrames_ = 0;          // frames in a row not shown while their bitmaps were made
+    int settledFrames_ = 0;       // frames since the last held or building one
+    double frameStartMs_ = 0.0;
     FramePacer pacer_;
     std::uint64_t inputs_ = 0, inputsSeen_ = 0;
 };

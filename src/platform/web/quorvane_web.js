@@ -588,6 +588,21 @@ mergeInto(LibraryManager.library, {
     return width;
   },
 
+  // Draws each bitmap once, out of sight: the page records a canvas's drawing and carries it
+  // out when the canvas is first drawn from, so a frame held back for its bitmaps does that
+  // work now, not in the frame that shows them.
+  qv_canvas_settle__deps: ['$QV'],
+  qv_canvas_settle: function (ids, count) {
+    if (!QV.settleCanvas) QV.settleCanvas = QV.surface(1, 1).getContext('2d');
+    var g = QV.settleCanvas;
+    for (var i = 0; i < count; ++i) {
+      var b = QV.bitmaps.get(HEAP32[(ids >> 2) + i]);
+      if (!b) continue;
+      if (b.page) g.drawImage(b.page.canvas, b.x, b.y, 1, 1, 0, 0, 1, 1);
+      else g.drawImage(b, 0, 0, 1, 1, 0, 0, 1, 1);
+    }
+  },
+
   qv_canvas_drop__deps: ['$QV'],
   qv_canvas_drop: function (id) {
     var b = QV.bitmaps.get(id);

@@ -181,7 +181,22 @@ struct SparkPath {
 
 }  // namespace
 
+std::string ExplosionFrameName(int frame) {
+    return "boom " + FormatInt(frame);
+}
+
 std::vector<std::string> AddExplosionFrames(Resources& resources, int era) {
+    AddExplosionFrames(resources, era, 0, kExplosionFrames);
+    std::vector<std::string> names;
+    names.reserve(kExplosionFrames);
+    for (int f = 0; f < kExplosionFrames; ++f) names.push_back(ExplosionFrameName(f));
+    return names;
+}
+
+void AddExplosionFrames(Resources& resources, int era, int first, int end) {
+    first = std::max(first, 0);
+    end = std::min(end, kExplosionFrames);
+    if (first >= end) return;
     const EraColours palette = EraPalette(era);
     const Rgb core = ToRgb(palette.core);
     const Rgb ring = ToRgb(palette.ring);
@@ -200,9 +215,7 @@ std::vector<std::string> AddExplosionFrames(Resources& resources, int era) {
 
     Canvas canvas;
     Light profile[kProfileSteps];
-    std::vector<std::string> names;
-    names.reserve(kExplosionFrames);
-    for (int f = 0; f < kExplosionFrames; ++f) {
+    for (int f = first; f < end; ++f) {
         const float t = static_cast<float>(f) / (kExplosionFrames - 1);
         const float fade = 1.0f - t;
 
@@ -260,10 +273,8 @@ std::vector<std::string> AddExplosionFrames(Resources& resources, int era) {
                          1.3f * sparkLight * twinkle);
         }
 
-        names.push_back("boom " + FormatInt(f));
-        resources.AddPicture(names.back(), canvas.Finish());
+        resources.AddPicture(ExplosionFrameName(f), canvas.Finish());
     }
-    return names;
 }
 
 }  // namespace qv::game

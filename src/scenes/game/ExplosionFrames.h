@@ -17,5 +17,8 @@ constexpr int kExplosionSize = 256;  // square frames, in pixels
 // returns their names in playing order. A flash, then a ring, rays and sparks that fly out and
 // fade: the last frames are nearly clear, so the loop ends on the panel behind it.
 std::vector<std::string> AddExplosionFrames(Resources& resources, int era);
+// Only frames [first, end): the same pictures, drawn a few at a time.
+void AddExplosionFrames(Resources& resources, int era, int first, int end);
+std::string ExplosionFrameName(int frame);
 
 }  // namespace qv::game

@@ -53,8 +53,9 @@ void BuildAnnouncement(Scene& scene, GameParts& parts) {
     auto* renderer = boom->AddComponent<MeshRenderer>();
     renderer->sharedMaterial = std::make_shared<Material>();
     auto* sequence = boom->AddComponent<Animation_seq>();
-    sequence->frames = AddExplosionFrames(scene.engine().resources(), CurrentEra(scene));
-    if (!sequence->frames.empty()) renderer->sharedMaterial->mainPicture = sequence->frames[0];
+    // Its pictures are drawn by DrawExplosion, after this.
+    for (int f = 0; f < kExplosionFrames; ++f) sequence->frames.push_back(ExplosionFrameName(f));
+    renderer->sharedMaterial->mainPicture = sequence->frames[0];
     Label(*Box(scene, "Title", {0, 24, 900, 64}, card), "New kind!", 56, TextAlign::Centre, kMoney);
 
     levels.NewItemMergeImage1 = Tile(scene, "Merged 1", {50, 230, 170, 170}, *card);
@@ -64,6 +65,10 @@ void BuildAnnouncement(Scene& scene, GameParts& parts) {
     levels.NewItemMergeImage3 = Tile(scene, "New Kind", {590, 190, 250, 250}, *card);
     card->SetActive(false);
     levels.NewItemMerge = card;
+}
+
+void DrawExplosion(Scene& scene, int first, int end) {
+    AddExplosionFrames(scene.engine().resources(), CurrentEra(scene), first, end);
 }
 
 void BuildLevelUp(Scene& scene, GameParts& parts) {

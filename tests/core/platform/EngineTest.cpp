@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -88,6 +89,64 @@ TEST_F(EngineFixture, SceneLoadCreatesInCreationOrderThenStartsBeforeFirstFrame)
     EXPECT_EQ(Take(), (Journal{"built", "a.create", "a.enable", "b.create", "b.enable", "a.start",
                                "b.start", "a.update", "b.update"}));
     EXPECT_EQ(engine.loadedSceneName(), "test");
+}
+
+// A scene in parts with no time to spare builds one part a frame; until it is whole nothing
+// of it runs, draws or takes a touch, and a tap made meanwhile reaches the finished scene.
+TEST_F(EngineFixture, SceneInPartsBuildsAPartAFrameAndHoldsTouchesUntilWhole) {
+    int presented = 0;
+    engine.SetPresenter([&](const DrawList&) { ++presented; });
+    engine.SetSceneBuildBudget(0.0);
+    SceneParts parts;
+    parts.push_back([&](Scene& s) {
+        j.push_back("part 1");
+        GameObject* o = Box(s, "a", {0, 0, 100, 100});
+        o->AddComponent<Image>();
+        o->AddComponent<PhaseProbe>(j, "a")->pointerMask = kPointerDown | kPointerClick;
+    });
+    parts.push_back([&](Scene&) { j.push_back("part 2"); });
+    parts.push_back([&](Scene& s) {
+        j.push_back("part 3");
+        s.CreateObject("b")->AddComponent<PhaseProbe>(j, "b");
+    });
+    engine.RegisterScene(0, "parts", std::move(parts));
+    ASSERT_TRUE(engine.LoadScene("parts"));
+
+    engine.Frame(0.1f);  // sub-steps, but one part all the same
+    EXPECT_EQ(Take(), (Journal{"part 1"}));
+    EXPECT_TRUE(engine.sceneBuilding());
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());  // frames keep coming
+    EXPECT_EQ(engine.HitTest({50, 50}), nullptr);
+    engine.PointerPress({50, 50});
+    engine.PointerRelease();
+    engine.Leave();  // nothing built is told
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"part 2"}));
+    EXPECT_EQ(presented, 0);
+
+    engine.Frame(0.01f);
+    EXPECT_FALSE(engine.sceneBuilding());
+    EXPECT_EQ(Take(), (Journal{"part 3", "a.create", "a.enable", "b.create", "b.enable"}));
+    // Then one start a frame (the image's too), in order, nothing updated or drawn meanwhile.
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{}));  // the image's
+    EXPECT_EQ(engine.NextScheduledTime(), engine.time());
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"a.start"}));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"b.start"}));
+    EXPECT_EQ(presented, 0);
+    EXPECT_NE(engine.HitTest({50, 50}), nullptr);
+    engine.Frame(0.001f);  // the tap, once everything has started
+    EXPECT_EQ(Take(), (Journal{"a.down(held)", "a.click", "a.update", "b.update"}));
+    EXPECT_EQ(presented, 1);
+
+    // Loaded again, it builds afresh; with no budget set it is whole in its first frame.
+    engine.SetSceneBuildBudget(std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(engine.LoadScene("parts"));
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"part 1", "part 2", "part 3", "a.create", "a.enable", "b.create",
+                               "b.enable", "a.start", "b.start", "a.update", "b.update"}));
 }
 
 TEST_F(EngineFixture, ObjectMadeFromTemplateAtRunTimeIsCreatedAtOnceAndStartedBeforeItsFirstFrame) {
