@@ -13,7 +13,6 @@ mergeInto(LibraryManager.library, {
     height: 0,
     cssWidth: 0,
     cssHeight: 0,
-    serial: 0,         // counts paints
     freezeTimer: 0,
     stillMs: 200,      // a strip unpainted this long is shown by a still bitmap
     canFreeze: false,
@@ -108,7 +107,6 @@ mergeInto(LibraryManager.library, {
     paint: function (f, bars, whole, draw) {
       if (!QVS.strips.length) return;
       var now = performance.now();
-      ++QVS.serial;
       var areas = [];  // [start, end) of each area's ops, and its rows
       if (whole) {
         areas.push({ start: 0, end: f.length, y0: 0, y1: QVS.height });
@@ -161,6 +159,7 @@ mergeInto(LibraryManager.library, {
     // once the copy is there, unless a paint came meanwhile.
     freeze: function () {
       QVS.freezeTimer = 0;
+      if (!QVS.canFreeze) return;
       var now = performance.now(), waiting = false;
       QVS.strips.forEach(function (strip) {
         if (strip.frozen || strip.asked) return;
@@ -183,7 +182,9 @@ mergeInto(LibraryManager.library, {
           strip.still.style.display = 'block';
           strip.live.style.display = 'none';
         }, function () {
+          // A browser that cannot copy its canvases keeps every strip live, as one canvas was.
           strip.asked = false;
+          QVS.canFreeze = false;
         });
       });
       if (waiting) QVS.freezeTimer = setTimeout(QVS.freeze, QVS.stillMs + 20);
