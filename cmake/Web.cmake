@@ -44,15 +44,13 @@ target_link_libraries(quorvane_web PUBLIC quorvane_platform)
 
 set(QV_WEB_JS ${CMAKE_SOURCE_DIR}/src/platform/web/quorvane_web.js)
 set(QV_WEB_AUDIO_JS ${CMAKE_SOURCE_DIR}/src/platform/web/quorvane_audio.js)
-set(QV_WEB_SCREEN_JS ${CMAKE_SOURCE_DIR}/src/platform/web/quorvane_screen.js)
 add_executable(quorvane ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_web quorvane_game)
-set_target_properties(quorvane PROPERTIES LINK_DEPENDS "${QV_WEB_JS};${QV_WEB_AUDIO_JS};${QV_WEB_SCREEN_JS}")
+set_target_properties(quorvane PROPERTIES LINK_DEPENDS "${QV_WEB_JS};${QV_WEB_AUDIO_JS}")
 target_link_options(quorvane PRIVATE
   # SHELL: keeps each option with its file (CMake folds repeated options into one).
   "SHELL:--js-library ${QV_WEB_JS}"
   "SHELL:--js-library ${QV_WEB_AUDIO_JS}"
-  "SHELL:--js-library ${QV_WEB_SCREEN_JS}"
   -sFETCH=1
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

@@ -28,12 +28,9 @@ for (const name of readdirSync(site)) {
 }
 console.log(`site: ${kb(raw)} as files, ${kb(gz)} gzip, ${kb(br)} brotli (goal: under 1.5 MB compressed)`);
 
-// QV_BENCH_ONLY=cold: the cold start alone; =screens: the renderer CPU of the three screens alone.
-const only = process.env.QV_BENCH_ONLY;
 // --- navigation to the first drawn frame: fresh visits, then visits the worker serves
 const s = await b.open(site);
 try {
-  if (!only) {
   const fresh = [], cached = [];
   for (let i = 0; i < 5; ++i) {
     const context = await s.browser.newContext(b.phone);
@@ -49,12 +46,12 @@ try {
   }
   console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
               `${median(cached).toFixed(0)} ms (from the service worker) (goal: under 1000 ms)`);
-  }
 
   const page = s.page;
   const after = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 5,
                   SlotNumber: 3, Money: '300' };
-  if (only !== 'cold') {
+  // QV_BENCH_ONLY=cold: the cold start alone.
+  if (process.env.QV_BENCH_ONLY !== 'cold') {
   const cdp = await s.browser.newBrowserCDPSession();
   // CPU seconds of the renderer processes and the GPU process, from the browser itself.
   const processCpu = async () => {
@@ -141,7 +138,6 @@ try {
               `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
   await measureCpu('full lane', 10);
-  if (only !== 'screens') {
 
   // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
   const pageCdp = await page.context().newCDPSession(page);
@@ -185,11 +181,10 @@ try {
               `${median(still).toFixed(3)} ms; ${await stat(3)} bitmaps kept`);
 
   }
-  }
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  const coldRuns = only === 'screens' ? 0 : Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  const coldRuns = Number(process.env.QV_BENCH_COLD_RUNS || 2);
   for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();

@@ -341,28 +341,6 @@ try {
   assert.deepEqual(checks.filter((d) => d !== 0), [], 'partial frames differ from whole ones');
   say(`${checks.length} partial frames checked against whole paints: the same pixels`);
 
-  // --- the page shows what was painted, pixel for pixel: the screen's strips (most of them
-  // still bitmaps by now) meet without a seam, a gap or a stale strip
-  step = 'screen';
-  await b.setHidden(page, true);  // drawing pauses: the picture holds still
-  await page.waitForTimeout(500);
-  const painted = await page.evaluate(() => {
-    const { width, height, rgba } = Module.screenPixels();
-    let text = '';
-    for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { width, height, rgb: btoa(text) };
-  });
-  const shown = await shot('05b-still');
-  await b.setHidden(page, false);
-  assert.deepEqual([painted.width, painted.height], [shown.width, shown.height], 'the screen\'s size');
-  const rgb = Buffer.from(painted.rgb, 'base64');
-  const channels = shown.rgba.length / (shown.width * shown.height);
-  let differing = 0;
-  for (let i = 0, j = 0; j < rgb.length; i += channels, j += 3)
-    if (shown.rgba[i] !== rgb[j] || shown.rgba[i + 1] !== rgb[j + 1] || shown.rgba[i + 2] !== rgb[j + 2]) ++differing;
-  assert.equal(differing, 0, 'pixels on the page that differ from the painted frame');
-  say(`the page shows the painted frame: all ${shown.width * shown.height} pixels the same`);
-
   // --- reload: the board and the money as they were
   step = 'reload';
   await page.waitForTimeout(1500);  // past the store's one-second save

@@ -2,7 +2,6 @@
 // events, the browser's storage, the share sheet and the canvas read-back. Linked into the
 // program with --js-library; the C++ side is in this folder.
 mergeInto(LibraryManager.library, {
-  $QV__deps: ['$QVS'],
   $QV: {
     canvas: null,
     ctx: null,
@@ -245,55 +244,6 @@ mergeInto(LibraryManager.library, {
       Module['refit'] = fit;
       fit();
     },
-    // The game's picture goes to the screen's strips (quorvane_screen.js); texts are measured
-    // on a context of their own.
-    screenStart: function (canvas) {
-      QVS.start(canvas);
-      QV.ctx = QV.surface(1, 1).getContext('2d');
-    },
-    // Ops [start, end) of a frame on `g`, for the device rows [top, bottom) it shows: what
-    // lies wholly outside them is not drawn. Op 3 clears a damaged area to the bars' colour.
-    drawOps: function (g, f, start, end, top, bottom, bars) {
-      g.globalAlpha = 1;
-      g.imageSmoothingEnabled = true;
-      g.imageSmoothingQuality = 'high';
-      g.save();
-      var i = start;
-      while (i < end) {
-        var op = f[i];
-        if (op === 0) {
-          if (f[i + 2] < bottom && f[i + 2] + f[i + 4] > top) {
-            g.globalAlpha = f[i + 6];
-            g.fillStyle = QV.hex(f[i + 5]);
-            g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-          }
-          i += 7;
-        } else if (op === 1) {
-          var b = QV.bitmaps.get(f[i + 1]);
-          if (b && f[i + 3] < bottom && f[i + 3] + f[i + 5] > top) {
-            g.globalAlpha = f[i + 6];
-            if (b.page) g.drawImage(b.page.canvas, b.x, b.y, b.w, b.h, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
-            else g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
-          }
-          i += 7;
-        } else if (op === 3) {
-          g.restore();
-          g.save();
-          g.globalAlpha = 1;
-          g.fillStyle = bars;
-          g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-          i += 5;
-        } else {
-          g.restore();
-          g.save();
-          g.beginPath();
-          g.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-          g.clip();
-          i += 5;
-        }
-      }
-      g.restore();
-    },
     toHeap: function (s, lenPtr) {
       var ptr = _malloc(Math.max(1, s.length));
       for (var i = 0; i < s.length; ++i) HEAPU8[ptr + i] = s.charCodeAt(i) & 255;
@@ -302,12 +252,12 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  qv_web_start__deps: ['$QV', '$QVS', 'malloc', 'free'],
+  qv_web_start__deps: ['$QV', 'malloc', 'free'],
   qv_web_start: function () {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     QV.canvas = canvas;
     QV.bitmaps = new Map();
-    QV.screenStart(canvas);
+    QV.ctx = canvas.getContext('2d', { alpha: false });
     canvas.style.touchAction = 'none';
     QV.fitStart(canvas);
     function send(kind, e) {
@@ -452,12 +402,53 @@ mergeInto(LibraryManager.library, {
     if (cover) cover.remove();
   },
 
-  qv_canvas_paint__deps: ['$QV', '$QVS'],
+  qv_canvas_paint__deps: ['$QV'],
   // ops: fills, bitmap copies and clips, in canvas device pixels. A whole frame clears the
   // canvas first; a partial one clears only each damaged area (op 3) before its commands.
   qv_canvas_paint: function (ops, count, bars, whole) {
-    QVS.fit(QV.canvas.width, QV.canvas.height);
-    QVS.paint(HEAPF32.subarray(ops >> 2, (ops >> 2) + count), QV.hex(bars), whole, QV.drawOps);
+    var g = QV.ctx;
+    var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
+    g.save();
+    g.globalAlpha = 1;
+    g.fillStyle = QV.hex(bars);
+    if (whole) g.fillRect(0, 0, QV.canvas.width, QV.canvas.height);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    g.save();
+    var i = 0;
+    while (i < count) {
+      var op = f[i];
+      if (op === 0) {
+        g.globalAlpha = f[i + 6];
+        g.fillStyle = QV.hex(f[i + 5]);
+        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        i += 7;
+      } else if (op === 1) {
+        var b = QV.bitmaps.get(f[i + 1]);
+        if (b) {
+          g.globalAlpha = f[i + 6];
+          if (b.page) g.drawImage(b.page.canvas, b.x, b.y, b.w, b.h, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          else g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+        }
+        i += 7;
+      } else if (op === 3) {
+        g.restore();
+        g.save();
+        g.globalAlpha = 1;
+        g.fillStyle = QV.hex(bars);
+        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        i += 5;
+      } else {
+        g.restore();
+        g.save();
+        g.beginPath();
+        g.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        g.clip();
+        i += 5;
+      }
+    }
+    g.restore();
+    g.restore();
   },
 
   qv_canvas_make_tile__deps: ['$QV'],
@@ -626,11 +617,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // The canvas as it shows now, 3 bytes a pixel, top row first.
-  qv_canvas_read_rgb__deps: ['$QV', '$QVS'],
+  qv_canvas_read_rgb__deps: ['$QV'],
   qv_canvas_read_rgb: function (out, w, h) {
     if (!QV.canvas || QV.canvas.width !== w || QV.canvas.height !== h) return 0;
-    if (QVS.width !== w || QVS.height !== h) return 0;
-    var data = QVS.read();
+    var data = QV.ctx.getImageData(0, 0, w, h).data;
     for (var i = 0, j = out, n = w * h * 4; i < n; i += 4) {
       HEAPU8[j++] = data[i];
       HEAPU8[j++] = data[i + 1];
