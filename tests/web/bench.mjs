@@ -93,7 +93,7 @@ try {
   // --- a full game: fifteen items on the board, every one sent running
   await page.goto(s.url);
   await b.waitFirstFrame(page);
-  // The Bin line was read: its card would otherwise lie over the track of a full board.
+  // The Bin line was read, so its card does not show over the lane's row and the board.
   const entries = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 14,
                     SlotNumber: 15, Money: '1000', level: 1 };
   for (let k = 1; k <= 15; ++k) entries[String(k)] = 1;
