@@ -61,12 +61,9 @@ int Play::Clipboard(const Json& a) {
 }
 
 int Play::Remember(const Json& a) {
-    Component* c = FindComponent(a);
-    if (!c) return ScenarioRunner::kBad;
-    const std::string field = a["field"].get<std::string>();
+    Component* c = nullptr;
     Value v;
-    if (!host_->registry().Read(*c, field, v))
-        return Bad(std::string(c->TypeNameOf()) + " has no field " + Quote(field));
+    if (const int status = ReadField(a, c, v); status != ScenarioRunner::kPassed) return status;
     const Json j = ToJson(v);
     remembered_[a["as"].get<std::string>()] = j.is_string() ? j.get<std::string>() : DumpLine(j);
     return ScenarioRunner::kPassed;

@@ -278,13 +278,20 @@ int Play::Call(const Json& a) {
     return ScenarioRunner::kPassed;
 }
 
-int Play::Field(const std::string& step, const Json& a) {
-    Component* c = FindComponent(a);
+int Play::ReadField(const Json& a, Component*& c, Value& v) {
+    c = FindComponent(a);
     if (!c) return ScenarioRunner::kBad;
     const std::string field = a["field"].get<std::string>();
-    Value v;
     if (!host_->registry().Read(*c, field, v))
         return Bad(std::string(c->TypeNameOf()) + " has no field " + Quote(field));
+    return ScenarioRunner::kPassed;
+}
+
+int Play::Field(const std::string& step, const Json& a) {
+    Component* c = nullptr;
+    Value v;
+    if (const int status = ReadField(a, c, v); status != ScenarioRunner::kPassed) return status;
+    const std::string field = a["field"].get<std::string>();
     Json actual = ToJson(v);
     if (step == "print") {
         Json line = Json::object();

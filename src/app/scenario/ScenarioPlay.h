@@ -55,6 +55,8 @@ class Play {
     int Pointer(const std::string& kind, const Json& place);
     int Drag(const Json& from, const Json& to);
     Component* FindComponent(const Json& a);
+    // The component a step names and the value of its "field": kPassed when both are there.
+    int ReadField(const Json& a, Component*& c, Value& v);
     int Call(const Json& a);
     int Field(const std::string& step, const Json& a);
     int ExpectLog(const std::string& text);

@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
 
 namespace qv {
+
+// A rectangle of whole output pixels.
+struct PixelRect {
+    int x, y, w, h;
+};
+
+// The output pixels whose centres a rectangle of output coordinates covers.
+inline PixelRect SnapToPixels(Rect r) {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w));
+    const int y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // Where the portrait canvas sits in a window's pixels: the 1080x1920 layout scaled to fit whole
 // inside the safe area (the window less what a notch or a home bar covers), centred in it.
@@ -68,6 +83,18 @@ struct Letterbox {
     }
     Rect ToScreen(Rect r) const {
         return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
+    }
+    // A damaged canvas rectangle as the output pixels to repaint: outward to whole pixels, one
+    // more for what rounding puts on an edge, within what the window shows; none if it misses.
+    std::optional<PixelRect> DamagedPixels(Rect r) const {
+        const PixelRect view = SnapToPixels(ViewOnScreen());
+        const Rect s = ToScreen(r);
+        const int x0 = std::max(view.x, static_cast<int>(std::floor(s.x)) - 1);
+        const int y0 = std::max(view.y, static_cast<int>(std::floor(s.y)) - 1);
+        const int x1 = std::min(view.x + view.w, static_cast<int>(std::ceil(s.x + s.w)) + 1);
+        const int y1 = std::min(view.y + view.h, static_cast<int>(std::ceil(s.y + s.h)) + 1);
+        if (x1 <= x0 || y1 <= y0) return std::nullopt;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0};
     }
     Vec2 ToCanvas(Vec2 screen) const {
         return {(screen.x - offsetX) / scale, (screen.y - offsetY) / scale};

@@ -28,18 +28,6 @@ constexpr Color kBars{14, 14, 20, 255};
 // Pictures not drawn for this many frames are let go (a resized window leaves old sizes).
 constexpr std::uint64_t kKeepPictureFrames = 600;
 
-struct IRect {
-    int x, y, w, h;
-};
-
-IRect Snap(Rect r) {
-    const int x0 = static_cast<int>(std::lround(r.x));
-    const int y0 = static_cast<int>(std::lround(r.y));
-    const int x1 = static_cast<int>(std::lround(r.x + r.w));
-    const int y1 = static_cast<int>(std::lround(r.y + r.h));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 Color Multiply(Color a, Color b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
             static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
@@ -143,18 +131,12 @@ void SdlRenderer::PaintDamage(const DrawList& list, const std::vector<Rect>& rec
         Paint(list);
         return;
     }
-    const IRect canvas = Snap(box_.ViewOnScreen());
     repainted_.clear();
     for (const Rect& r : rects) {
-        // Outward to whole pixels, and one more for what rounding puts on an edge.
-        const Rect s = box_.ToScreen(r);
-        const int x0 = std::max(canvas.x, static_cast<int>(std::floor(s.x)) - 1);
-        const int y0 = std::max(canvas.y, static_cast<int>(std::floor(s.y)) - 1);
-        const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(s.x + s.w)) + 1);
-        const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(s.y + s.h)) + 1);
-        if (x1 <= x0 || y1 <= y0) continue;
-        repainted_.push_back({x0, y0, x1 - x0, y1 - y0});
-        Repaint(list, repainted_.back());
+        const std::optional<PixelRect> area = box_.DamagedPixels(r);
+        if (!area) continue;
+        repainted_.push_back(*area);
+        Repaint(list, *area);
     }
     EndFrame();
     lastCommands_ = list.commands().size();
@@ -215,7 +197,7 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::PaintOver(const DrawList& list) {
-    const IRect canvas = Snap(box_.ViewOnScreen());
+    const PixelRect canvas = SnapToPixels(box_.ViewOnScreen());
     canvas_ = {canvas.x, canvas.y, canvas.w, canvas.h};
     const SDL_Rect clip{canvas.x, canvas.y, canvas.w, canvas.h};
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -245,7 +227,7 @@ bool SdlRenderer::SetClip(Rect r, int cx, int cy, int cw, int ch) {
     const float right = std::min(r.x + r.w, view.x + view.w);
     const float bottom = std::min(r.y + r.h, view.y + view.h);
     if (right <= left || bottom <= top) return false;
-    const IRect s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
+    const PixelRect s = SnapToPixels(box_.ToScreen({left, top, right - left, bottom - top}));
     const int x0 = std::max(s.x, cx), y0 = std::max(s.y, cy);
     const int x1 = std::min(s.x + s.w, cx + cw), y1 = std::min(s.y + s.h, cy + ch);
     if (x1 <= x0 || y1 <= y0) return false;
@@ -290,7 +272,7 @@ SdlRenderer::Stats SdlRenderer::stats() const {
 
 void SdlRenderer::DrawFill(Rect r, Color c) {
     if (c.a == 0) return;
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -376,7 +358,7 @@ bool SdlRenderer::DrawPixels(Rect r, std::string_view name, Color tint) {
         }
     }
     if (!up.texture) return true;  // tried once; drawn as nothing rather than as a block
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w > 0 && p.h > 0) CopyTinted(up.texture, p.x, p.y, p.w, p.h, tint);
     return true;
 }
@@ -384,7 +366,7 @@ bool SdlRenderer::DrawPixels(Rect r, std::string_view name, Color tint) {
 void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
     if (tint.a == 0) return;
     if (DrawPixels(r, name, tint)) return;
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     // Tinted pictures are made in their tint: a tinted copy takes the software renderer's slow
     // blitter. Shapes always are; a picture whose tint keeps changing (a fade) stops being
@@ -432,7 +414,7 @@ void SdlRenderer::DrawPicture(Rect r, std::string_view name, Color tint) {
 }
 
 void SdlRenderer::DrawGradient(Rect r, Color top, Color bottom) {
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     char key[9] = {'\x01',
                    static_cast<char>(top.r),

@@ -74,9 +74,7 @@ class SdlRenderer : public DrawListPainter {
     // software path the window keeps it; otherwise the kept frame does).
     void PaintDamage(const DrawList& list, const std::vector<Rect>& rects);
     // The output rectangles the last Paint or PaintDamage changed.
-    struct PixelRect {
-        int x, y, w, h;
-    };
+    using PixelRect = qv::PixelRect;
     const std::vector<PixelRect>& repainted() const { return repainted_; }
     // Paints each frame into a texture kept between frames and copies it to the output: what
     // a GPU path needs to repaint part of a frame, since its back buffer is not kept.

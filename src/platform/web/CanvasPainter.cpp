@@ -47,18 +47,6 @@ int Rgb(Color c) {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-struct IRect {
-    int x, y, w, h;
-};
-
-IRect Snap(Rect r) {
-    const int x0 = static_cast<int>(std::lround(r.x));
-    const int y0 = static_cast<int>(std::lround(r.y));
-    const int x1 = static_cast<int>(std::lround(r.x + r.w));
-    const int y1 = static_cast<int>(std::lround(r.y + r.h));
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 void CanvasPainter::SetArt(ArtBook art) {
@@ -119,15 +107,10 @@ void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& r
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
-    const IRect canvas = Snap(box_.ViewOnScreen());
     for (const Rect& r : rects) {
-        // Outward to whole pixels, and one more for what rounding puts on an edge.
-        const Rect s = box_.ToScreen(r);
-        const int x0 = std::max(canvas.x, static_cast<int>(std::floor(s.x)) - 1);
-        const int y0 = std::max(canvas.y, static_cast<int>(std::floor(s.y)) - 1);
-        const int x1 = std::min(canvas.x + canvas.w, static_cast<int>(std::ceil(s.x + s.w)) + 1);
-        const int y1 = std::min(canvas.y + canvas.h, static_cast<int>(std::ceil(s.y + s.h)) + 1);
-        if (x1 <= x0 || y1 <= y0) continue;
+        const std::optional<PixelRect> area = box_.DamagedPixels(r);
+        if (!area) continue;
+        const int x0 = area->x, y0 = area->y, x1 = area->x + area->w, y1 = area->y + area->h;
         area_ = {x0, y0, x1, y1};
         ops_.insert(ops_.end(),
                     {static_cast<float>(kArea), static_cast<float>(x0), static_cast<float>(y0),
@@ -232,13 +215,13 @@ void CanvasPainter::ClipTo(Rect r) {
     const float left = std::max(r.x, view.x), top = std::max(r.y, view.y);
     const float right = std::min(r.x + r.w, view.x + view.w);
     const float bottom = std::min(r.y + r.h, view.y + view.h);
-    IRect s{0, 0, 0, 0};
+    PixelRect s{0, 0, 0, 0};
     if (right > left && bottom > top) {
-        s = Snap(box_.ToScreen({left, top, right - left, bottom - top}));
+        s = SnapToPixels(box_.ToScreen({left, top, right - left, bottom - top}));
         // Within this time's damaged rectangle too.
         const int x0 = std::max(s.x, area_.x0), y0 = std::max(s.y, area_.y0);
         const int x1 = std::min(s.x + s.w, area_.x1), y1 = std::min(s.y + s.h, area_.y1);
-        s = x1 > x0 && y1 > y0 ? IRect{x0, y0, x1 - x0, y1 - y0} : IRect{0, 0, 0, 0};
+        s = x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{0, 0, 0, 0};
     }
     ops_.insert(ops_.end(),
                 {static_cast<float>(kClip), static_cast<float>(s.x), static_cast<float>(s.y),
@@ -247,7 +230,7 @@ void CanvasPainter::ClipTo(Rect r) {
 
 void CanvasPainter::Fill(Rect r, Color c) {
     if (c.a == 0) return;
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     ops_.insert(ops_.end(), {static_cast<float>(kFill), static_cast<float>(p.x),
                              static_cast<float>(p.y), static_cast<float>(p.w),
@@ -276,7 +259,7 @@ CanvasPainter::Bitmap& CanvasPainter::Keep(const std::string& key, float width) 
 
 void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
     if (tint.a == 0) return;
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     const float alpha = tint.a / 255.0f;
     const auto fx = static_cast<float>(p.x), fy = static_cast<float>(p.y);
@@ -376,7 +359,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
 }
 
 void CanvasPainter::Gradient(Rect r, Color top, Color bottom) {
-    const IRect p = Snap(box_.ToScreen(r));
+    const PixelRect p = SnapToPixels(box_.ToScreen(r));
     if (p.w <= 0 || p.h <= 0) return;
     key_ = "G" + std::to_string(p.w) + "x" + std::to_string(p.h) + "/" + std::to_string(Rgb(top)) +
            "." + std::to_string(top.a) + "/" + std::to_string(Rgb(bottom)) + "." +
