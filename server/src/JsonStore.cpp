@@ -247,7 +247,8 @@ std::optional<OwnerHash> JsonStore::ClaimOf(Transaction& tx, const std::string& 
 void JsonStore::InTransferTransaction(const std::string& key,
                                       const std::function<bool(Transaction&)>& body) {
     // Under a path of its own, so that the transfers of one nickname exclude each other.
-    InWriteTransaction({std::string(kPrivateRoot), key, "transfer"}, body);
+    const Path path = {std::string(kPrivateRoot), key, "transfer"};
+    InWriteTransaction({path, &key, true}, body);
 }
 
 JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
@@ -257,7 +258,7 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
     const std::string skeleton = writer ? NicknameSkeleton::Of(writer->nickname) : std::string();
     if (JsonBody::Members(value) > kMaxRowMembers) return WriteOutcome::TooManyMembers;
     WriteOutcome outcome = WriteOutcome::Stored;
-    InWriteTransaction(path, [&](Transaction& tx) {
+    InWriteTransaction({path, writer ? &writer->nickname : nullptr}, [&](Transaction& tx) {
         outcome = WriteOutcome::Stored;
         if (writer) {
             std::optional<OwnerHash> owner = ClaimOf(tx, writer->nickname, skeleton);

@@ -120,9 +120,20 @@ class JsonStore {
     // The claim stored under exactly this key.
     virtual std::optional<OwnerHash> OwnerRow(const std::string& key) = 0;
 
+    // What a write transaction reads and changes beside its path, so that a backend running
+    // several writes in one transaction can tell which may share it.
+    struct WriteScope {
+        const Path& path;
+        // The nickname whose claim the write checks or makes, when it touches one.
+        const std::string* claimOf = nullptr;
+        // Reads or changes more than its path and that claim (a transfer code): shares no
+        // transaction.
+        bool alone = false;
+    };
+
     // Runs body in one write transaction that excludes every other write overlapping path;
-    // commits when body answers true, rolls back otherwise. Throws StoreError.
-    virtual void InWriteTransaction(const Path& path,
+    // commits when body answers true, rolls back what it did otherwise. Throws StoreError.
+    virtual void InWriteTransaction(const WriteScope& scope,
                                     const std::function<bool(Transaction&)>& body) = 0;
     // From one snapshot, ordered by key: the rows at keys and every row strictly below
     // `below` (everything but the root row when below is ""). Stops, with `over` set, once

@@ -2,7 +2,11 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,7 @@ class PostgresStore : public JsonStore {
 
   protected:
     std::optional<OwnerHash> OwnerRow(const std::string& key) override;
-    void InWriteTransaction(const Path& path,
+    void InWriteTransaction(const WriteScope& scope,
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
                                     std::size_t maxBytes, bool& over) override;
@@ -38,8 +42,32 @@ class PostgresStore : public JsonStore {
   private:
     class Connection;
     class Lease;
+    class Batch;
     class Tx;
+    // A write waiting for the transaction that will hold it; it sleeps on its own semaphore
+    // and is woken once: to lead the next transaction, or when it is done.
+    struct PendingWrite {
+        PendingWrite(const WriteScope& scope, const std::function<bool(Transaction&)>& body);
+        const Path& path;
+        const std::function<bool(Transaction&)>* body;
+        bool alone;
+        std::string nickname, skeleton;  // of the claim it checks; empty for none
+        std::vector<std::string> locks;  // advisory lock numbers, in the order taken
+        std::vector<std::string> ancestors;
+        std::binary_semaphore wake{0};
+        bool done = false;
+        std::exception_ptr error;
+    };
+    // Writes one transaction holds at most.
+    static constexpr std::size_t kMaxGroup = 64;
+    // Write transactions under way at once: a few keep the commits flowing while the writes
+    // that arrive meanwhile gather for the next; more only split them into smaller groups.
+    static constexpr std::size_t kMaxLeaders = 4;
 
+    void LeadGroups(PendingWrite& mine);
+    void TakeCompanions(std::vector<PendingWrite*>& group);
+    void CommitGroup(const std::vector<PendingWrite*>& group, std::vector<PendingWrite*>& later);
+    void RunGroup(Batch& batch, const std::vector<PendingWrite*>& group, std::vector<bool>& joined);
     Connection* Acquire();
     void KeyOwnersBySkeleton(Connection& c);
     void Release(Connection* connection);
@@ -50,6 +78,11 @@ class PostgresStore : public JsonStore {
     std::condition_variable available_;
     std::vector<Connection*> idle_;
     std::size_t open_ = 0;
+
+    // Writes waiting for a transaction, and the transactions under way (one per leader).
+    std::mutex queueMutex_;
+    std::deque<PendingWrite*> queue_;
+    std::size_t leaders_ = 0;
 };
 
 }  // namespace qv::db
