@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,13 @@ class JsonStore {
     // in the same transaction.
     WriteOutcome Replace(const Path& path, const Json& value, const Writer* writer);
 
+    // Whether QueueReplace hands writes over without a thread waiting for them.
+    virtual bool WritesQueue() const { return false; }
+    using ReplaceDone = std::function<void(WriteOutcome, std::exception_ptr)>;
+    // Replace without waiting: done runs, maybe on another thread, once the write is
+    // committed, refused, or failed (a StoreError).
+    void QueueReplace(Path path, Json value, std::optional<Writer> writer, ReplaceDone done);
+
     // The claim a write of the nickname's records is checked against: one stored under the
     // nickname itself (claims made before look-alikes were folded together), else the one of
     // its skeleton.
@@ -143,8 +151,16 @@ class JsonStore {
                                             const std::string& below, std::size_t maxBytes,
                                             bool& over) = 0;
 
+    // Runs body as InWriteTransaction does, done (with the failure, if any) once it is over;
+    // the store may return before that. Stores that queue writes run it without a thread
+    // waiting.
+    virtual void QueueWrite(const WriteScope& scope, std::function<bool(Transaction&)> body,
+                            std::function<void(std::exception_ptr)> done);
+
     // Every row in key order, from one snapshot, without holding them all at once.
     virtual void ForEachRow(const std::function<void(const StoredRow&)>& each) = 0;
+
+    class ReplaceOp;
 
     // Keys of the ancestors of a path, root first.
     static std::vector<std::string> AncestorKeys(const Path& path);

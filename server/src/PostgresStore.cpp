@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -591,6 +592,8 @@ PostgresStore::PostgresStore(std::string conninfo, std::size_t connections)
         throw;
     }
     c->Exec("SELECT pg_advisory_unlock($1::bigint)", {kSchemaLock});
+    for (std::size_t i = 0; i < std::min(kCommitters, maxConnections_); ++i)
+        committers_.emplace_back([this] { Commit(); });
 }
 
 // Databases made before claims were keyed by skeleton: each old claim also claims its
@@ -618,6 +621,12 @@ void PostgresStore::KeyOwnersBySkeleton(Connection& c) {
 }
 
 PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard queue(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& committer : committers_) committer.join();
     for (Connection* c : idle_) delete c;
 }
 
@@ -667,8 +676,9 @@ bool Overlap(const JsonStore::Path& a, const JsonStore::Path& b) {
 }  // namespace
 
 PostgresStore::PendingWrite::PendingWrite(const WriteScope& scope,
-                                          const std::function<bool(Transaction&)>& b)
-    : path(scope.path), body(&b), alone(scope.alone) {
+                                          std::function<bool(Transaction&)> b,
+                                          std::function<void(std::exception_ptr)> finished)
+    : path(scope.path), body(std::move(b)), done(std::move(finished)), alone(scope.alone) {
     if (scope.claimOf) {
         nickname = *scope.claimOf;
         skeleton = NicknameSkeleton::Of(nickname);
@@ -681,59 +691,63 @@ PostgresStore::PendingWrite::PendingWrite(const WriteScope& scope,
     ancestors = AncestorKeys(path);
 }
 
-// Group commit: a write joins the queue; while fewer transactions than connections are under
-// way, it leads one: it takes the writes waiting (those that may share it), runs them in one
-// transaction and commits once. Each write is answered only after the commit that holds it,
-// so none is acknowledged before it is durable; one that is refused or fails is taken back
-// alone. Each waiting write is woken alone: to lead the next transaction, or once it is done.
+// Group commit: a write joins the queue, and a committer thread takes it with the writes
+// waiting beside it (those that may share its transaction), runs them in one transaction and
+// commits once. Each write is answered only after the commit that holds it, so none is
+// acknowledged before it is durable; one that is refused or fails is taken back alone.
 void PostgresStore::InWriteTransaction(const WriteScope& scope,
                                        const std::function<bool(Transaction&)>& body) {
-    PendingWrite mine(scope, body);
-    bool lead = false;
-    {
-        std::lock_guard queue(queueMutex_);
-        if (leaders_ < std::min(kMaxLeaders, maxConnections_)) {
-            ++leaders_;
-            lead = true;
-        } else {
-            queue_.push_back(&mine);
-        }
-    }
-    if (!lead) mine.wake.acquire();
-    if (!mine.done) LeadGroups(mine);
-    if (mine.error) std::rethrow_exception(mine.error);
+    std::binary_semaphore finished{0};
+    std::exception_ptr error;
+    Enqueue(std::make_unique<PendingWrite>(scope, std::ref(body), [&](std::exception_ptr e) {
+        error = e;
+        finished.release();
+    }));
+    finished.acquire();
+    if (error) std::rethrow_exception(error);
 }
 
-void PostgresStore::LeadGroups(PendingWrite& mine) {
-    while (!mine.done) {
-        // The leader's own write goes first: it is the one that waits for its locks.
-        std::vector<PendingWrite*> group{&mine};
-        {
-            std::lock_guard queue(queueMutex_);
-            if (!mine.alone) TakeCompanions(group);
-        }
+void PostgresStore::QueueWrite(const WriteScope& scope, std::function<bool(Transaction&)> body,
+                               std::function<void(std::exception_ptr)> done) {
+    Enqueue(std::make_unique<PendingWrite>(scope, std::move(body), std::move(done)));
+}
+
+void PostgresStore::Enqueue(std::unique_ptr<PendingWrite> write) {
+    bool wake = false;
+    {
+        std::lock_guard queue(queueMutex_);
+        queue_.push_back(write.release());
+        wake = idleCommitters_ > 0;
+    }
+    if (wake) queued_.notify_one();
+}
+
+void PostgresStore::Commit() {
+    std::unique_lock queue(queueMutex_);
+    while (true) {
+        ++idleCommitters_;
+        queued_.wait(queue, [&] { return stopping_ || !queue_.empty(); });
+        --idleCommitters_;
+        if (queue_.empty()) return;
+        // The write waiting longest goes first: it is the one that waits for its locks.
+        std::vector<PendingWrite*> group{queue_.front()};
+        queue_.pop_front();
+        if (!group.front()->alone) TakeCompanions(group);
+        queue.unlock();
         std::vector<PendingWrite*> later;
         CommitGroup(group, later);
-        PendingWrite* next = nullptr;
-        {
-            std::lock_guard queue(queueMutex_);
-            for (auto it = later.rbegin(); it != later.rend(); ++it)
-                if (*it != &mine) queue_.push_front(*it);
-            if (mine.done) {
-                if (!queue_.empty()) {
-                    next = queue_.front();
-                    queue_.pop_front();
-                } else {
-                    --leaders_;
-                }
-            }
-        }
-        if (next) next->wake.release();
-        // A write may return and go away the moment it is woken: nothing of it is read after.
+        queue.lock();
+        for (auto it = later.rbegin(); it != later.rend(); ++it) queue_.push_front(*it);
+        queue.unlock();
         for (PendingWrite* write : group) {
-            if (write == &mine || !write->done) continue;
-            write->wake.release();
+            if (!write->finished) continue;
+            // The write's owner may go away the moment it is told: nothing of it is read after.
+            auto done = std::move(write->done);
+            const std::exception_ptr error = write->error;
+            delete write;
+            done(error);
         }
+        queue.lock();
     }
 }
 
@@ -768,7 +782,7 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
     auto failAll = [&](std::exception_ptr error) {
         for (PendingWrite* w : group) {
             w->error = error;
-            w->done = true;
+            w->finished = true;
         }
     };
     std::optional<Lease> lease;
@@ -788,7 +802,7 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
             RunGroup(batch, group, joined);
             for (std::size_t i = 0; i < group.size(); ++i) {
                 if (joined[i])
-                    group[i]->done = true;
+                    group[i]->finished = true;
                 else
                     later.push_back(group[i]);
             }
@@ -816,7 +830,7 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
         for (std::size_t i = 0; i < group.size(); ++i) {
             if (i == batch.FailedWrite()) {
                 group[i]->error = error;
-                group[i]->done = true;
+                group[i]->finished = true;
             } else {
                 later.push_back(group[i]);
             }
@@ -929,7 +943,7 @@ void PostgresStore::RunGroup(Batch& batch, const std::vector<PendingWrite*>& gro
         if (claims && !w.nickname.empty() && !w.alone)
             tx.KnownClaims(w.nickname, w.skeleton, claimOf(w.nickname), claimOf(w.skeleton));
         try {
-            tx.End((*w.body)(tx));
+            tx.End(w.body(tx));
         } catch (...) {
             // A statement that failed fails the transaction; anything else only this write.
             if (batch.Failed()) throw;
