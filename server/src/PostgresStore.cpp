@@ -798,6 +798,7 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
         Batch batch(c);
         std::vector<bool> joined(group.size(), false);
         bool retry = false;
+        std::exception_ptr error;
         try {
             RunGroup(batch, group, joined);
             for (std::size_t i = 0; i < group.size(); ++i) {
@@ -809,9 +810,10 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
             return;
         } catch (const RetryWrite&) {
             retry = true;
+            error = std::current_exception();
         } catch (...) {
+            error = std::current_exception();
         }
-        const std::exception_ptr error = std::current_exception();
         if (!c.Healthy()) return failAll(error);
         try {
             c.ExecScript("ROLLBACK");
@@ -824,7 +826,16 @@ void PostgresStore::CommitGroup(const std::vector<PendingWrite*>& group,
                 std::make_exception_ptr(StoreError("PostgreSQL: a write kept conflicting")));
         }
         // The transaction's own statements failed: nothing can be told apart.
-        if (batch.FailedWrite() == Batch::kNoWrite) return failAll(error);
+        if (batch.FailedWrite() == Batch::kNoWrite || group.size() == 1) return failAll(error);
+        if (batch.FailedWrite() == Batch::kSeveralWrites) {
+            // A statement that carried several writes failed: each runs again in a
+            // transaction of its own, where a failure is its own.
+            for (PendingWrite* w : group) {
+                w->alone = true;
+                later.push_back(w);
+            }
+            return;
+        }
         // One write's statement failed: it fails alone; the others, taken back with it, run
         // again in a later transaction.
         for (std::size_t i = 0; i < group.size(); ++i) {

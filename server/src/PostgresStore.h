@@ -56,7 +56,7 @@ class PostgresStore : public JsonStore {
         Path path;
         std::function<bool(Transaction&)> body;
         std::function<void(std::exception_ptr)> done;
-        bool alone;
+        bool alone;                      // runs in a transaction of its own
         std::string nickname, skeleton;  // of the claim it checks; empty for none
         std::vector<std::string> locks;  // advisory lock numbers, in the order taken
         std::vector<std::string> ancestors;
