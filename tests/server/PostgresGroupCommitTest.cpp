@@ -169,37 +169,42 @@ TEST_F(PostgresGroupCommitTest, WritesOfOneNicknameOrOnePathInOneQueueLandInOrde
     EXPECT_EQ(Json::parse(store->Read({"Board"})), Json::parse(R"({"v":2})"));
 }
 
-// Two servers whose queued writes cross (one takes P then Q, the other Q then P): if each
-// waited for the locks of its second write while holding those of its first, they would wait
-// for each other until the database's deadlock check broke one (set far off here).
+// Two servers whose queued writes cross: each transaction's first write holds its locks while
+// it waits for a row, and its second needs a lock the other's first holds. Were the second
+// to wait for it, the two would wait for each other until the database's deadlock check broke
+// one (set far off here); instead it goes to a later transaction.
 TEST_F(PostgresGroupCommitTest, TwoGroupsWhoseWritesCrossNeverWaitForEachOther) {
     const std::string slow = url + "&options=-c%20deadlock_timeout%3D60s";
-    auto second = std::make_unique<PostgresStore>(slow, 1);
     store = std::make_unique<PostgresStore>(slow, 1);
-    ASSERT_EQ(store->Replace({"Gate2"}, Json::parse(R"({"n":0})"), nullptr),
-              JsonStore::WriteOutcome::Stored);
+    auto second = std::make_unique<PostgresStore>(slow, 1);
+    for (const char* row : {"Gate2", "A", "B"})
+        ASSERT_EQ(store->Replace({row}, Json::parse(R"({"n":0})"), nullptr),
+                  JsonStore::WriteOutcome::Stored);
+    RowGate rowA(url, "A"), rowB(url, "B");
     RowGate gateA(url, "Gate"), gateB(url, "Gate2");
     Writing heldA, heldB;
     HoldCommits(gateA, heldA, *store);
     Start(heldB, *second, {"Gate2", "n"}, 1);
-    std::vector<Writing> a(2), b(2);
-    Start(a[0], *store, {"Cross", "p"}, 1);
-    Start(b[0], *second, {"Cross", "q"}, 2);
+    // First writes below A and B (shared locks on A, B), second writes of B and A themselves.
+    std::vector<Writing> w(4);
+    Start(w[0], *store, {"A", "p"}, 1);
+    Start(w[1], *second, {"B", "q"}, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Start(a[1], *store, {"Cross", "q"}, 3);
-    Start(b[1], *second, {"Cross", "p"}, 4);
+    Start(w[2], *store, {"B"}, 3);
+    Start(w[3], *second, {"A"}, 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto start = std::chrono::steady_clock::now();
     gateA.Release();
     gateB.Release();
-    for (Writing* w : {&heldA, &heldB, &a[0], &a[1], &b[0], &b[1]}) {
-        w->thread.join();
-        EXPECT_EQ(w->outcome, JsonStore::WriteOutcome::Stored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // both first writes wait
+    rowA.Release();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    rowB.Release();
+    for (Writing* x : {&heldA, &heldB, &w[0], &w[1], &w[2], &w[3]}) {
+        x->thread.join();
+        EXPECT_EQ(x->outcome, JsonStore::WriteOutcome::Stored);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    const Json cross = Json::parse(store->Read({"Cross"}));
-    EXPECT_TRUE(cross["p"] == 1 || cross["p"] == 4) << cross.dump();
-    EXPECT_TRUE(cross["q"] == 2 || cross["q"] == 3) << cross.dump();
 }
 
 }  // namespace
