@@ -348,6 +348,13 @@ struct DbServer::Core {
     // A public PUT on a store that queues its writes: checked here, then handed to the store
     // and resumed when it is committed, with no work thread waiting for it.
     asio::awaitable<Response> QueuedPut(const Request& req, const std::string& client) {
+        // A private save spelled with escapes waits for its store like any other, on the work
+        // threads.
+        if (const auto parsed = PathRules::ParseTarget(req.target());
+            parsed.outcome == PathRules::Parsed::Outcome::Ok &&
+            IsPrivate(ClassifyPrivate(parsed.segments)))
+            co_return co_await OnPool<Response>(
+                work, [this, &req, &client] { return HandlePut(req, client); });
         PutPlan plan;
         if (auto settled = CheckPut(req, client, plan)) co_return std::move(*settled);
         const Json value = plan.value;

@@ -736,11 +736,12 @@ void PostgresStore::Commit() {
         queue.unlock();
         std::vector<PendingWrite*> later;
         CommitGroup(group, later);
+        // Once back in the queue, a write belongs to whichever committer takes it next.
+        std::erase_if(group, [](const PendingWrite* w) { return !w->finished; });
         queue.lock();
         for (auto it = later.rbegin(); it != later.rend(); ++it) queue_.push_front(*it);
         queue.unlock();
         for (PendingWrite* write : group) {
-            if (!write->finished) continue;
             // The write's owner may go away the moment it is told: nothing of it is read after.
             auto done = std::move(write->done);
             const std::exception_ptr error = write->error;
@@ -755,20 +756,27 @@ void PostgresStore::Commit() {
 // it, or that checks the same claim, since each write reads what it needs before any of the
 // group's statements change it.
 void PostgresStore::TakeCompanions(std::vector<PendingWrite*>& group) {
-    for (auto it = queue_.begin(); it != queue_.end() && group.size() < kMaxGroup;) {
+    auto clash = [](const PendingWrite& a, const PendingWrite& b) {
+        return Overlap(a.path, b.path) || (!a.nickname.empty() && !b.nickname.empty() &&
+                                           (a.skeleton == b.skeleton || a.nickname == b.nickname ||
+                                            a.nickname == b.skeleton || a.skeleton == b.nickname));
+    };
+    // A write left waiting keeps the writes behind it that clash with it waiting too, so that
+    // writes of one path or one nickname are stored in the order they came.
+    std::vector<const PendingWrite*> left;
+    // Looking no further than a few groups' worth keeps the time under the queue's lock short
+    // when the queue is long.
+    for (auto it = queue_.begin();
+         it != queue_.end() && group.size() < kMaxGroup && left.size() < 2 * kMaxGroup;) {
         PendingWrite* w = *it;
         bool fits = !w->alone;
-        for (const PendingWrite* taken : group) {
-            if (!fits) break;
-            fits = !Overlap(w->path, taken->path) &&
-                   !(!w->nickname.empty() && !taken->nickname.empty() &&
-                     (w->skeleton == taken->skeleton || w->nickname == taken->nickname ||
-                      w->nickname == taken->skeleton || w->skeleton == taken->nickname));
-        }
+        for (const PendingWrite* taken : group) fits = fits && !clash(*w, *taken);
+        for (const PendingWrite* waiting : left) fits = fits && !clash(*w, *waiting);
         if (fits) {
             group.push_back(w);
             it = queue_.erase(it);
         } else {
+            left.push_back(w);
             ++it;
         }
     }
