@@ -207,5 +207,31 @@ TEST_F(PostgresGroupCommitTest, TwoGroupsWhoseWritesCrossNeverWaitForEachOther) 
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+// A server stopped while the store still holds its PUTs waits for the store's answers (which
+// it must not take to a loop that is gone), and the writes are kept.
+TEST_F(PostgresGroupCommitTest, AServerStoppedWithPutsQueuedWaitsForTheirCommits) {
+    RowGate gate(url, "Gate");
+    Writing held;
+    HoldCommits(gate, held, *store);
+    auto server = std::make_unique<RunningServer>(*store, TestOptions());
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i)
+        clients.emplace_back([&server, i] {
+            const std::string path = "/Queued/k" + std::to_string(i) + ".json";
+            server->Client().Put(path.c_str(), std::to_string(i), "application/json");
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all four queued
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        gate.Release();
+    });
+    server.reset();
+    opener.join();
+    held.thread.join();
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(Json::parse(store->Read({"Queued"})),
+              Json::parse(R"({"k0":0,"k1":1,"k2":2,"k3":3})"));
+}
+
 }  // namespace
 }  // namespace qv::db::test
