@@ -214,11 +214,13 @@ TEST_F(PostgresGroupCommitTest, AServerStoppedWithPutsQueuedWaitsForTheirCommits
     Writing held;
     HoldCommits(gate, held, *store);
     auto server = std::make_unique<RunningServer>(*store, TestOptions());
+    const int port = server->Port();
     std::vector<std::thread> clients;
     for (int i = 0; i < 4; ++i)
-        clients.emplace_back([&server, i] {
+        clients.emplace_back([port, i] {
             const std::string path = "/Queued/k" + std::to_string(i) + ".json";
-            server->Client().Put(path.c_str(), std::to_string(i), "application/json");
+            httplib::Client("127.0.0.1", port)
+                .Put(path.c_str(), std::to_string(i), "application/json");
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all four queued
     std::thread opener([&gate] {
