@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -166,6 +168,10 @@ struct DbServer::Core {
     // connections goes back to the system once they close.
     asio::io_context acceptIo{1};
     asio::thread_pool work;
+    // PUTs handed to the store and not yet answered by it.
+    std::mutex queuedMutex;
+    std::condition_variable queuedDone;
+    std::size_t queuedWrites = 0;
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor{acceptIo};
 
@@ -252,14 +258,23 @@ struct DbServer::Core {
         }
     }
 
-    Response HandlePut(const Request& req, const std::string& client) {
+    // A public PUT, checked and ready for the store.
+    struct PutPlan {
+        std::vector<std::string> path;
+        Json value;
+        std::optional<JsonStore::Writer> writer;
+    };
+
+    // Checks a PUT: its answer when it is settled before the store (refused, or a private
+    // save, which is stored here), else what to store.
+    std::optional<Response> CheckPut(const Request& req, const std::string& client, PutPlan& plan) {
         int retryAfter = 0;
         if (!server.writes_.Take(client, retryAfter)) {
             Response res = Refuse(req, 429, "too many writes; try again later");
             res.set(http::field::retry_after, std::to_string(retryAfter));
             return res;
         }
-        const auto parsed = PathRules::ParseTarget(req.target());
+        auto parsed = PathRules::ParseTarget(req.target());
         if (parsed.outcome == PathRules::Parsed::Outcome::NotJson)
             return Refuse(req, 404, parsed.error);
         if (parsed.outcome != PathRules::Parsed::Outcome::Ok) return Refuse(req, 400, parsed.error);
@@ -268,8 +283,7 @@ struct DbServer::Core {
             try {
                 return Reply(req, server.private_.Put(where, Secret(req), req.body()));
             } catch (const StoreError& e) {
-                std::fprintf(stderr, "quorvane-db: %s\n", e.what());
-                return Refuse(req, 503, "the database is unavailable");
+                return Unavailable(req, e);
             }
         }
 
@@ -288,28 +302,90 @@ struct DbServer::Core {
             return Refuse(req, 400, why);
         if (!JsonBody::Normalize(body.value)) body.value = nullptr;
 
-        std::optional<JsonStore::Writer> writer;
         if (auto nickname = UserRecordRule::Nickname(path))
-            writer = JsonStore::Writer{*nickname, secret, &server.guard_};
-        try {
-            switch (server.store_.Replace(path, body.value, writer ? &*writer : nullptr)) {
-                case JsonStore::WriteOutcome::NotOwner:
-                    return Refuse(req, 403, "this nickname belongs to another install");
-                case JsonStore::WriteOutcome::TooManyMembers:
-                    return Refuse(req, 400,
-                                  "a stored value holds at most " +
-                                      std::to_string(JsonStore::kMaxRowMembers) +
-                                      " members; store big documents as several values");
-                case JsonStore::WriteOutcome::Stored:
-                    break;
-            }
-        } catch (const StoreError& e) {
-            std::fprintf(stderr, "quorvane-db: %s\n", e.what());
-            return Refuse(req, 503, "the database is unavailable");
+            plan.writer = JsonStore::Writer{*nickname, secret, &server.guard_};
+        plan.path = std::move(parsed.segments);
+        plan.value = std::move(body.value);
+        return std::nullopt;
+    }
+
+    // The answer to a PUT the store has taken.
+    Response PutAnswer(const Request& req, JsonStore::WriteOutcome outcome, const Json& value) {
+        switch (outcome) {
+            case JsonStore::WriteOutcome::NotOwner:
+                return Refuse(req, 403, "this nickname belongs to another install");
+            case JsonStore::WriteOutcome::TooManyMembers:
+                return Refuse(req, 400,
+                              "a stored value holds at most " +
+                                  std::to_string(JsonStore::kMaxRowMembers) +
+                                  " members; store big documents as several values");
+            case JsonStore::WriteOutcome::Stored:
+                break;
         }
-        Response res = Answer(req, 200, body.value.dump());
+        Response res = Answer(req, 200, value.dump());
         AllowOrigin(req, res);
         return res;
+    }
+
+    Response Unavailable(const Request& req, const StoreError& e) {
+        std::fprintf(stderr, "quorvane-db: %s\n", e.what());
+        return Refuse(req, 503, "the database is unavailable");
+    }
+
+    Response HandlePut(const Request& req, const std::string& client) {
+        PutPlan plan;
+        if (auto settled = CheckPut(req, client, plan)) return std::move(*settled);
+        try {
+            return PutAnswer(
+                req,
+                server.store_.Replace(plan.path, plan.value, plan.writer ? &*plan.writer : nullptr),
+                plan.value);
+        } catch (const StoreError& e) {
+            return Unavailable(req, e);
+        }
+    }
+
+    // A public PUT on a store that queues its writes: checked here, then handed to the store
+    // and resumed when it is committed, with no work thread waiting for it.
+    asio::awaitable<Response> QueuedPut(const Request& req, const std::string& client) {
+        // A private save spelled with escapes waits for its store like any other, on the work
+        // threads.
+        if (const auto parsed = PathRules::ParseTarget(req.target());
+            parsed.outcome == PathRules::Parsed::Outcome::Ok &&
+            IsPrivate(ClassifyPrivate(parsed.segments)))
+            co_return co_await OnPool<Response>(
+                work, [this, &req, &client] { return HandlePut(req, client); });
+        PutPlan plan;
+        if (auto settled = CheckPut(req, client, plan)) co_return std::move(*settled);
+        const Json value = plan.value;
+        auto start = [this, &plan](auto handler) {
+            using Handler = decltype(handler);
+            auto shared = std::make_shared<Handler>(std::move(handler));
+            {
+                std::lock_guard lock(queuedMutex);
+                ++queuedWrites;
+            }
+            server.store_.QueueReplace(
+                std::move(plan.path), std::move(plan.value), std::move(plan.writer),
+                [this, shared](JsonStore::WriteOutcome outcome, std::exception_ptr error) {
+                    auto executor = asio::get_associated_executor(*shared);
+                    asio::post(executor, [shared, outcome, error]() mutable {
+                        std::move (*shared)(error, outcome);
+                    });
+                    // Told under the lock, so that the server cannot go away before this ends.
+                    std::lock_guard lock(queuedMutex);
+                    if (--queuedWrites == 0) queuedDone.notify_all();
+                });
+        };
+        try {
+            const JsonStore::WriteOutcome outcome =
+                co_await asio::async_initiate<const asio::use_awaitable_t<>&,
+                                              void(std::exception_ptr, JsonStore::WriteOutcome)>(
+                    std::move(start), asio::use_awaitable);
+            co_return PutAnswer(req, outcome, value);
+        } catch (const StoreError& e) {
+            co_return Unavailable(req, e);
+        }
     }
 
     // Asking for a transfer code and redeeming one; no other path takes a POST.
@@ -524,6 +600,9 @@ struct DbServer::Core {
             if (req.method() != http::verb::put && req.method() != http::verb::post &&
                 !TouchesPrivate(req.target()) && !server.store_.ReadsWait())
                 res = Handle(req, client);
+            else if (req.method() == http::verb::put && !TouchesPrivate(req.target()) &&
+                     server.store_.WritesQueue())
+                res = co_await QueuedPut(req, client);
             else
                 res = co_await OnPool<Response>(
                     work, [this, &req, &client] { return Handle(req, client); });
@@ -641,6 +720,9 @@ DbServer::DbServer(JsonStore& store, DbServerOptions options)
 DbServer::~DbServer() {
     Stop();
     core_->work.join();
+    // The store answers its queued writes on the loops: they must outlive those answers.
+    std::unique_lock lock(core_->queuedMutex);
+    core_->queuedDone.wait(lock, [this] { return core_->queuedWrites == 0; });
 }
 
 bool DbServer::IsLoopback(const std::string& host) {

@@ -247,48 +247,58 @@ std::optional<OwnerHash> JsonStore::ClaimOf(Transaction& tx, const std::string& 
 void JsonStore::InTransferTransaction(const std::string& key,
                                       const std::function<bool(Transaction&)>& body) {
     // Under a path of its own, so that the transfers of one nickname exclude each other.
-    InWriteTransaction({std::string(kPrivateRoot), key, "transfer"}, body);
+    const Path path = {std::string(kPrivateRoot), key, "transfer"};
+    InWriteTransaction({path, &key, true}, body);
 }
 
-JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
-                                           const Writer* writer) {
-    const std::string key = PathRules::Key(path);
-    const std::vector<std::string> ancestors = AncestorKeys(path);
-    const std::string skeleton = writer ? NicknameSkeleton::Of(writer->nickname) : std::string();
-    if (JsonBody::Members(value) > kMaxRowMembers) return WriteOutcome::TooManyMembers;
-    WriteOutcome outcome = WriteOutcome::Stored;
-    InWriteTransaction(path, [&](Transaction& tx) {
-        outcome = WriteOutcome::Stored;
-        if (writer) {
-            std::optional<OwnerHash> owner = ClaimOf(tx, writer->nickname, skeleton);
-            if (!owner && !writer->mayClaim) {
-                outcome = WriteOutcome::NotOwner;
+// One Replace: what its transaction body needs, kept together so that a queued write can
+// own it until it is done.
+class JsonStore::ReplaceOp {
+  public:
+    ReplaceOp(const Path& path, const Json& value, const Writer* writer)
+        : path_(path),
+          value_(value),
+          writer_(writer),
+          key_(PathRules::Key(path)),
+          ancestors_(AncestorKeys(path)),
+          skeleton_(writer ? NicknameSkeleton::Of(writer->nickname) : std::string()) {}
+
+    WriteScope Scope() const { return {path_, writer_ ? &writer_->nickname : nullptr}; }
+    WriteOutcome Outcome() const { return outcome_; }
+
+    // Runs again from the start when the transaction is retried.
+    bool Run(Transaction& tx) {
+        outcome_ = WriteOutcome::Stored;
+        if (writer_) {
+            std::optional<OwnerHash> owner = ClaimOf(tx, writer_->nickname, skeleton_);
+            if (!owner && !writer_->mayClaim) {
+                outcome_ = WriteOutcome::NotOwner;
                 return false;
             }
-            if (!owner && writer->secret) {
-                tx.AddOwner(skeleton, writer->guard->Seal(*writer->secret));
+            if (!owner && writer_->secret) {
+                tx.AddOwner(skeleton_, writer_->guard->Seal(*writer_->secret));
                 // Another server may have claimed it a moment earlier; its claim stands.
-                owner = tx.Owner(skeleton);
+                owner = tx.Owner(skeleton_);
             }
-            if (owner && !(writer->secret && writer->guard->Matches(*owner, *writer->secret))) {
-                outcome = WriteOutcome::NotOwner;
+            if (owner && !(writer_->secret && writer_->guard->Matches(*owner, *writer_->secret))) {
+                outcome_ = WriteOutcome::NotOwner;
                 return false;
             }
         }
-        const std::vector<StoredRow> above = tx.Rows(ancestors);
+        const std::vector<StoredRow> above = tx.Rows(ancestors_);
         if (!above.empty()) {
             const StoredRow& row = *std::min_element(
                 above.begin(), above.end(),
                 [](const StoredRow& a, const StoredRow& b) { return a.key.size() < b.key.size(); });
             Json doc = JsonBody::ParseStored(row.value);
             const std::size_t before = JsonBody::Members(doc);
-            const std::vector<std::string> rel(path.begin() + static_cast<long>(Depth(row.key)),
-                                               path.end());
-            Patch(doc, rel, value);
+            const std::vector<std::string> rel(path_.begin() + static_cast<long>(Depth(row.key)),
+                                               path_.end());
+            Patch(doc, rel, value_);
             // A row stored before the cap may stay as big as it was, never grow past it.
             const std::size_t after = JsonBody::Members(doc);
             if (after > kMaxRowMembers && after > before) {
-                outcome = WriteOutcome::TooManyMembers;
+                outcome_ = WriteOutcome::TooManyMembers;
                 return false;
             }
             if (JsonBody::Normalize(doc))
@@ -297,11 +307,64 @@ JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
                 tx.Remove(row.key);
             return true;
         }
-        tx.RemoveSubtree(key);
-        if (!value.is_null()) tx.Write(key, value.dump());
+        tx.RemoveSubtree(key_);
+        if (!value_.is_null()) tx.Write(key_, value_.dump());
         return true;
-    });
-    return outcome;
+    }
+
+  private:
+    const Path& path_;
+    const Json& value_;
+    const Writer* writer_;
+    std::string key_;
+    std::vector<std::string> ancestors_;
+    std::string skeleton_;
+    WriteOutcome outcome_ = WriteOutcome::Stored;
+};
+
+JsonStore::WriteOutcome JsonStore::Replace(const Path& path, const Json& value,
+                                           const Writer* writer) {
+    if (JsonBody::Members(value) > kMaxRowMembers) return WriteOutcome::TooManyMembers;
+    ReplaceOp op(path, value, writer);
+    InWriteTransaction(op.Scope(), [&](Transaction& tx) { return op.Run(tx); });
+    return op.Outcome();
+}
+
+void JsonStore::QueueReplace(Path path, Json value, std::optional<Writer> writer,
+                             ReplaceDone done) {
+    if (JsonBody::Members(value) > kMaxRowMembers) {
+        done(WriteOutcome::TooManyMembers, nullptr);
+        return;
+    }
+    // What the write needs, owned until it is done.
+    struct Queued {
+        Queued(Path p, Json v, std::optional<Writer> w)
+            : path(std::move(p)),
+              value(std::move(v)),
+              writer(std::move(w)),
+              op(path, value, writer ? &*writer : nullptr) {}
+        Path path;
+        Json value;
+        std::optional<Writer> writer;
+        ReplaceOp op;
+    };
+    auto queued = std::make_shared<Queued>(std::move(path), std::move(value), std::move(writer));
+    QueueWrite(
+        queued->op.Scope(), [queued](Transaction& tx) { return queued->op.Run(tx); },
+        [queued, done = std::move(done)](std::exception_ptr error) {
+            done(queued->op.Outcome(), error);
+        });
+}
+
+void JsonStore::QueueWrite(const WriteScope& scope, std::function<bool(Transaction&)> body,
+                           std::function<void(std::exception_ptr)> done) {
+    std::exception_ptr error;
+    try {
+        InWriteTransaction(scope, body);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done(error);
 }
 
 }  // namespace qv::db

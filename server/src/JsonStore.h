@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,13 @@ class JsonStore {
     // in the same transaction.
     WriteOutcome Replace(const Path& path, const Json& value, const Writer* writer);
 
+    // Whether QueueReplace hands writes over without a thread waiting for them.
+    virtual bool WritesQueue() const { return false; }
+    using ReplaceDone = std::function<void(WriteOutcome, std::exception_ptr)>;
+    // Replace without waiting: done runs, maybe on another thread, once the write is
+    // committed, refused, or failed (a StoreError).
+    void QueueReplace(Path path, Json value, std::optional<Writer> writer, ReplaceDone done);
+
     // The claim a write of the nickname's records is checked against: one stored under the
     // nickname itself (claims made before look-alikes were folded together), else the one of
     // its skeleton.
@@ -120,9 +128,20 @@ class JsonStore {
     // The claim stored under exactly this key.
     virtual std::optional<OwnerHash> OwnerRow(const std::string& key) = 0;
 
+    // What a write transaction reads and changes beside its path, so that a backend running
+    // several writes in one transaction can tell which may share it.
+    struct WriteScope {
+        const Path& path;
+        // The nickname whose claim the write checks or makes, when it touches one.
+        const std::string* claimOf = nullptr;
+        // Reads or changes more than its path and that claim (a transfer code): shares no
+        // transaction.
+        bool alone = false;
+    };
+
     // Runs body in one write transaction that excludes every other write overlapping path;
-    // commits when body answers true, rolls back otherwise. Throws StoreError.
-    virtual void InWriteTransaction(const Path& path,
+    // commits when body answers true, rolls back what it did otherwise. Throws StoreError.
+    virtual void InWriteTransaction(const WriteScope& scope,
                                     const std::function<bool(Transaction&)>& body) = 0;
     // From one snapshot, ordered by key: the rows at keys and every row strictly below
     // `below` (everything but the root row when below is ""). Stops, with `over` set, once
@@ -132,8 +151,16 @@ class JsonStore {
                                             const std::string& below, std::size_t maxBytes,
                                             bool& over) = 0;
 
+    // Runs body as InWriteTransaction does, done (with the failure, if any) once it is over;
+    // the store may return before that. Stores that queue writes run it without a thread
+    // waiting.
+    virtual void QueueWrite(const WriteScope& scope, std::function<bool(Transaction&)> body,
+                            std::function<void(std::exception_ptr)> done);
+
     // Every row in key order, from one snapshot, without holding them all at once.
     virtual void ForEachRow(const std::function<void(const StoredRow&)>& each) = 0;
+
+    class ReplaceOp;
 
     // Keys of the ancestors of a path, root first.
     static std::vector<std::string> AncestorKeys(const Path& path);

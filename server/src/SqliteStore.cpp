@@ -460,7 +460,8 @@ std::optional<OwnerHash> SqliteStore::OwnerOf(const std::string& nickname) {
 // answered only after the commit that holds it, so none is acknowledged before it is durable,
 // and a write that fails (or is refused) rolls back alone. Each waiting write is woken alone
 // (the next leader first, then the writes just committed), never all of them at once.
-void SqliteStore::InWriteTransaction(const Path&, const std::function<bool(Transaction&)>& body) {
+void SqliteStore::InWriteTransaction(const WriteScope&,
+                                     const std::function<bool(Transaction&)>& body) {
     PendingWrite mine(&body);
     bool lead = false;
     {

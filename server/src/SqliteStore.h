@@ -41,7 +41,7 @@ class SqliteStore : public JsonStore {
 
   protected:
     std::optional<OwnerHash> OwnerRow(const std::string& key) override;
-    void InWriteTransaction(const Path& path,
+    void InWriteTransaction(const WriteScope& scope,
                             const std::function<bool(Transaction&)>& body) override;
     std::vector<StoredRow> Snapshot(const std::vector<std::string>& keys, const std::string& below,
                                     std::size_t maxBytes, bool& over) override;
