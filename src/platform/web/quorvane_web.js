@@ -36,10 +36,12 @@ mergeInto(LibraryManager.library, {
         }, wait * 1000);
       }
     },
-    // The next animation frame `interval` seconds after this frame's: the timer ends half a
-    // frame early, so timer slack never makes it miss that frame.
+    // The next animation frame `interval` seconds after this frame began: the timer ends just
+    // before then, so the animation frame after it is the one due. (Headless Chromium serves
+    // a request soon after a drawn frame at once, so there the frames come 1 to 3 vsyncs
+    // apart, 30 a second on average.)
     loopCalm: function (interval) {
-      var delay = interval * 1000 - 1000 / 120 - (performance.now() - QV.loopAt);
+      var delay = interval * 1000 - 1.5 - (performance.now() - QV.loopAt);
       QV.loopTimer = setTimeout(function () {
         QV.loopTimer = 0;
         QV.loopRaf = requestAnimationFrame(QV.loopFrame);
