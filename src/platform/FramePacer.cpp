@@ -34,27 +34,35 @@ double FramePacer::CalmInterval(double untilScheduled) const {
 
 namespace {
 
-// FNV-1a over what a command shows. Two lists that hash alike show the same, bar a collision,
-// which would only cost a frame's pace, never a wrong picture.
+// A hash of what a command shows, a word at a time. Two lists that hash alike show the same,
+// bar a collision, which would only cost a frame's pace, never a wrong picture.
 struct Hash {
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    void Mix(std::uint64_t w) {
+        h ^= w;
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
     void Bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        std::uint64_t w = 0;
+        for (; n >= sizeof w; n -= sizeof w, b += sizeof w) {
+            std::memcpy(&w, b, sizeof w);
+            Mix(w);
+        }
+        w = 0;
+        if (n) std::memcpy(&w, b, n);
+        Mix(w);
     }
-    void Float(float f) {
-        std::uint32_t w = 0;
-        std::memcpy(&w, &f, sizeof w);
-        Word(w);
-    }
-    void Word(std::uint32_t w) { Bytes(&w, sizeof w); }
+    void Word(std::uint32_t w) { Mix(w); }
     void Text(std::string_view s) {
         Word(static_cast<std::uint32_t>(s.size()));
         Bytes(s.data(), s.size());
     }
     void Command(const DrawCommand& c) {
         Word(static_cast<std::uint32_t>(c.kind) | static_cast<std::uint32_t>(c.align) << 8);
-        for (const float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.fontSize}) Float(f);
+        const float numbers[] = {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.fontSize};
+        Bytes(numbers, sizeof numbers);
         for (const Color& k : {c.color, c.color2})
             Word(std::uint32_t{k.r} | std::uint32_t{k.g} << 8 | std::uint32_t{k.b} << 16 |
                  std::uint32_t{k.a} << 24);

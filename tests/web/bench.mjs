@@ -32,8 +32,9 @@ console.log(`site: ${kb(raw)} as files, ${kb(gz)} gzip, ${kb(br)} brotli (goal: 
 const s = await b.open(site);
 try {
   // QV_BENCH_ONLY=screens: the renderer's CPU on the still board, the idle board and the full
-  // lane alone.
-  const screensOnly = process.env.QV_BENCH_ONLY === 'screens';
+  // lane alone; QV_BENCH_ONLY=lane: the full lane alone, its CPU and its frame intervals.
+  const laneOnly = process.env.QV_BENCH_ONLY === 'lane';
+  const screensOnly = process.env.QV_BENCH_ONLY === 'screens' || laneOnly;
   const fresh = [], cached = [];
   for (let i = 0; i < (screensOnly ? 0 : 5); ++i) {
     const context = await s.browser.newContext(b.phone);
@@ -85,6 +86,7 @@ try {
   };
 
   // --- renderer CPU: a still board (six kinds, no room for a gift box) in the air gift's rest
+  if (!laneOnly) {
   await startGame('bench-still-board.prefs', { ...after, 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1 });
   await page.waitForTimeout(9500);
   await measureCpu('still board', 10);
@@ -92,6 +94,7 @@ try {
   await startGame('bench-idle-board.prefs', { ...after, 1: 4, 2: 1 });
   await page.waitForTimeout(1000);
   await measureCpu('idle board', 40);
+  }
 
   // --- a full game: fifteen items on the board, every one sent running
   await page.goto(s.url);
@@ -141,7 +144,7 @@ try {
               `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
   await measureCpu('full lane', 10);
-  if (!screensOnly) {
+  if (!screensOnly || laneOnly) {
 
   // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
   const pageCdp = await page.context().newCDPSession(page);
@@ -167,6 +170,8 @@ try {
   }
   await pageCdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await pageCdp.detach();
+  }
+  if (!screensOnly) {
 
 
 
