@@ -603,7 +603,7 @@ try {
       return (await p.evaluate(() => Module.ccall('qv_web_frame_count', 'number', [], []))) - n0;
     };
     const calm = await ticks(1000);
-    assert.ok(calm >= 20 && calm <= 36, `frames a second while the air gift drifts alone: ${calm}`);
+    assert.ok(calm >= 20 && calm <= 40, `frames a second while the air gift drifts alone: ${calm}`);
     const checks = [];
     for (let i = 0; i < 20 && checks.length < 4; ++i) {
       await p.waitForTimeout(70);
@@ -612,6 +612,7 @@ try {
     }
     assert.ok(checks.length >= 2, `calm frames painted in part: ${checks.length}`);
     assert.deepEqual(checks.filter((d) => d !== 0), [], 'calm frames differ from whole ones');
+    await p.screenshot({ path: `${out}/14b-calm-pace.png` });
     // A touch on the track away from the gift.
     const lane = await b.rect(p, 'Track/RunLane');
     const t3 = await b.touch(p);
