@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -86,7 +87,7 @@ bool StartGame() {
 }
 
 // One frame; returns how long to wait for the next (0: the next animation frame, infinity:
-// until woken).
+// until woken, negative: the next animation frame after that many seconds).
 double Tick() {
     App& app = *g_app;
     if (!app.started) {
@@ -108,7 +109,7 @@ double Tick() {
         static_cast<float>(emscripten_get_now() - now * 1000.0);
     app.wasHidden = app.backend.hidden();
     const double wait = std::min(app.backend.NextFrameIn(), kMaxSleep);
-    app.sleptFor = app.backend.hidden() ? 0.0 : wait;
+    app.sleptFor = app.backend.hidden() ? 0.0 : std::abs(wait);
     return app.backend.hidden() ? std::numeric_limits<double>::infinity() : wait;
 }
 

@@ -625,19 +625,27 @@ void Engine::Layout() {
 }
 
 namespace {
-void DrawWalk(const std::vector<std::unique_ptr<GameObject>>& list, DrawList& out) {
+// `calm` gathers the spans of calm objects; none is looked for inside one.
+void DrawWalk(const std::vector<std::unique_ptr<GameObject>>& list, DrawList& out,
+              Engine::DrawSpans* calm) {
     for (const auto& o : list) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
+        const bool span = calm && o->calmMotion;
+        const std::size_t first = out.commands().size();
         for (const auto& c : o->components())
             if (c->enabled()) c->Draw(out);
-        if (o->children().empty()) continue;
-        if (Clips(*o)) {
-            out.PushClip(o->WorldRect());
-            DrawWalk(o->children(), out);
-            out.PopClip();
-        } else {
-            DrawWalk(o->children(), out);
+        if (!o->children().empty()) {
+            Engine::DrawSpans* inner = span ? nullptr : calm;
+            if (Clips(*o)) {
+                out.PushClip(o->WorldRect());
+                DrawWalk(o->children(), out, inner);
+                out.PopClip();
+            } else {
+                DrawWalk(o->children(), out, inner);
+            }
         }
+        // Kept when empty too: a hidden calm object stands where it stood.
+        if (span) calm->emplace_back(first, out.commands().size());
     }
 }
 }  // namespace
@@ -646,7 +654,8 @@ void Engine::Draw() {
     if (drawingPaused_) return;
     Layout();
     drawList_.Clear();
-    DrawWalk(scene_->roots(), drawList_);
+    calmSpans_.clear();
+    DrawWalk(scene_->roots(), drawList_, &calmSpans_);
     if (present_) present_(drawList_);
 }
 

@@ -118,6 +118,10 @@ class Engine {
 
     // The draw list of the last drawn frame.
     const DrawList& drawList() const { return drawList_; }
+    // Which commands of that list calm motion drew ([first, end), in order): those of every
+    // object marked calmMotion, and of its children.
+    using DrawSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+    const DrawSpans& calmSpans() const { return calmSpans_; }
     // Called with the finished draw list, before end-of-frame sequences (the backend paints).
     void SetPresenter(std::function<void(const DrawList&)> present) {
         present_ = std::move(present);
@@ -259,6 +263,7 @@ class Engine {
 
     std::vector<Component*> phase_;  // the live components a phase visits
     DrawList drawList_;
+    DrawSpans calmSpans_;
     std::function<void(const DrawList&)> present_;
     bool drawingPaused_ = false;
     ScreenSpan screenSpan_;

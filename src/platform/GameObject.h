@@ -100,6 +100,9 @@ class GameObject {
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 
     RectTransform rect;
+    // Its motion, and its children's, is slow drift that looks the same at a calm pace: a loop
+    // that paces frames may slow down while nothing else moves (Engine::calmSpans).
+    bool calmMotion = false;
     Rect WorldRect() const;
     // The rectangle as laid out, before reaching for the screen's edges.
     Rect LayoutRect() const;

@@ -31,8 +31,12 @@ console.log(`site: ${kb(raw)} as files, ${kb(gz)} gzip, ${kb(br)} brotli (goal: 
 // --- navigation to the first drawn frame: fresh visits, then visits the worker serves
 const s = await b.open(site);
 try {
+  // QV_BENCH_ONLY=screens: the renderer's CPU on the still board, the idle board and the full
+  // lane alone; QV_BENCH_ONLY=lane: the full lane alone, its CPU and its frame intervals.
+  const laneOnly = process.env.QV_BENCH_ONLY === 'lane';
+  const screensOnly = process.env.QV_BENCH_ONLY === 'screens' || laneOnly;
   const fresh = [], cached = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < (screensOnly ? 0 : 5); ++i) {
     const context = await s.browser.newContext(b.phone);
     const page = await context.newPage();
     await page.goto(s.url);
@@ -44,7 +48,7 @@ try {
     cached.push(await page.evaluate(() => Module.firstFrameAt));
     await context.close();
   }
-  console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
+  if (!screensOnly) console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
               `${median(cached).toFixed(0)} ms (from the service worker) (goal: under 1000 ms)`);
 
   const page = s.page;
@@ -82,6 +86,7 @@ try {
   };
 
   // --- renderer CPU: a still board (six kinds, no room for a gift box) in the air gift's rest
+  if (!laneOnly) {
   await startGame('bench-still-board.prefs', { ...after, 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1 });
   await page.waitForTimeout(9500);
   await measureCpu('still board', 10);
@@ -89,6 +94,7 @@ try {
   await startGame('bench-idle-board.prefs', { ...after, 1: 4, 2: 1 });
   await page.waitForTimeout(1000);
   await measureCpu('idle board', 40);
+  }
 
   // --- a full game: fifteen items on the board, every one sent running
   await page.goto(s.url);
@@ -138,6 +144,7 @@ try {
               `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
   await measureCpu('full lane', 10);
+  if (!screensOnly || laneOnly) {
 
   // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
   const pageCdp = await page.context().newCDPSession(page);
@@ -163,6 +170,8 @@ try {
   }
   await pageCdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await pageCdp.detach();
+  }
+  if (!screensOnly) {
 
 
 
@@ -179,12 +188,12 @@ try {
   console.log(`still screen for 2 s: ${(await stat(0)) - painted0} frames painted, ` +
               `${(await stat(1)) - skipped0} skipped as unchanged; frame script time median ` +
               `${median(still).toFixed(3)} ms; ${await stat(3)} bitmaps kept`);
-
+  }
   }
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  const coldRuns = Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  const coldRuns = screensOnly ? 0 : Number(process.env.QV_BENCH_COLD_RUNS || 2);
   for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();

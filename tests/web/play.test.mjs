@@ -570,6 +570,61 @@ try {
     await ctx.close();
   }
 
+  step = 'calm pace';
+  {
+    // A board where only the air gift moves: half the frames while it drifts, every frame
+    // again after a touch; the frames shown are painted as ever.
+    const ctx = await s.browser.newContext(b.phone);
+    const p = b.listen(await ctx.newPage(), []);
+    await p.goto(s.url);
+    await b.waitFirstFrame(p);
+    const calmSave = b.saveText({ FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 5,
+                                  SlotNumber: 3, Money: '300', 1: 4, 2: 1 });
+    await p.evaluate((text) => localStorage.setItem('calm.prefs', text), calmSave);
+    await p.goto(`${s.url}?store=calm.prefs`);
+    await b.waitFirstFrame(p);
+    await b.until('the game scene', async () => (await b.rect(p, 'Track/RunLane')) !== null, 15000);
+    await p.waitForTimeout(2500);  // the loading cover fades, the start's input is 2 s behind
+    // The gift's centre on the page, or null while it rests.
+    const gift = async () => {
+      const a = await b.rect(p, 'AirGift');
+      await p.waitForTimeout(100);
+      const r = await b.rect(p, 'AirGift');
+      return a && r && r.x !== a.x ? r.x + r.w / 2 : null;
+    };
+    // Four seconds of its flight left at least.
+    await b.until('the air gift early in its flight', async () => {
+      const x = await gift();
+      return x !== null && x < 150;
+    }, 25000, 200);
+    const ticks = async (ms) => {
+      const n0 = await p.evaluate(() => Module.ccall('qv_web_frame_count', 'number', [], []));
+      await p.waitForTimeout(ms);
+      return (await p.evaluate(() => Module.ccall('qv_web_frame_count', 'number', [], []))) - n0;
+    };
+    const calm = await ticks(1000);
+    assert.ok(calm >= 20 && calm <= 40, `frames a second while the air gift drifts alone: ${calm}`);
+    const checks = [];
+    for (let i = 0; i < 20 && checks.length < 4; ++i) {
+      await p.waitForTimeout(70);
+      const d = await p.evaluate(() => Module.ccall('qv_web_probe_partial_paint', 'number', [], []));
+      if (d >= 0) checks.push(d);
+    }
+    assert.ok(checks.length >= 2, `calm frames painted in part: ${checks.length}`);
+    assert.deepEqual(checks.filter((d) => d !== 0), [], 'calm frames differ from whole ones');
+    await p.screenshot({ path: `${out}/14b-calm-pace.png` });
+    // A touch on the track away from the gift.
+    const lane = await b.rect(p, 'Track/RunLane');
+    const t3 = await b.touch(p);
+    await t3.tap({ x: lane.x + 12, y: lane.y + lane.h - 12 });
+    const touched = await ticks(1000);
+    assert.ok(touched >= 1.5 * calm, `frames a second after a touch: ${touched} (${calm} before)`);
+    assert.ok((await gift()) !== null, 'the air gift still drifts');
+    say(`calm pace: ${calm} frames a second while the air gift drifts alone, ${touched} after a touch; ` +
+        `${checks.length} calm frames the same as whole paints`);
+    await ctx.close();
+  }
+
   step = 'landscape';
   // A phone held sideways: the prompt, in the page's own words, over the game.
   const turned = await s.browser.newContext({ ...b.phone, viewport: { width: 844, height: 390 } });

@@ -245,6 +245,7 @@ void WebBackend::Paint(const DrawList& list) {
     const bool overlays = !overlay_.commands().empty();
     if (overlays || overlaysShown_ || painter_.sizeChanged()) damage_.Invalidate();
     overlaysShown_ = overlays;
+    motion_ = pacer_.Motion(list, host_->engine().calmSpans());
     damage_.SetView(painter_.letterbox().View());
     const FrameDamage::Kind kind = damage_.Update(list);
     changed_ = kind != FrameDamage::Kind::None;
@@ -291,8 +292,8 @@ int WebBackend::CheckPartialPaint() {
 
 void WebBackend::CatchUp(double seconds) {
     if (!host_ || seconds <= 0.0) return;
-    // Steps as short as a calm frame's; the frame that follows paints the result.
-    constexpr double kStep = FramePacer::kCalmFrame;
+    // Steps as short as a still screen's frames; the frame that follows paints the result.
+    constexpr double kStep = FramePacer::kStillFrame;
     host_->engine().SetDrawingPaused(true);
     while (seconds > 1e-6) {
         const double step = std::min(seconds, kStep);
@@ -305,14 +306,18 @@ void WebBackend::CatchUp(double seconds) {
 double WebBackend::NextFrameIn() {
     const bool input = inputs_ != inputsSeen_ || !queue_.empty() || releasePending_;
     inputsSeen_ = inputs_;
-    pacer_.FrameDone(changed_, input);
+    pacer_.FrameDone(changed_, input, std::exchange(motion_, Pace::None), NowSeconds());
     changed_ = false;
     if (!host_ || hidden_) return std::numeric_limits<double>::infinity();
     // A touch held, an advert loading or shown, a message up: these change on clocks the
     // engine does not keep, so frames keep coming.
-    if (!pacer_.calm() || fingerDown_ || ads.Busy() || !message_.empty()) return 0.0;
+    if (fingerDown_ || ads.Busy() || !message_.empty()) return 0.0;
     const Engine& engine = host_->engine();
     const double until = engine.NextScheduledTime() - engine.time();
+    if (!pacer_.still()) {
+        if (pacer_.pace() == Pace::Full || until <= FramePacer::kFrame) return 0.0;
+        return -pacer_.CalmInterval(until);
+    }
     return until <= FramePacer::kFrame ? 0.0 : until;
 }
 

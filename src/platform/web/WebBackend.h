@@ -38,6 +38,8 @@ namespace qv {
 // frame is asked for until the engine's next timer, a message's or advert's next change, or
 // the page's input, size or visibility wakes it (NextFrameIn). The time slept is then played
 // in short sub-steps before the frame that shows it (CatchUp), so game time stays exact.
+// While only calm motion moves (FramePacer), with no touch for a while, frames come at the
+// calm pace: every other animation frame is not asked for.
 class WebBackend final : public ScreenCapture {
   public:
     WebBackend();
@@ -53,6 +55,7 @@ class WebBackend final : public ScreenCapture {
     void CatchUp(double seconds);
     // After a frame: seconds until the next one is wanted (0: the next animation frame), or
     // infinity when only input, a resize or the page being shown again should wake the loop.
+    // Negative at the calm pace: the next animation frame after that many seconds.
     double NextFrameIn();
     // Something from the page that may change what the game shows.
     void NoteInput() { ++inputs_; }
@@ -130,6 +133,7 @@ class WebBackend final : public ScreenCapture {
     int settledFrames_ = 0;       // frames since the last held or building one
     double frameStartMs_ = 0.0;
     FramePacer pacer_;
+    Pace motion_ = Pace::None;  // what the last painted frame's motion asked for
     std::uint64_t inputs_ = 0, inputsSeen_ = 0;
 };
 

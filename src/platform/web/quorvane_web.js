@@ -11,17 +11,22 @@ mergeInto(LibraryManager.library, {
     emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
     // The frame loop: a frame on each animation frame while the game animates; asleep
     // (no animation frames asked for) until a timer the game asked for, or until woken.
-    // A woken frame that paints goes back to animation frames.
+    // A woken frame that paints goes back to animation frames. At the calm pace a timer
+    // comes first and then the animation frame, so the browser makes none in between.
     loopRaf: 0,
     loopTimer: 0,
+    loopAt: 0,
     loopFrame: function () {
       QV.loopRaf = 0;
+      QV.loopAt = performance.now();
       QV.loopSchedule(Module['_qv_web_tick']());
     },
     loopSchedule: function (wait) {
       if (QV.loopRaf || QV.loopTimer) return;
-      if (wait <= 0) {
+      if (wait === 0) {
         QV.loopRaf = requestAnimationFrame(QV.loopFrame);
+      } else if (wait < 0) {
+        QV.loopCalm(-wait);
       } else if (isFinite(wait)) {
         // The frame runs from the timer itself: a frame that finds nothing to paint then
         // costs the browser no animation frame of its own.
@@ -30,6 +35,17 @@ mergeInto(LibraryManager.library, {
           QV.loopFrame();
         }, wait * 1000);
       }
+    },
+    // The next animation frame `interval` seconds after this frame began: the timer ends just
+    // before then, so the animation frame after it is the one due. (Headless Chromium serves
+    // a request soon after a drawn frame at once, so there the frames come 1 to 3 vsyncs
+    // apart, 30 a second on average.)
+    loopCalm: function (interval) {
+      var delay = interval * 1000 - 1.5 - (performance.now() - QV.loopAt);
+      QV.loopTimer = setTimeout(function () {
+        QV.loopTimer = 0;
+        QV.loopRaf = requestAnimationFrame(QV.loopFrame);
+      }, Math.max(0, delay));
     },
     // Input and page events: the next animation frame runs whatever the loop waited for.
     wake: function () {

@@ -21,6 +21,10 @@ void Drifter::Visible(bool visible) {
     }
 }
 
+void Drifter::OnStart() {
+    gameObject().calmMotion = true;
+}
+
 void Drifter::Update(float dt) {
     const bool touchable = !(board && board->draggedItemBool);
     if (touchable != touchable_) {

@@ -11,7 +11,8 @@ namespace qv::game {
 
 // Scene glue: now and then its object floats across from `from` to `to` (canvas pixels, its
 // centre) over `crossing` seconds, then rests out of sight (not drawn, not touchable) for
-// `rest` seconds. Runs only while its object is shown.
+// `rest` seconds. Runs only while its object is shown. Its drift is calm motion: alone on
+// screen it may be shown at a calm pace.
 class Drifter : public Component {
     QV_COMPONENT(Drifter)
   public:
@@ -24,6 +25,7 @@ class Drifter : public Component {
     // below it, so a drop there is never lost to it.
     Inventory* board = nullptr;
 
+    void OnStart() override;
     void Update(float dt) override;
 
   private:
