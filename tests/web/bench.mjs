@@ -28,9 +28,12 @@ for (const name of readdirSync(site)) {
 }
 console.log(`site: ${kb(raw)} as files, ${kb(gz)} gzip, ${kb(br)} brotli (goal: under 1.5 MB compressed)`);
 
+// QV_BENCH_ONLY=cold: the cold start alone; =lane: the full lane's frames alone.
+const only = process.env.QV_BENCH_ONLY || '';
 // --- navigation to the first drawn frame: fresh visits, then visits the worker serves
 const s = await b.open(site);
 try {
+  if (!only) {
   const fresh = [], cached = [];
   for (let i = 0; i < 5; ++i) {
     const context = await s.browser.newContext(b.phone);
@@ -46,12 +49,12 @@ try {
   }
   console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
               `${median(cached).toFixed(0)} ms (from the service worker) (goal: under 1000 ms)`);
+  }
 
   const page = s.page;
   const after = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 5,
                   SlotNumber: 3, Money: '300' };
-  // QV_BENCH_ONLY=cold: the cold start alone.
-  if (process.env.QV_BENCH_ONLY !== 'cold') {
+  if (only !== 'cold') {
   const cdp = await s.browser.newBrowserCDPSession();
   // CPU seconds of the renderer processes and the GPU process, from the browser itself.
   const processCpu = async () => {
@@ -81,6 +84,7 @@ try {
     await b.until('the game scene', async () => (await b.rect(page, 'Track/RunLane')) !== null, 15000);
   };
 
+  if (!only) {
   // --- renderer CPU: a still board (six kinds, no room for a gift box) in the air gift's rest
   await startGame('bench-still-board.prefs', { ...after, 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1 });
   await page.waitForTimeout(9500);
@@ -89,6 +93,7 @@ try {
   await startGame('bench-idle-board.prefs', { ...after, 1: 4, 2: 1 });
   await page.waitForTimeout(1000);
   await measureCpu('idle board', 40);
+  }
 
   // --- a full game: fifteen items on the board, every one sent running
   await page.goto(s.url);
@@ -141,9 +146,21 @@ try {
 
   // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
   const pageCdp = await page.context().newCDPSession(page);
+  // QV_BENCH_LANE_TRACE=FILE: a trace (timeline and CPU samples) of the 4x run, for taking its
+  // frames apart.
+  const laneTrace = process.env.QV_BENCH_LANE_TRACE;
   for (const rate of [1, 4, 6]) {
     await pageCdp.send('Emulation.setCPUThrottlingRate', { rate });
     await page.waitForTimeout(1000);
+    const traced = laneTrace && rate === 4;
+    if (traced) {
+      await s.browser.startTracing(page, {
+        path: laneTrace, screenshots: false,
+        categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute',
+                     'disabled-by-default-v8.cpu_profiler', 'blink.user_timing'],
+      });
+    }
+    const laneFrames0 = await frameCount();
     const gaps = await page.evaluate(() => new Promise((done) => {
       const out = [];
       let last = 0;
@@ -156,16 +173,18 @@ try {
       };
       requestAnimationFrame(step);
     }));
+    if (traced) await s.browser.stopTracing();
+    const script = await frameTimes(laneFrames0);
     const sorted = [...gaps].sort((x, y) => x - y);
     console.log(`full lane at ${rate}x CPU: ${gaps.length} frames in 5 s, frame interval median ` +
                 `${median(gaps).toFixed(1)} ms, 95th percentile ` +
-                `${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms`);
+                `${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms; frame script time ` +
+                `median ${median(script).toFixed(2)} ms`);
   }
   await pageCdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await pageCdp.detach();
 
-
-
+  if (!only) {
   // --- a still screen: a new game once the air gift has flown past; unchanged frames skip
   // the canvas altogether
   await page.goto(s.url + '?scene=game&store=bench-still.prefs');
@@ -179,12 +198,12 @@ try {
   console.log(`still screen for 2 s: ${(await stat(0)) - painted0} frames painted, ` +
               `${(await stat(1)) - skipped0} skipped as unchanged; frame script time median ` +
               `${median(still).toFixed(3)} ms; ${await stat(3)} bitmaps kept`);
-
+  }
   }
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  const coldRuns = Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  const coldRuns = only === 'lane' ? 0 : Number(process.env.QV_BENCH_COLD_RUNS || 2);
   for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();

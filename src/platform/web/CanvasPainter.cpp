@@ -25,6 +25,7 @@ double qv_canvas_make_text(int id, const char* text, int px, int rgb);
 double qv_canvas_measure(const char* text, int px);
 void qv_canvas_drop(int id);
 void qv_canvas_settle(const int* ids, int count);
+void qv_canvas_kept_drop();
 }
 
 namespace qv {
@@ -39,7 +40,14 @@ constexpr int kMinPixelSize = 6;
 constexpr double kPendingBudgetMs = 2.0;
 constexpr std::size_t kMaxPending = 1024;
 // kArea: a damaged rectangle, cleared to the bars' colour; the commands that meet it follow.
-enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3 };
+// kKeptArea: the same, the kept picture copied there instead.
+enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3, kKeptArea = 4 };
+// How qv_canvas_paint paints: over the last frame, the whole canvas, or the kept picture.
+enum Target { kOverLast = 0, kWhole = 1, kKeptPicture = 2 };
+// Partial frames that keep their first commands before a picture of them is kept, and the
+// fewest visible commands worth keeping (the backdrop alone is one copy anyway).
+constexpr std::size_t kKeepAfter = 30;
+constexpr std::size_t kKeepAtLeast = 2;
 // kPlainItem: an item tile without the kind number in its band.
 enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3, kPlainItem = 4 };
 
@@ -55,6 +63,7 @@ void CanvasPainter::SetArt(ArtBook art) {
     bitmaps_.clear();
     pending_.clear();
     sizeChanged_ = true;
+    ForgetKept();
 }
 
 void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe) {
@@ -64,6 +73,7 @@ void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe)
         return;
     box_ = box;
     sizeChanged_ = true;
+    ForgetKept();
 }
 
 CanvasPainter::Stats CanvasPainter::stats() const {
@@ -93,8 +103,9 @@ bool CanvasPainter::Clip(Rect r) {
 
 void CanvasPainter::End() {
     if (HoldBack()) return;
-    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 1);
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kWhole);
     ++stats_.framesPainted;
+    stats_.lastOverKept = false;
     sizeChanged_ = false;
     stats_.smallestText = frameSmallestText_;
     stats_.smallestTextString = frameSmallestTextString_;
@@ -102,28 +113,32 @@ void CanvasPainter::End() {
     if (frame_ % 60 == 0) Evict();
 }
 
-void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& rects) {
+void CanvasPainter::PaintDamage(const DrawList& list, const FrameDamage& damage) {
     StartBudget();
+    UpdateKept(list, damage);
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
-    for (const Rect& r : rects) {
+    for (const Rect& r : damage.rects()) {
         const std::optional<PixelRect> area = box_.DamagedPixels(r);
         if (!area) continue;
         const int x0 = area->x, y0 = area->y, x1 = area->x + area->w, y1 = area->y + area->h;
         area_ = {x0, y0, x1, y1};
+        areaOp_ = ops_.size();
         ops_.insert(ops_.end(),
                     {static_cast<float>(kArea), static_cast<float>(x0), static_cast<float>(y0),
                      static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
         const Vec2 a = box_.ToCanvas({static_cast<float>(x0), static_cast<float>(y0)});
         const Vec2 b = box_.ToCanvas({static_cast<float>(x1), static_cast<float>(y1)});
-        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y});
+        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y}, keptVisible_ ? keptCommands_ : 0);
     }
     area_ = {0, 0, 1 << 30, 1 << 30};
     if (HoldBack()) return;
-    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 0);
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kOverLast);
     ++stats_.framesPainted;
     ++stats_.framesPartial;
+    if (keptVisible_) ++stats_.framesOverKept;
+    stats_.lastOverKept = keptVisible_ > 0;
     // Only part of the frame was drawn: a smaller text there still counts, the rest of the
     // figure stays the last whole frame's.
     if (frameSmallestText_ > 0 &&
@@ -133,6 +148,49 @@ void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& r
     }
     MakePending();
     if (frame_ % 60 == 0) Evict();
+}
+
+void CanvasPainter::Kept(Rect /*area*/) {
+    ops_[areaOp_] = static_cast<float>(kKeptArea);
+}
+
+void CanvasPainter::ForgetKept() {
+    if (keptVisible_) qv_canvas_kept_drop();
+    keptVisible_ = 0;
+    keptRun_ = 0;
+    keptOwn_.clear();
+}
+
+bool CanvasPainter::KeptStale() const {
+    for (const auto& [name, revision] : keptOwn_) {
+        const Resources::Picture* own = resources_ ? resources_->FindPicture(name) : nullptr;
+        if (!own || !own->pixels || own->revision != revision) return true;
+    }
+    return false;
+}
+
+void CanvasPainter::UpdateKept(const DrawList& list, const FrameDamage& damage) {
+    const std::size_t unchanged = damage.unchanged();
+    if (keptVisible_ && (unchanged < keptVisible_ || KeptStale())) ForgetKept();
+    if (keptVisible_) {
+        keptCommands_ = damage.CommandsBefore(keptVisible_);
+        return;
+    }
+    keptLeast_ = keptRun_ == 0 ? unchanged : std::min(keptLeast_, unchanged);
+    ++keptRun_;
+    // Made only once the start is over: a picture missing a bitmap would be wrong for good.
+    if (keptRun_ < kKeepAfter || keptLeast_ < kKeepAtLeast || budgeted_) return;
+    ops_.clear();
+    area_ = {0, 0, 1 << 30, 1 << 30};
+    keptOwn_.clear();
+    keeping_ = true;
+    const std::size_t commands = damage.CommandsBefore(keptLeast_);
+    WalkFirst(list, commands);
+    keeping_ = false;
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kKeptPicture);
+    keptVisible_ = keptLeast_;
+    keptCommands_ = commands;
+    ++stats_.keptMade;
 }
 
 void CanvasPainter::Skip() {
@@ -282,6 +340,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             qv_canvas_make_pixels(b->id, own->pixels->rgba.data(), own->pixels->width,
                                   own->pixels->height);
         }
+        if (keeping_) keptOwn_.emplace_back(std::string(name), own->revision);
         CopyBitmap(b->id, fx, fy, fw, fh, alpha);
         return;
     }
