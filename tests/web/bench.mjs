@@ -127,7 +127,7 @@ try {
     return out;
   }, since);
   const stat = (i) => page.evaluate((k) => Module.ccall('qv_web_probe_stats', 'number', ['number'], [k]), i);
-  const p0 = await stat(0);
+  const p0 = await stat(0), partial0 = await stat(5), kept0 = await stat(7), keptMade0 = await stat(6);
   await page.waitForTimeout(10000);
   const { frames, times, painted } = await page.evaluate(([start, paint0]) => {
     const n = Module.ccall('qv_web_frame_count', 'number', [], []) - start;
@@ -137,10 +137,13 @@ try {
     const painted = Module.ccall('qv_web_probe_stats', 'number', ['number'], [0]) - paint0;
     return { frames: n, times, painted };
   }, [f0, p0]);
+  const partial = (await stat(5)) - partial0, overKept = (await stat(7)) - kept0;
+  const keptMade = (await stat(6)) - keptMade0;
   times.sort((x, y) => x - y);
   const p95 = times[Math.floor(times.length * 0.95)];
   console.log(`full game (${locked} of 15 items running): ` +
-              `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
+              `${frames} frames in 10 s, ${painted} painted (${partial} in part, ${overKept} over ` +
+              `a kept picture of what does not move, made ${keptMade} times); frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
   await measureCpu('full lane', 10);
 
