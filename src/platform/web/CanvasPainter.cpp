@@ -26,6 +26,7 @@ double qv_canvas_measure(const char* text, int px);
 void qv_canvas_drop(int id);
 void qv_canvas_settle(const int* ids, int count);
 void qv_canvas_kept_drop();
+void qv_canvas_kept_at(int x, int y, int w, int h);
 }
 
 namespace qv {
@@ -48,6 +49,8 @@ enum Target { kOverLast = 0, kWhole = 1, kKeptPicture = 2 };
 // fewest visible commands worth keeping (the backdrop alone is one copy anyway).
 constexpr std::size_t kKeepAfter = 30;
 constexpr std::size_t kKeepAtLeast = 2;
+// The kept picture covers what changed in those frames and this many output pixels around.
+constexpr int kKeptMargin = 16;
 // kPlainItem: an item tile without the kind number in its band.
 enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3, kPlainItem = 4 };
 
@@ -115,6 +118,7 @@ void CanvasPainter::End() {
 
 void CanvasPainter::PaintDamage(const DrawList& list, const FrameDamage& damage) {
     StartBudget();
+    usedKept_ = false;
     UpdateKept(list, damage);
     ops_.clear();
     ++frame_;
@@ -130,15 +134,17 @@ void CanvasPainter::PaintDamage(const DrawList& list, const FrameDamage& damage)
                      static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
         const Vec2 a = box_.ToCanvas({static_cast<float>(x0), static_cast<float>(y0)});
         const Vec2 b = box_.ToCanvas({static_cast<float>(x1), static_cast<float>(y1)});
-        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y}, keptVisible_ ? keptCommands_ : 0);
+        const bool inKept = keptVisible_ && x0 >= keptBox_.x0 && y0 >= keptBox_.y0 &&
+                            x1 <= keptBox_.x1 && y1 <= keptBox_.y1;
+        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y}, inKept ? keptCommands_ : 0);
     }
     area_ = {0, 0, 1 << 30, 1 << 30};
     if (HoldBack()) return;
     qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kOverLast);
     ++stats_.framesPainted;
     ++stats_.framesPartial;
-    if (keptVisible_) ++stats_.framesOverKept;
-    stats_.lastOverKept = keptVisible_ > 0;
+    if (usedKept_) ++stats_.framesOverKept;
+    stats_.lastOverKept = usedKept_;
     // Only part of the frame was drawn: a smaller text there still counts, the rest of the
     // figure stays the last whole frame's.
     if (frameSmallestText_ > 0 &&
@@ -152,6 +158,7 @@ void CanvasPainter::PaintDamage(const DrawList& list, const FrameDamage& damage)
 
 void CanvasPainter::Kept(Rect /*area*/) {
     ops_[areaOp_] = static_cast<float>(kKeptArea);
+    usedKept_ = true;
 }
 
 void CanvasPainter::ForgetKept() {
@@ -176,17 +183,33 @@ void CanvasPainter::UpdateKept(const DrawList& list, const FrameDamage& damage) 
         keptCommands_ = damage.CommandsBefore(keptVisible_);
         return;
     }
+    if (keptRun_ == 0) seen_ = {box_.outputWidth, box_.outputHeight, 0, 0};
+    for (const Rect& r : damage.rects())
+        if (const std::optional<PixelRect> p = box_.DamagedPixels(r)) {
+            seen_.x0 = std::min(seen_.x0, p->x);
+            seen_.y0 = std::min(seen_.y0, p->y);
+            seen_.x1 = std::max(seen_.x1, p->x + p->w);
+            seen_.y1 = std::max(seen_.y1, p->y + p->h);
+        }
     keptLeast_ = keptRun_ == 0 ? unchanged : std::min(keptLeast_, unchanged);
     ++keptRun_;
     // Made only once the start is over: a picture missing a bitmap would be wrong for good.
     if (keptRun_ < kKeepAfter || keptLeast_ < kKeepAtLeast || budgeted_) return;
+    if (seen_.x1 <= seen_.x0 || seen_.y1 <= seen_.y0) return;
+    // Only where frames change: a smaller picture, sooner made.
+    keptBox_ = {std::max(0, seen_.x0 - kKeptMargin), std::max(0, seen_.y0 - kKeptMargin),
+                std::min(box_.outputWidth, seen_.x1 + kKeptMargin),
+                std::min(box_.outputHeight, seen_.y1 + kKeptMargin)};
     ops_.clear();
-    area_ = {0, 0, 1 << 30, 1 << 30};
+    area_ = keptBox_;
     keptOwn_.clear();
     keeping_ = true;
     const std::size_t commands = damage.CommandsBefore(keptLeast_);
     WalkFirst(list, commands);
     keeping_ = false;
+    area_ = {0, 0, 1 << 30, 1 << 30};
+    qv_canvas_kept_at(keptBox_.x0, keptBox_.y0, keptBox_.x1 - keptBox_.x0,
+                      keptBox_.y1 - keptBox_.y0);
     qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kKeptPicture);
     keptVisible_ = keptLeast_;
     keptCommands_ = commands;

@@ -125,10 +125,11 @@ class CanvasPainter : public DrawListPainter {
     Letterbox box_ = Letterbox::Fit(1080, 1920);
     std::vector<float> ops_;
     bool sizeChanged_ = true;
-    struct {
+    struct Box {
         int x0, y0, x1, y1;
-    } area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
-    bool dryRun_ = false;             // making bitmaps only: nothing goes to ops_
+    };
+    Box area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
+    bool dryRun_ = false;               // making bitmaps only: nothing goes to ops_
     double makeDeadline_ = std::numeric_limits<double>::infinity();
     bool makeOne_ = true;       // at least one bitmap, whatever the time
     bool paintApart_ = false;   // a frame past its deadline is painted in the next
@@ -154,7 +155,10 @@ class CanvasPainter : public DrawListPainter {
     std::size_t keptLeast_ = 0;     // the fewest unchanged visible commands in that run
     bool keeping_ = false;          // painting the kept picture
     std::vector<std::pair<std::string, std::uint64_t>> keptOwn_;
-    std::size_t areaOp_ = 0;  // where this rectangle's area op is in ops_
+    std::size_t areaOp_ = 0;   // where this rectangle's area op is in ops_
+    bool usedKept_ = false;    // this frame copied from the kept picture
+    Box keptBox_{0, 0, 0, 0};  // the output pixels the kept picture holds
+    Box seen_{0, 0, 0, 0};     // those damaged while waiting for it
     std::unordered_map<std::string, Bitmap> bitmaps_;
     std::unordered_map<std::string, std::vector<std::string>> wrapped_;
     std::string key_;                                  // reused

@@ -77,22 +77,19 @@ mergeInto(LibraryManager.library, {
       }
       return null;
     },
-    // The picture of the first commands that partial frames copy from: as large as the canvas.
+    // The picture of the first commands that partial frames copy from, of the canvas pixels
+    // from (keptX, keptY) on.
     kept: null,
-    keptCanvas: function (w, h) {
-      if (!QV.kept) QV.kept = document.createElement('canvas');
-      if (QV.kept.width !== w || QV.kept.height !== h) {
-        QV.kept.width = w;
-        QV.kept.height = h;
-      }
-      return QV.kept;
-    },
-    paintOps: function (g, f, count, bars, whole) {
+    keptX: 0,
+    keptY: 0,
+    // Paints ops into g, whose pixel (0, 0) shows canvas pixel (-dx, -dy).
+    paintOps: function (g, f, count, bars, whole, dx, dy) {
       var barsColour = QV.hex(bars);
       g.save();
+      g.setTransform(1, 0, 0, 1, dx, dy);
       g.globalAlpha = 1;
       g.fillStyle = barsColour;
-      if (whole) g.fillRect(0, 0, g.canvas.width, g.canvas.height);
+      if (whole) g.fillRect(-dx, -dy, g.canvas.width, g.canvas.height);
       g.imageSmoothingEnabled = true;
       g.imageSmoothingQuality = 'high';
       g.save();
@@ -125,7 +122,8 @@ mergeInto(LibraryManager.library, {
           g.save();
           g.globalAlpha = 1;
           g.imageSmoothingEnabled = false;
-          g.drawImage(QV.kept, f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          g.drawImage(QV.kept, f[i + 1] - QV.keptX, f[i + 2] - QV.keptY, f[i + 3], f[i + 4],
+                      f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
           g.imageSmoothingEnabled = true;
           i += 5;
         } else {
@@ -473,11 +471,21 @@ mergeInto(LibraryManager.library, {
   qv_canvas_paint: function (ops, count, bars, target) {
     var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
     if (target === 2) {
-      var kept = QV.keptCanvas(QV.canvas.width, QV.canvas.height);
-      QV.paintOps(kept.getContext('2d', { alpha: false }), f, count, bars, true);
+      QV.paintOps(QV.kept.getContext('2d', { alpha: false }), f, count, bars, true, -QV.keptX,
+                  -QV.keptY);
     } else {
-      QV.paintOps(QV.ctx, f, count, bars, target === 1);
+      QV.paintOps(QV.ctx, f, count, bars, target === 1, 0, 0);
     }
+  },
+
+  // The kept picture holds canvas pixels [x, x + w) x [y, y + h).
+  qv_canvas_kept_at__deps: ['$QV'],
+  qv_canvas_kept_at: function (x, y, w, h) {
+    if (!QV.kept) QV.kept = document.createElement('canvas');
+    QV.kept.width = w;
+    QV.kept.height = h;
+    QV.keptX = x;
+    QV.keptY = y;
   },
 
   qv_canvas_kept_drop__deps: ['$QV'],
