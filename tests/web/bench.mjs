@@ -28,15 +28,15 @@ for (const name of readdirSync(site)) {
 }
 console.log(`site: ${kb(raw)} as files, ${kb(gz)} gzip, ${kb(br)} brotli (goal: under 1.5 MB compressed)`);
 
+// QV_BENCH_ONLY=cold: the cold start alone; =screens: the renderer's CPU on the still board, the
+// idle board and the full lane alone; =lane: the full lane's CPU and frames alone.
+const only = process.env.QV_BENCH_ONLY || '';
 // --- navigation to the first drawn frame: fresh visits, then visits the worker serves
 const s = await b.open(site);
 try {
-  // QV_BENCH_ONLY=screens: the renderer's CPU on the still board, the idle board and the full
-  // lane alone; QV_BENCH_ONLY=lane: the full lane alone, its CPU and its frame intervals.
-  const laneOnly = process.env.QV_BENCH_ONLY === 'lane';
-  const screensOnly = process.env.QV_BENCH_ONLY === 'screens' || laneOnly;
+  if (!only) {
   const fresh = [], cached = [];
-  for (let i = 0; i < (screensOnly ? 0 : 5); ++i) {
+  for (let i = 0; i < 5; ++i) {
     const context = await s.browser.newContext(b.phone);
     const page = await context.newPage();
     await page.goto(s.url);
@@ -48,14 +48,14 @@ try {
     cached.push(await page.evaluate(() => Module.firstFrameAt));
     await context.close();
   }
-  if (!screensOnly) console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
+  console.log(`first frame: median ${median(fresh).toFixed(0)} ms after navigation (first visit), ` +
               `${median(cached).toFixed(0)} ms (from the service worker) (goal: under 1000 ms)`);
+  }
 
   const page = s.page;
   const after = { FirstStart: 1, Tutorial: 1, SkipTutorial: 1, BinHint: 1, activeSlot: 5,
                   SlotNumber: 3, Money: '300' };
-  // QV_BENCH_ONLY=cold: the cold start alone.
-  if (process.env.QV_BENCH_ONLY !== 'cold') {
+  if (only !== 'cold') {
   const cdp = await s.browser.newBrowserCDPSession();
   // CPU seconds of the renderer processes and the GPU process, from the browser itself.
   const processCpu = async () => {
@@ -85,8 +85,8 @@ try {
     await b.until('the game scene', async () => (await b.rect(page, 'Track/RunLane')) !== null, 15000);
   };
 
+  if (!only || only === 'screens') {
   // --- renderer CPU: a still board (six kinds, no room for a gift box) in the air gift's rest
-  if (!laneOnly) {
   await startGame('bench-still-board.prefs', { ...after, 1: 1, 2: 1, 3: 1, 4: 1, 5: 1, 6: 1 });
   await page.waitForTimeout(9500);
   await measureCpu('still board', 10);
@@ -128,7 +128,7 @@ try {
     return out;
   }, since);
   const stat = (i) => page.evaluate((k) => Module.ccall('qv_web_probe_stats', 'number', ['number'], [k]), i);
-  const p0 = await stat(0);
+  const p0 = await stat(0), partial0 = await stat(5), kept0 = await stat(7), keptMade0 = await stat(6);
   await page.waitForTimeout(10000);
   const { frames, times, painted } = await page.evaluate(([start, paint0]) => {
     const n = Module.ccall('qv_web_frame_count', 'number', [], []) - start;
@@ -138,19 +138,34 @@ try {
     const painted = Module.ccall('qv_web_probe_stats', 'number', ['number'], [0]) - paint0;
     return { frames: n, times, painted };
   }, [f0, p0]);
+  const partial = (await stat(5)) - partial0, overKept = (await stat(7)) - kept0;
+  const keptMade = (await stat(6)) - keptMade0;
   times.sort((x, y) => x - y);
   const p95 = times[Math.floor(times.length * 0.95)];
   console.log(`full game (${locked} of 15 items running): ` +
-              `${frames} frames in 10 s, ${painted} painted; frame script time median ` +
+              `${frames} frames in 10 s, ${painted} painted (${partial} in part, ${overKept} over ` +
+              `a kept picture of what does not move, made ${keptMade} times); frame script time median ` +
               `${median(times).toFixed(2)} ms, 95th percentile ${p95.toFixed(2)} ms (goal: median under 4 ms)`);
   await measureCpu('full lane', 10);
-  if (!screensOnly || laneOnly) {
 
+  if (only !== 'screens') {
   // --- the full lane's frame intervals with the CPU slowed down, from the page's own frames
   const pageCdp = await page.context().newCDPSession(page);
+  // QV_BENCH_LANE_TRACE=FILE: a trace (timeline and CPU samples) of the 4x run, for taking its
+  // frames apart.
+  const laneTrace = process.env.QV_BENCH_LANE_TRACE;
   for (const rate of [1, 4, 6]) {
     await pageCdp.send('Emulation.setCPUThrottlingRate', { rate });
     await page.waitForTimeout(1000);
+    const traced = laneTrace && rate === 4;
+    if (traced) {
+      await s.browser.startTracing(page, {
+        path: laneTrace, screenshots: false,
+        categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute',
+                     'disabled-by-default-v8.cpu_profiler', 'blink.user_timing'],
+      });
+    }
+    const laneFrames0 = await frameCount();
     const gaps = await page.evaluate(() => new Promise((done) => {
       const out = [];
       let last = 0;
@@ -163,18 +178,19 @@ try {
       };
       requestAnimationFrame(step);
     }));
+    if (traced) await s.browser.stopTracing();
+    const script = await frameTimes(laneFrames0);
     const sorted = [...gaps].sort((x, y) => x - y);
     console.log(`full lane at ${rate}x CPU: ${gaps.length} frames in 5 s, frame interval median ` +
                 `${median(gaps).toFixed(1)} ms, 95th percentile ` +
-                `${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms`);
+                `${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms; frame script time ` +
+                `median ${median(script).toFixed(2)} ms`);
   }
   await pageCdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await pageCdp.detach();
   }
-  if (!screensOnly) {
 
-
-
+  if (!only) {
   // --- a still screen: a new game once the air gift has flown past; unchanged frames skip
   // the canvas altogether
   await page.goto(s.url + '?scene=game&store=bench-still.prefs');
@@ -193,7 +209,7 @@ try {
   // --- a cold start at 4x CPU over a slow link (150 ms, 1.6 Mbit/s down) of a returning
   // player (the idle board's store): the main thread's long tasks from navigation to 5 s
   // after the game scene is up, each one's time over 50 ms counted
-  const coldRuns = screensOnly ? 0 : Number(process.env.QV_BENCH_COLD_RUNS || 2);
+  const coldRuns = only && only !== 'cold' ? 0 : Number(process.env.QV_BENCH_COLD_RUNS || 2);
   for (let run = 0; run < coldRuns; ++run) {
     const context = await s.browser.newContext(b.phone);
     const cold = await context.newPage();

@@ -331,15 +331,24 @@ try {
 
   // --- a runner going round is painted only where it moves, to the pixels of a whole paint
   step = 'partial paint';
+  // Once the runner has gone a while, partial frames copy the still backdrop and panels under
+  // it from a kept picture of them: those frames are checked too.
   const checks = [];
-  for (let i = 0; i < 40 && checks.length < 12; ++i) {
+  let keptChecks = 0;
+  for (let i = 0; i < 80 && (checks.length < 12 || keptChecks < 6); ++i) {
     await page.waitForTimeout(70);
-    const d = await page.evaluate(() => Module.ccall('qv_web_probe_partial_paint', 'number', [], []));
-    if (d >= 0) checks.push(d);
+    const [kept, d] = await page.evaluate(() => [
+      Module.ccall('qv_web_probe_stats', 'number', ['number'], [8]),
+      Module.ccall('qv_web_probe_partial_paint', 'number', [], [])]);
+    if (d < 0) continue;
+    checks.push(d);
+    if (kept) ++keptChecks;
   }
   assert.ok(checks.length >= 6, `frames painted in part: ${checks.length}`);
+  assert.ok(keptChecks >= 3, `frames painted over the kept picture: ${keptChecks}`);
   assert.deepEqual(checks.filter((d) => d !== 0), [], 'partial frames differ from whole ones');
-  say(`${checks.length} partial frames checked against whole paints: the same pixels`);
+  say(`${checks.length} partial frames (${keptChecks} over the kept picture) checked against whole ` +
+      'paints: the same pixels');
 
   // --- reload: the board and the money as they were
   step = 'reload';

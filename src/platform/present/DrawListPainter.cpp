@@ -1,5 +1,7 @@
 #include "platform/present/DrawListPainter.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/present/FrameDamage.h"
 
@@ -30,19 +32,33 @@ bool DrawListPainter::Solid(const DrawCommand& cmd) const {
 }
 
 void DrawListPainter::WalkWithin(const DrawList& list, Rect area) {
+    WalkWithin(list, area, 0);
+}
+
+void DrawListPainter::WalkWithin(const DrawList& list, Rect area, std::size_t kept) {
     const auto& commands = list.commands();
+    kept = std::min(kept, commands.size());
     // What lies under a solid command covering the whole area cannot show: the walk starts
     // at the last such command (a full-screen backdrop, the loading cover).
     std::size_t first = 0;
-    Rect clip = DrawList::kEverywhere, firstClip = clip;
+    Rect clip = DrawList::kEverywhere, firstClip = clip, keptClip = clip;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const DrawCommand& cmd = commands[i];
+        if (i == kept) keptClip = clip;
         if (cmd.kind == DrawCommand::Kind::Clip) {
             clip = cmd.rect;
         } else if (Contains(clip, area) && Contains(cmd.rect, area) && Solid(cmd)) {
             first = i;
             firstClip = clip;
         }
+    }
+    if (kept == commands.size()) keptClip = clip;
+    // The kept picture holds what the first commands paint: it stands for them unless a
+    // later solid command hides it anyway.
+    if (kept > 0 && first < kept) {
+        Kept(area);
+        Paint(list, area, kept, commands.size(), keptClip);
+        return;
     }
     clip = DrawList::kEverywhere;
     for (std::size_t i = 0; i < first; ++i) {
@@ -52,9 +68,19 @@ void DrawListPainter::WalkWithin(const DrawList& list, Rect area) {
         else if (FrameDamage::Bounds(cmd, clip).Overlaps(area))
             Hidden(cmd, clip);
     }
-    clip = firstClip;
+    Paint(list, area, first, commands.size(), firstClip);
+}
+
+void DrawListPainter::WalkFirst(const DrawList& list, std::size_t count) {
+    Paint(list, {0.0f, 0.0f, Engine::kCanvasWidth, Engine::kCanvasHeight}, 0,
+          std::min(count, list.commands().size()), DrawList::kEverywhere);
+}
+
+void DrawListPainter::Paint(const DrawList& list, Rect area, std::size_t from, std::size_t to,
+                            Rect clip) {
+    const auto& commands = list.commands();
     bool clippedAway = !Clip(clip);
-    for (std::size_t i = first; i < commands.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const DrawCommand& cmd = commands[i];
         if (cmd.kind == DrawCommand::Kind::Clip) {
             clip = cmd.rect;

@@ -128,7 +128,9 @@ bool FrameDamage::Same(const Entry& a, const Entry& b) {
 void FrameDamage::Collect(const DrawList& list, std::vector<Entry>& out) const {
     out.clear();
     Rect clip = view_;
-    for (const DrawCommand& cmd : list.commands()) {
+    const auto& commands = list.commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
         if (cmd.kind == DrawCommand::Kind::Clip) {
             clip = Finite(cmd.rect) ? Intersect(cmd.rect, view_) : Rect{};
             continue;
@@ -148,7 +150,7 @@ void FrameDamage::Collect(const DrawList& list, std::vector<Entry>& out) const {
         h.Word(static_cast<std::uint32_t>(cmd.caret));
         h.Bytes(cmd.picture);
         h.Bytes(cmd.text);
-        out.push_back({cmd, clip, bounds, h.h});
+        out.push_back({cmd, clip, bounds, h.h, i});
     }
 }
 
@@ -156,11 +158,14 @@ FrameDamage::Kind FrameDamage::Update(const DrawList& list) {
     Collect(list, now_);
     rects_.clear();
     kind_ = Kind::Full;
+    unchanged_ = 0;
+    listSize_ = list.commands().size();
     if (valid_) {
         // The unchanged ends (the backdrop first, the overlays last) need no search.
         std::size_t begin = 0;
         const std::size_t shorter = std::min(last_.size(), now_.size());
         while (begin < shorter && Same(last_[begin], now_[begin])) ++begin;
+        unchanged_ = begin;
         std::size_t endOld = last_.size(), endNew = now_.size();
         while (endOld > begin && endNew > begin && Same(last_[endOld - 1], now_[endNew - 1])) {
             --endOld;

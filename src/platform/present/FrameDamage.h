@@ -47,6 +47,16 @@ class FrameDamage {
     // The damaged rectangles of the last Partial update, within the canvas, disjoint or not.
     const std::vector<Rect>& rects() const { return rects_; }
 
+    // How many of this frame's visible commands, from the first, are those of the last frame
+    // (0 after a full update that compared nothing). A painter that keeps a picture of a
+    // leading run of commands may reuse it while every frame keeps that run.
+    std::size_t unchanged() const { return unchanged_; }
+    // Where in this frame's list its first `visible` visible commands end: the index of the
+    // next visible command, or the list's size.
+    std::size_t CommandsBefore(std::size_t visible) const {
+        return visible < last_.size() ? last_[visible].index : listSize_;
+    }
+
     // Where painting `cmd` under `clip` may touch the canvas (empty: nowhere). Texts spill out
     // of their rectangles: a line is taller than a short box, and an unsized box grows.
     static Rect Bounds(const DrawCommand& cmd, Rect clip);
@@ -57,6 +67,7 @@ class FrameDamage {
         Rect clip;
         Rect bounds;
         std::uint64_t hash;
+        std::size_t index;  // in its list
     };
     static bool Same(const Entry& a, const Entry& b);
     void Collect(const DrawList& list, std::vector<Entry>& out) const;
@@ -74,6 +85,8 @@ class FrameDamage {
     Rect view_{0.0f, 0.0f, Engine::kCanvasWidth, Engine::kCanvasHeight};
     bool valid_ = false;
     Kind kind_ = Kind::Full;
+    std::size_t unchanged_ = 0;
+    std::size_t listSize_ = 0;  // the last Update's list
 };
 
 }  // namespace qv

@@ -25,6 +25,8 @@ double qv_canvas_make_text(int id, const char* text, int px, int rgb);
 double qv_canvas_measure(const char* text, int px);
 void qv_canvas_drop(int id);
 void qv_canvas_settle(const int* ids, int count);
+void qv_canvas_kept_drop();
+void qv_canvas_kept_at(int x, int y, int w, int h);
 }
 
 namespace qv {
@@ -39,7 +41,16 @@ constexpr int kMinPixelSize = 6;
 constexpr double kPendingBudgetMs = 2.0;
 constexpr std::size_t kMaxPending = 1024;
 // kArea: a damaged rectangle, cleared to the bars' colour; the commands that meet it follow.
-enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3 };
+// kKeptArea: the same, the kept picture copied there instead.
+enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3, kKeptArea = 4 };
+// How qv_canvas_paint paints: over the last frame, the whole canvas, or the kept picture.
+enum Target { kOverLast = 0, kWhole = 1, kKeptPicture = 2 };
+// Partial frames that keep their first commands before a picture of them is kept, and the
+// fewest visible commands worth keeping (the backdrop alone is one copy anyway).
+constexpr std::size_t kKeepAfter = 30;
+constexpr std::size_t kKeepAtLeast = 2;
+// The kept picture covers what changed in those frames and this many output pixels around.
+constexpr int kKeptMargin = 16;
 // kPlainItem: an item tile without the kind number in its band.
 enum TileStyle { kItem = 0, kGiftBox = 1, kVideoGift = 2, kPortrait = 3, kPlainItem = 4 };
 
@@ -55,6 +66,7 @@ void CanvasPainter::SetArt(ArtBook art) {
     bitmaps_.clear();
     pending_.clear();
     sizeChanged_ = true;
+    ForgetKept();
 }
 
 void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe) {
@@ -64,6 +76,7 @@ void CanvasPainter::SetOutputSize(int width, int height, Letterbox::Insets safe)
         return;
     box_ = box;
     sizeChanged_ = true;
+    ForgetKept();
 }
 
 CanvasPainter::Stats CanvasPainter::stats() const {
@@ -93,8 +106,9 @@ bool CanvasPainter::Clip(Rect r) {
 
 void CanvasPainter::End() {
     if (HoldBack()) return;
-    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 1);
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kWhole);
     ++stats_.framesPainted;
+    stats_.lastOverKept = false;
     sizeChanged_ = false;
     stats_.smallestText = frameSmallestText_;
     stats_.smallestTextString = frameSmallestTextString_;
@@ -102,28 +116,35 @@ void CanvasPainter::End() {
     if (frame_ % 60 == 0) Evict();
 }
 
-void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& rects) {
+void CanvasPainter::PaintDamage(const DrawList& list, const FrameDamage& damage) {
     StartBudget();
+    usedKept_ = false;
+    UpdateKept(list, damage);
     ops_.clear();
     ++frame_;
     frameSmallestText_ = 0;
-    for (const Rect& r : rects) {
+    for (const Rect& r : damage.rects()) {
         const std::optional<PixelRect> area = box_.DamagedPixels(r);
         if (!area) continue;
         const int x0 = area->x, y0 = area->y, x1 = area->x + area->w, y1 = area->y + area->h;
         area_ = {x0, y0, x1, y1};
+        areaOp_ = ops_.size();
         ops_.insert(ops_.end(),
                     {static_cast<float>(kArea), static_cast<float>(x0), static_cast<float>(y0),
                      static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)});
         const Vec2 a = box_.ToCanvas({static_cast<float>(x0), static_cast<float>(y0)});
         const Vec2 b = box_.ToCanvas({static_cast<float>(x1), static_cast<float>(y1)});
-        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y});
+        const bool inKept = keptVisible_ && x0 >= keptBox_.x0 && y0 >= keptBox_.y0 &&
+                            x1 <= keptBox_.x1 && y1 <= keptBox_.y1;
+        WalkWithin(list, {a.x, a.y, b.x - a.x, b.y - a.y}, inKept ? keptCommands_ : 0);
     }
     area_ = {0, 0, 1 << 30, 1 << 30};
     if (HoldBack()) return;
-    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), 0);
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kOverLast);
     ++stats_.framesPainted;
     ++stats_.framesPartial;
+    if (usedKept_) ++stats_.framesOverKept;
+    stats_.lastOverKept = usedKept_;
     // Only part of the frame was drawn: a smaller text there still counts, the rest of the
     // figure stays the last whole frame's.
     if (frameSmallestText_ > 0 &&
@@ -133,6 +154,66 @@ void CanvasPainter::PaintDamage(const DrawList& list, const std::vector<Rect>& r
     }
     MakePending();
     if (frame_ % 60 == 0) Evict();
+}
+
+void CanvasPainter::Kept(Rect /*area*/) {
+    ops_[areaOp_] = static_cast<float>(kKeptArea);
+    usedKept_ = true;
+}
+
+void CanvasPainter::ForgetKept() {
+    if (keptVisible_) qv_canvas_kept_drop();
+    keptVisible_ = 0;
+    keptRun_ = 0;
+    keptOwn_.clear();
+}
+
+bool CanvasPainter::KeptStale() const {
+    for (const auto& [name, revision] : keptOwn_) {
+        const Resources::Picture* own = resources_ ? resources_->FindPicture(name) : nullptr;
+        if (!own || !own->pixels || own->revision != revision) return true;
+    }
+    return false;
+}
+
+void CanvasPainter::UpdateKept(const DrawList& list, const FrameDamage& damage) {
+    const std::size_t unchanged = damage.unchanged();
+    if (keptVisible_ && (unchanged < keptVisible_ || KeptStale())) ForgetKept();
+    if (keptVisible_) {
+        keptCommands_ = damage.CommandsBefore(keptVisible_);
+        return;
+    }
+    if (keptRun_ == 0) seen_ = {box_.outputWidth, box_.outputHeight, 0, 0};
+    for (const Rect& r : damage.rects())
+        if (const std::optional<PixelRect> p = box_.DamagedPixels(r)) {
+            seen_.x0 = std::min(seen_.x0, p->x);
+            seen_.y0 = std::min(seen_.y0, p->y);
+            seen_.x1 = std::max(seen_.x1, p->x + p->w);
+            seen_.y1 = std::max(seen_.y1, p->y + p->h);
+        }
+    keptLeast_ = keptRun_ == 0 ? unchanged : std::min(keptLeast_, unchanged);
+    ++keptRun_;
+    // Made only once the start is over: a picture missing a bitmap would be wrong for good.
+    if (keptRun_ < kKeepAfter || keptLeast_ < kKeepAtLeast || budgeted_) return;
+    if (seen_.x1 <= seen_.x0 || seen_.y1 <= seen_.y0) return;
+    // Only where frames change: a smaller picture, sooner made.
+    keptBox_ = {std::max(0, seen_.x0 - kKeptMargin), std::max(0, seen_.y0 - kKeptMargin),
+                std::min(box_.outputWidth, seen_.x1 + kKeptMargin),
+                std::min(box_.outputHeight, seen_.y1 + kKeptMargin)};
+    ops_.clear();
+    area_ = keptBox_;
+    keptOwn_.clear();
+    keeping_ = true;
+    const std::size_t commands = damage.CommandsBefore(keptLeast_);
+    WalkFirst(list, commands);
+    keeping_ = false;
+    area_ = {0, 0, 1 << 30, 1 << 30};
+    qv_canvas_kept_at(keptBox_.x0, keptBox_.y0, keptBox_.x1 - keptBox_.x0,
+                      keptBox_.y1 - keptBox_.y0);
+    qv_canvas_paint(ops_.data(), static_cast<int>(ops_.size()), Rgb(kBars), kKeptPicture);
+    keptVisible_ = keptLeast_;
+    keptCommands_ = commands;
+    ++stats_.keptMade;
 }
 
 void CanvasPainter::Skip() {
@@ -282,6 +363,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             qv_canvas_make_pixels(b->id, own->pixels->rgba.data(), own->pixels->width,
                                   own->pixels->height);
         }
+        if (keeping_) keptOwn_.emplace_back(std::string(name), own->revision);
         CopyBitmap(b->id, fx, fy, fw, fh, alpha);
         return;
     }

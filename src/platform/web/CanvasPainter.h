@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/DrawList.h"
 #include "platform/Math.h"
 #include "platform/present/ArtBook.h"
 #include "platform/present/DrawListPainter.h"
+#include "platform/present/FrameDamage.h"
 #include "platform/present/Letterbox.h"
 
 namespace qv {
@@ -24,7 +26,9 @@ class Resources;
 // call: the whole canvas, or only the damaged rectangles of a frame painted over the last.
 // Texts that cannot show yet (under the loading cover) are not made for the frame; they are
 // made a few at a time within a small budget of each frame, so the cover's going does not
-// make them all at once.
+// make them all at once. While frames keep a leading run of commands (the backdrop and the
+// panels under the moving runners), a picture of that run is kept in a canvas of its own, and
+// a damaged rectangle is one copy from it plus the commands above.
 class CanvasPainter : public DrawListPainter {
   public:
     struct Stats {
@@ -33,6 +37,9 @@ class CanvasPainter : public DrawListPainter {
         std::uint64_t framesSkipped = 0;   // equal to the last one painted
         std::uint64_t framesPartial = 0;   // of the painted, those painted only where damaged
         std::uint64_t framesHeldBack = 0;  // not painted: bitmaps were left to make
+        std::uint64_t keptMade = 0;        // pictures of the first commands kept
+        std::uint64_t framesOverKept = 0;  // partial frames painted over one
+        bool lastOverKept = false;         // the last frame painted was one of them
         std::size_t bitmapsKept = 0;
         int smallestText = 0;  // device pixels: the smallest text of the last painted frame
         std::string smallestTextString;
@@ -48,8 +55,12 @@ class CanvasPainter : public DrawListPainter {
     void Begin();
     void Add(const DrawList& list);
     void End();
-    // A frame painted over the last one: only canvas rectangles `rects` of `list` are painted.
-    void PaintDamage(const DrawList& list, const std::vector<Rect>& rects);
+    // A frame painted over the last one: only the damaged canvas rectangles of `list` are
+    // painted, over the kept picture of its first commands where there is one.
+    void PaintDamage(const DrawList& list, const FrameDamage& damage);
+    // A frame painted whole for another reason than its damage (a resize, an overlay): the
+    // kept picture is let go.
+    void ForgetKept();
     // The time (emscripten_get_now) until which a frame may make new bitmaps; with
     // `atLeastOne` it makes one even after it. A frame that needs more (a scene's first, the
     // loading cover's going) is not painted: the canvas keeps the last picture, and the
@@ -84,6 +95,10 @@ class CanvasPainter : public DrawListPainter {
     bool Clip(Rect r) override;
     bool SolidPicture(std::string_view name) const override;
     void Hidden(const DrawCommand& cmd, Rect clip) override;
+    void Kept(Rect area) override;
+    // The kept picture: let go when its commands changed, made once they have held a while.
+    void UpdateKept(const DrawList& list, const FrameDamage& damage);
+    bool KeptStale() const;
     // Makes waiting texts until the frame's budget is spent.
     void MakePending();
     void StartBudget();
@@ -110,10 +125,11 @@ class CanvasPainter : public DrawListPainter {
     Letterbox box_ = Letterbox::Fit(1080, 1920);
     std::vector<float> ops_;
     bool sizeChanged_ = true;
-    struct {
+    struct Box {
         int x0, y0, x1, y1;
-    } area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
-    bool dryRun_ = false;             // making bitmaps only: nothing goes to ops_
+    };
+    Box area_{0, 0, 1 << 30, 1 << 30};  // output pixels the clips stay within this time
+    bool dryRun_ = false;               // making bitmaps only: nothing goes to ops_
     double makeDeadline_ = std::numeric_limits<double>::infinity();
     bool makeOne_ = true;       // at least one bitmap, whatever the time
     bool paintApart_ = false;   // a frame past its deadline is painted in the next
@@ -131,6 +147,18 @@ class CanvasPainter : public DrawListPainter {
         TextAlign align;
     };
     std::vector<PendingText> pending_;
+    // The kept picture of the first keptVisible_ visible commands (0: none), and the own
+    // pictures in it with the revision it holds.
+    std::size_t keptVisible_ = 0;
+    std::size_t keptCommands_ = 0;  // this frame's list: where those commands end
+    std::size_t keptRun_ = 0;       // partial frames in a row without a kept picture
+    std::size_t keptLeast_ = 0;     // the fewest unchanged visible commands in that run
+    bool keeping_ = false;          // painting the kept picture
+    std::vector<std::pair<std::string, std::uint64_t>> keptOwn_;
+    std::size_t areaOp_ = 0;   // where this rectangle's area op is in ops_
+    bool usedKept_ = false;    // this frame copied from the kept picture
+    Box keptBox_{0, 0, 0, 0};  // the output pixels the kept picture holds
+    Box seen_{0, 0, 0, 0};     // those damaged while waiting for it
     std::unordered_map<std::string, Bitmap> bitmaps_;
     std::unordered_map<std::string, std::vector<std::string>> wrapped_;
     std::string key_;                                  // reused

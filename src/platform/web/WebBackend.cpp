@@ -253,8 +253,9 @@ void WebBackend::Paint(const DrawList& list) {
     if (kind == FrameDamage::Kind::None) {
         painter_.Skip();
     } else if (kind == FrameDamage::Kind::Partial) {
-        painter_.PaintDamage(list, damage_.rects());
+        painter_.PaintDamage(list, damage_);
     } else {
+        painter_.ForgetKept();
         painter_.Begin();
         painter_.Add(list);
         if (overlays) painter_.Add(overlay_);
@@ -501,6 +502,12 @@ EMSCRIPTEN_KEEPALIVE int qv_web_probe_stats(int which) {
             return s.smallestText;
         case 5:
             return static_cast<int>(s.framesPartial);
+        case 6:
+            return static_cast<int>(s.keptMade);
+        case 7:
+            return static_cast<int>(s.framesOverKept);
+        case 8:
+            return s.lastOverKept ? 1 : 0;
         default:
             return static_cast<int>(s.bitmapsKept);
     }

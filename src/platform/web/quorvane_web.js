@@ -93,6 +93,67 @@ mergeInto(LibraryManager.library, {
       }
       return null;
     },
+    // The picture of the first commands that partial frames copy from, of the canvas pixels
+    // from (keptX, keptY) on.
+    kept: null,
+    keptX: 0,
+    keptY: 0,
+    // Paints ops into g, whose pixel (0, 0) shows canvas pixel (-dx, -dy).
+    paintOps: function (g, f, count, bars, whole, dx, dy) {
+      var barsColour = QV.hex(bars);
+      g.save();
+      g.setTransform(1, 0, 0, 1, dx, dy);
+      g.globalAlpha = 1;
+      g.fillStyle = barsColour;
+      if (whole) g.fillRect(-dx, -dy, g.canvas.width, g.canvas.height);
+      g.imageSmoothingEnabled = true;
+      g.imageSmoothingQuality = 'high';
+      g.save();
+      var i = 0;
+      while (i < count) {
+        var op = f[i];
+        if (op === 0) {
+          g.globalAlpha = f[i + 6];
+          g.fillStyle = QV.hex(f[i + 5]);
+          g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          i += 7;
+        } else if (op === 1) {
+          var b = QV.bitmaps.get(f[i + 1]);
+          if (b) {
+            g.globalAlpha = f[i + 6];
+            if (b.page) g.drawImage(b.page.canvas, b.x, b.y, b.w, b.h, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+            else g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
+          }
+          i += 7;
+        } else if (op === 3) {
+          g.restore();
+          g.save();
+          g.globalAlpha = 1;
+          g.fillStyle = barsColour;
+          g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          i += 5;
+        } else if (op === 4) {
+          // The same pixels, copied: no filtering, so it is a plain copy.
+          g.restore();
+          g.save();
+          g.globalAlpha = 1;
+          g.imageSmoothingEnabled = false;
+          g.drawImage(QV.kept, f[i + 1] - QV.keptX, f[i + 2] - QV.keptY, f[i + 3], f[i + 4],
+                      f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          g.imageSmoothingEnabled = true;
+          i += 5;
+        } else {
+          g.restore();
+          g.save();
+          g.beginPath();
+          g.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+          g.clip();
+          i += 5;
+        }
+      }
+      g.restore();
+      g.restore();
+    },
     hex: function (rgb) { return '#' + (0x1000000 + rgb).toString(16).slice(1); },
     rgba: function (rgb, a) {
       return 'rgba(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ',' + a + ')';
@@ -419,52 +480,34 @@ mergeInto(LibraryManager.library, {
   },
 
   qv_canvas_paint__deps: ['$QV'],
-  // ops: fills, bitmap copies and clips, in canvas device pixels. A whole frame clears the
-  // canvas first; a partial one clears only each damaged area (op 3) before its commands.
-  qv_canvas_paint: function (ops, count, bars, whole) {
-    var g = QV.ctx;
+  // ops: fills, bitmap copies and clips, in canvas device pixels. target 1: a whole frame,
+  // the canvas cleared first; 0: a partial one, each damaged area cleared (op 3) or the kept
+  // picture copied there (op 4) before its commands; 2: the kept picture itself, painted whole
+  // into a canvas of its own.
+  qv_canvas_paint: function (ops, count, bars, target) {
     var f = HEAPF32.subarray(ops >> 2, (ops >> 2) + count);
-    g.save();
-    g.globalAlpha = 1;
-    g.fillStyle = QV.hex(bars);
-    if (whole) g.fillRect(0, 0, QV.canvas.width, QV.canvas.height);
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
-    g.save();
-    var i = 0;
-    while (i < count) {
-      var op = f[i];
-      if (op === 0) {
-        g.globalAlpha = f[i + 6];
-        g.fillStyle = QV.hex(f[i + 5]);
-        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-        i += 7;
-      } else if (op === 1) {
-        var b = QV.bitmaps.get(f[i + 1]);
-        if (b) {
-          g.globalAlpha = f[i + 6];
-          if (b.page) g.drawImage(b.page.canvas, b.x, b.y, b.w, b.h, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
-          else g.drawImage(b, f[i + 2], f[i + 3], f[i + 4], f[i + 5]);
-        }
-        i += 7;
-      } else if (op === 3) {
-        g.restore();
-        g.save();
-        g.globalAlpha = 1;
-        g.fillStyle = QV.hex(bars);
-        g.fillRect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-        i += 5;
-      } else {
-        g.restore();
-        g.save();
-        g.beginPath();
-        g.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
-        g.clip();
-        i += 5;
-      }
+    if (target === 2) {
+      QV.paintOps(QV.kept.getContext('2d', { alpha: false }), f, count, bars, true, -QV.keptX,
+                  -QV.keptY);
+    } else {
+      QV.paintOps(QV.ctx, f, count, bars, target === 1, 0, 0);
     }
-    g.restore();
-    g.restore();
+  },
+
+  // The kept picture holds canvas pixels [x, x + w) x [y, y + h).
+  qv_canvas_kept_at__deps: ['$QV'],
+  qv_canvas_kept_at: function (x, y, w, h) {
+    if (!QV.kept) QV.kept = document.createElement('canvas');
+    QV.kept.width = w;
+    QV.kept.height = h;
+    QV.keptX = x;
+    QV.keptY = y;
+  },
+
+  qv_canvas_kept_drop__deps: ['$QV'],
+  qv_canvas_kept_drop: function () {
+    // A canvas set to 1 x 1 gives its pixels back at once.
+    if (QV.kept) QV.kept.width = QV.kept.height = 1;
   },
 
   qv_canvas_make_tile__deps: ['$QV'],

@@ -273,3 +273,42 @@ TEST(FrameDamage, ATallViewIsDamagedBeyondTheLayout) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(FrameDamage, CountsTheCommandsBeforeTheFirstChange) {
+    // Visible commands: the backdrop (0), the clipped picture (3), the label (5).
+    auto build = [](DrawList& d, float labelY, Color picture) {
+        d.Clear();
+        d.Fill({0, 0, 1080, 1920}, {10, 10, 10, 255});
+        d.Fill({0, 0, 50, 50}, {0, 0, 0, 0});  // paints nothing
+        d.PushClip({0, 0, 500, 500});
+        d.Picture({10, 10, 100, 100}, "tile", picture);
+        d.PopClip();
+        d.Text({0, labelY, 400, 80}, "300", 60.0f, kWhite, TextAlign::Centre);
+    };
+    DrawList list;
+    FrameDamage damage;
+    build(list, 600, kWhite);
+    damage.Update(list);
+    EXPECT_EQ(damage.unchanged(), 0u);  // nothing to compare with
+    build(list, 700, kWhite);
+    ASSERT_EQ(damage.Update(list), FrameDamage::Kind::Partial);
+    EXPECT_EQ(damage.unchanged(), 2u);
+    EXPECT_EQ(damage.CommandsBefore(0), 0u);
+    EXPECT_EQ(damage.CommandsBefore(1), 3u);
+    EXPECT_EQ(damage.CommandsBefore(2), 5u);
+    EXPECT_EQ(damage.CommandsBefore(3), 6u);  // the whole list
+    build(list, 700, kRed);
+    damage.Update(list);
+    EXPECT_EQ(damage.unchanged(), 1u);
+    damage.Update(list);
+    EXPECT_EQ(damage.unchanged(), 3u);
+    damage.Invalidate();
+    damage.Update(list);
+    EXPECT_EQ(damage.unchanged(), 0u);
+}
+
+}  // namespace
+}  // namespace qv
