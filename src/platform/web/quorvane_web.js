@@ -2,6 +2,7 @@
 // events, the browser's storage, the share sheet and the canvas read-back. Linked into the
 // program with --js-library; the C++ side is in this folder.
 mergeInto(LibraryManager.library, {
+  $QV__postset: 'QV.warmFonts();',
   $QV: {
     canvas: null,
     ctx: null,
@@ -9,6 +10,24 @@ mergeInto(LibraryManager.library, {
     pointer: null,       // the id of the one finger the game follows
     textFont: "'DejaVu Sans', 'Noto Sans', Roboto, Arial, sans-serif",
     emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
+    // A font's first use finds and loads it, a long task on a slow phone: each of the game's
+    // fonts is used once, in a task of its own, while the program downloads.
+    warmFonts: function () {
+      if (typeof document === 'undefined') return;
+      var fonts = ['16px ' + QV.textFont, 'bold 16px ' + QV.textFont, '16px ' + QV.emojiFont];
+      var samples = ['Quorvane 0123', '0123', '\uD83D\uDC0C'];
+      var warm = function (i) {
+        if (i >= fonts.length) return;
+        setTimeout(function () {
+          var g = QV.surface(4, 4).getContext('2d');
+          g.font = fonts[i];
+          g.fillText(samples[i], 0, 4);
+          g.getImageData(0, 0, 1, 1);  // drawn now, not when the canvas is next used
+          warm(i + 1);
+        }, 0);
+      };
+      warm(0);
+    },
     // The frame loop: a frame on each animation frame while the game animates; asleep
     // (no animation frames asked for) until a timer the game asked for, or until woken.
     // A woken frame that paints goes back to animation frames.
