@@ -15,7 +15,8 @@ extern "C" {
 void qv_canvas_paint(const float* ops, int count, int bars, int whole);
 void qv_canvas_make_tile(int id, int w, int h, int style, int number, int edge, int fill, int band,
                          const char* glyph, int tint);
-void qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint);
+int qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint);
+int qv_canvas_make_more(int id);
 void qv_canvas_make_shape(int id, int w, int h, float radius, int tint);
 void qv_canvas_make_glyph(int id, int w, int h, const char* glyph, int tint);
 void qv_canvas_make_gradient(int id, int w, int h, int top, int topAlpha, int bottom,
@@ -326,8 +327,8 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             case PictureArt::Style::Era: {
                 std::string glyphs;
                 for (const std::string& g : art.decorations) glyphs += g + "\n";
-                qv_canvas_make_era(b->id, p.w, p.h, Rgb(art.top), Rgb(art.bottom), glyphs.c_str(),
-                                   t);
+                b->partsLeft = qv_canvas_make_era(b->id, p.w, p.h, Rgb(art.top), Rgb(art.bottom),
+                                                  glyphs.c_str(), t);
                 break;
             }
             case PictureArt::Style::Shape: {
@@ -355,7 +356,16 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             }
         }
     }
+    if (!MadeWhole(*b)) return;
     CopyBitmap(b->id, fx, fy, fw, fh, alpha);
+}
+
+bool CanvasPainter::MadeWhole(Bitmap& b) {
+    while (b.partsLeft > 0) {
+        if (OutOfTime()) return false;
+        b.partsLeft = qv_canvas_make_more(b.id);
+    }
+    return true;
 }
 
 void CanvasPainter::Gradient(Rect r, Color top, Color bottom) {

@@ -78,6 +78,7 @@ class CanvasPainter : public DrawListPainter {
         float width;  // texts: measured width in pixels
         std::uint64_t lastUsed;
         std::uint64_t revision;  // pictures with pixels: the resource revision it holds
+        int partsLeft = 0;       // made in parts (a backdrop): parts still to make
     };
 
     void ClipTo(Rect r);
@@ -97,6 +98,9 @@ class CanvasPainter : public DrawListPainter {
     void Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
               int caret) override;
     void CopyBitmap(int id, float x, float y, float w, float h, float alpha);
+    // Makes the rest of a bitmap made in parts, within the frame's budget; false while
+    // parts are left (the frame then waits for them).
+    bool MadeWhole(Bitmap& b);
     // The text's bitmap at `px`, made when first asked.
     const Bitmap& TextBitmap(std::string_view text, int px, Color c);
     float Measure(std::string_view text, int px);

@@ -14,15 +14,19 @@ mergeInto(LibraryManager.library, {
     // fonts is used once, in a task of its own, while the program downloads.
     warmFonts: function () {
       if (typeof document === 'undefined') return;
-      var fonts = ['16px ' + QV.textFont, 'bold 16px ' + QV.textFont, '16px ' + QV.emojiFont];
-      var samples = ['Quorvane 0123', '0123', '\uD83D\uDC0C'];
+      // The first text atlas page too: a large canvas's first drawing allocates and clears it.
+      var fonts = ['16px ' + QV.textFont, 'bold 16px ' + QV.textFont, '16px ' + QV.emojiFont,
+                   '16px ' + QV.textFont];
+      var samples = ['Quorvane 0123', '0123', '\uD83D\uDC0C', 'Q'];
       var warm = function (i) {
         if (i >= fonts.length) return;
         setTimeout(function () {
-          var g = QV.surface(4, 4).getContext('2d');
+          var page = i === 3 && !QV.atlasPages.length ? QV.atlasNewPage() : null;
+          var g = page ? page.ctx : QV.surface(4, 4).getContext('2d');
           g.font = fonts[i];
           g.fillText(samples[i], 0, 4);
           g.getImageData(0, 0, 1, 1);  // drawn now, not when the canvas is next used
+          if (page) QV.atlasReset(page);
           warm(i + 1);
         }, 0);
       };
@@ -59,13 +63,21 @@ mergeInto(LibraryManager.library, {
     },
     // Text atlases: a few large pages, packed in shelves; a page whose texts are all gone is
     // cleared and packed again.
+    // A page's first drawing allocates and clears it: at 2048 square that alone is a long
+    // task on a slow phone, at 1024 a short one.
     atlasPages: [],
-    atlasSize: 2048,
-    atlasMaxPages: 4,
+    atlasSize: 1024,
+    atlasMaxPages: 16,
     atlasReset: function (page) {
       page.shelves = [];
       page.next = 0;
       page.ctx.clearRect(0, 0, page.canvas.width, page.canvas.height);
+    },
+    atlasNewPage: function () {
+      var c = QV.surface(QV.atlasSize, QV.atlasSize);
+      var page = { canvas: c, ctx: c.getContext('2d'), shelves: [], next: 0, live: 0 };
+      QV.atlasPages.push(page);
+      return page;
     },
     atlasPlace: function (w, h) {
       var size = QV.atlasSize;
@@ -74,9 +86,7 @@ mergeInto(LibraryManager.library, {
         var page = QV.atlasPages[p];
         if (!page) {
           if (p >= QV.atlasMaxPages) return null;
-          var c = QV.surface(size, size);
-          page = { canvas: c, ctx: c.getContext('2d'), shelves: [], next: 0, live: 0 };
-          QV.atlasPages.push(page);
+          page = QV.atlasNewPage();
         }
         var shelf = null;
         for (var k = 0; k < page.shelves.length; ++k) {
@@ -520,23 +530,61 @@ mergeInto(LibraryManager.library, {
     QV.bitmaps.set(id, QV.tinted(c, tint));
   },
 
-  qv_canvas_make_era__deps: ['$QV'],
+  // A backdrop fills the screen: it is made in parts (bands of its gradient, each glyph, the
+  // tint), each drawn at once; qv_canvas_make_more makes the next. Returns the parts left.
+  qv_canvas_make_era__deps: ['$QV', 'qv_canvas_make_more'],
   qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint) {
     var c = QV.surface(w, h), g = c.getContext('2d');
     var grad = g.createLinearGradient(0, 0, 0, h);
     grad.addColorStop(0, QV.hex(top));
     grad.addColorStop(1, QV.hex(bottom));
-    g.fillStyle = grad;
-    g.fillRect(0, 0, w, h);
+    var parts = [];
+    var band = function (y0, y1) {
+      return function () {
+        g.fillStyle = grad;
+        g.fillRect(0, y0, w, y1 - y0);
+      };
+    };
+    var bands = 4;
+    for (var k = 0; k < bands; ++k)
+      parts.push(band(Math.round(h * k / bands), Math.round(h * (k + 1) / bands)));
     // A few large glyphs, faint, at fixed places so the backdrop never shifts.
     var places = [[0.18, 0.16, 0.30], [0.80, 0.46, 0.36], [0.28, 0.80, 0.28]];
     var glyphs = UTF8ToString(glyphsPtr).split('\n');
-    for (var i = 0; i < places.length && i < glyphs.length; ++i) {
-      var size = places[i][2] * w;
-      QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, places[i][1] * h - size / 2, size, size,
-               70 / 255);
+    var glyph = function (i) {
+      return function () {
+        var size = places[i][2] * w;
+        QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, places[i][1] * h - size / 2, size,
+                 size, 70 / 255);
+      };
+    };
+    for (var i = 0; i < places.length && i < glyphs.length; ++i) parts.push(glyph(i));
+    if (tint !== 0xffffff)
+      parts.push(function () {
+        var out = QV.tinted(c, tint);
+        QV.bitmaps.set(id, out);
+        return out;
+      });
+    c.qvParts = parts;
+    QV.bitmaps.set(id, c);
+    return _qv_canvas_make_more(id);
+  },
+
+  // The next part of a bitmap made in parts, drawn at once (not when it is first shown).
+  // Returns the parts left.
+  qv_canvas_make_more__deps: ['$QV'],
+  qv_canvas_make_more: function (id) {
+    var b = QV.bitmaps.get(id);
+    if (!b || !b.qvParts || !b.qvParts.length) return 0;
+    var parts = b.qvParts;
+    var out = parts.shift()() || b;
+    if (out !== b) {
+      out.qvParts = parts;
+      b.qvParts = null;
     }
-    QV.bitmaps.set(id, QV.tinted(c, tint));
+    if (!QV.settleCanvas) QV.settleCanvas = QV.surface(1, 1).getContext('2d');
+    QV.settleCanvas.drawImage(out, 0, 0, 1, 1, 0, 0, 1, 1);
+    return parts.length;
   },
 
   qv_canvas_make_shape__deps: ['$QV'],
