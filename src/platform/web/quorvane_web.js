@@ -530,60 +530,51 @@ mergeInto(LibraryManager.library, {
     QV.bitmaps.set(id, QV.tinted(c, tint));
   },
 
-  // A backdrop fills the screen: it is made in parts (bands of its gradient, each glyph, the
-  // tint), each drawn at once; qv_canvas_make_more makes the next. Returns the parts left.
+  // A backdrop fills the screen: it is made as `strips` bitmaps id.. (bands from row cut(k) to
+  // cut(k + 1), each starting at a multiple of 8 rows, where the gradient's dither repeats, so
+  // the bands join as one picture), a band a part, each drawn at once; qv_canvas_make_more
+  // makes the next. Returns the parts left.
   qv_canvas_make_era__deps: ['$QV', 'qv_canvas_make_more'],
-  qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint) {
-    var c = QV.surface(w, h), g = c.getContext('2d');
-    var grad = g.createLinearGradient(0, 0, 0, h);
-    grad.addColorStop(0, QV.hex(top));
-    grad.addColorStop(1, QV.hex(bottom));
-    var parts = [];
-    var band = function (y0, y1) {
-      return function () {
-        g.fillStyle = grad;
-        g.fillRect(0, y0, w, y1 - y0);
-      };
-    };
-    var bands = 4;
-    for (var k = 0; k < bands; ++k)
-      parts.push(band(Math.round(h * k / bands), Math.round(h * (k + 1) / bands)));
+  qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint, strips) {
     // A few large glyphs, faint, at fixed places so the backdrop never shifts.
     var places = [[0.18, 0.16, 0.30], [0.80, 0.46, 0.36], [0.28, 0.80, 0.28]];
     var glyphs = UTF8ToString(glyphsPtr).split('\n');
-    var glyph = function (i) {
+    var band = function (k) {
       return function () {
-        var size = places[i][2] * w;
-        QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, places[i][1] * h - size / 2, size,
-                 size, 70 / 255);
+        var cut = function (j) { return j >= strips ? h : Math.floor(h * j / strips / 8) * 8; };
+        var y0 = cut(k), y1 = cut(k + 1);
+        var c = QV.surface(w, y1 - y0), g = c.getContext('2d');
+        g.translate(0, -y0);
+        var grad = g.createLinearGradient(0, 0, 0, h);
+        grad.addColorStop(0, QV.hex(top));
+        grad.addColorStop(1, QV.hex(bottom));
+        g.fillStyle = grad;
+        g.fillRect(0, y0, w, y1 - y0);
+        for (var i = 0; i < places.length && i < glyphs.length; ++i) {
+          var size = places[i][2] * w, gy = places[i][1] * h - size / 2;
+          if (gy + size * 1.2 < y0 || gy - size * 0.2 > y1) continue;  // not in this band
+          QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, gy, size, size, 70 / 255);
+        }
+        var out = QV.tinted(c, tint);
+        // Read back, not drawn from: the page draws it now, not in the frame that shows it.
+        out.getContext('2d').getImageData(0, 0, 1, 1);
+        QV.bitmaps.set(id + k, out);
       };
     };
-    for (var i = 0; i < places.length && i < glyphs.length; ++i) parts.push(glyph(i));
-    if (tint !== 0xffffff)
-      parts.push(function () {
-        var out = QV.tinted(c, tint);
-        QV.bitmaps.set(id, out);
-        return out;
-      });
-    c.qvParts = parts;
-    QV.bitmaps.set(id, c);
+    var parts = [];
+    for (var k = 0; k < strips; ++k) parts.push(band(k));
+    if (!QV.partsLeft) QV.partsLeft = new Map();
+    QV.partsLeft.set(id, parts);
     return _qv_canvas_make_more(id);
   },
 
-  // The next part of a bitmap made in parts, drawn at once (not when it is first shown).
-  // Returns the parts left.
+  // The next part of a bitmap made in parts. Returns the parts left.
   qv_canvas_make_more__deps: ['$QV'],
   qv_canvas_make_more: function (id) {
-    var b = QV.bitmaps.get(id);
-    if (!b || !b.qvParts || !b.qvParts.length) return 0;
-    var parts = b.qvParts;
-    var out = parts.shift()() || b;
-    if (out !== b) {
-      out.qvParts = parts;
-      b.qvParts = null;
-    }
-    if (!QV.settleCanvas) QV.settleCanvas = QV.surface(1, 1).getContext('2d');
-    QV.settleCanvas.drawImage(out, 0, 0, 1, 1, 0, 0, 1, 1);
+    var parts = QV.partsLeft && QV.partsLeft.get(id);
+    if (!parts || !parts.length) return 0;
+    parts.shift()();
+    if (!parts.length) QV.partsLeft.delete(id);
     return parts.length;
   },
 
