@@ -124,12 +124,6 @@ class Engine {
     }
     // Drawing can be paused (a hidden window); the frame still runs.
     void SetDrawingPaused(bool paused) { drawingPaused_ = paused; }
-    // The presenter tells of a frame it did not show (the screen kept the picture before, as
-    // a slow phone's start does while it makes the new one's bitmaps).
-    void NoteFrameNotShown() { notShownFrame_ = frameCount_; }
-    // Whether the frame before this one was drawn but not shown: what plays out on screen
-    // for a time (a fade) can wait for frames that show.
-    bool lastFrameNotShown() const { return frameCount_ > 0 && notShownFrame_ + 1 == frameCount_; }
     // Told of every button a player's tap has just run, after its listeners (a tap sound).
     // One observer; an empty function removes it.
     void SetClickObserver(std::function<void(Button&)> observer) {
@@ -245,7 +239,6 @@ class Engine {
     float accumulator_ = 0.0f;
     int fixedStepsThisFrame_ = 0;
     std::uint64_t frameCount_ = 0;
-    std::uint64_t notShownFrame_ = std::numeric_limits<std::uint64_t>::max() - 1;
 
     std::vector<Timer> timers_;
     std::vector<Sequence> sequences_;

@@ -266,7 +266,6 @@ void WebBackend::Paint(const DrawList& list) {
         // The canvas still shows the frame before: the next one is painted whole, and touches
         // wait for it, so none lands on a picture not yet shown.
         ++heldFrames_;
-        host_->engine().NoteFrameNotShown();
         damage_.Invalidate();
         partial_ = false;
         changed_ = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
@@ -39,9 +38,7 @@ void CoverFade::Update(float dt) {
         t_ = -1.0f;
     }
     if (t_ < 0.0f) return;
-    // A frame the screen did not show (a slow phone making the board's bitmaps) is no time
-    // of the fade, which would otherwise be over before it was seen.
-    if (!engine().lastFrameNotShown()) t_ += dt;
+    t_ += dt;
     if (t_ >= hold + fade) {
         t_ = -1.0f;
         if (copy) copy->SetActive(false);
