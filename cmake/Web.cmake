@@ -52,6 +52,8 @@ target_link_options(quorvane PRIVATE
   "SHELL:--js-library ${QV_WEB_JS}"
   "SHELL:--js-library ${QV_WEB_AUDIO_JS}"
   -sFETCH=1
+  # No request is kept in IndexedDB: the page neither opens it at load nor asks it first.
+  -sFETCH_SUPPORT_INDEXEDDB=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web

@@ -60,6 +60,7 @@ struct App {
     double last = 0.0;
     double sleptFor = 0.0;  // what the loop last asked to wait (0: the next animation frame)
     bool wasHidden = false;
+    bool pageStarted = false;
     bool started = false;
     // The script time of the latest frames in milliseconds, for the frame benchmark.
     static constexpr std::size_t kKeptFrames = 4096;
@@ -77,7 +78,7 @@ constexpr double kMaxSleep = 0.5;
 constexpr double kStall = 0.25;
 
 // The game's start, in a frame of its own after the page's: reading the store and installing
-// the game is a task of its own, not a part of the program's load.
+// the game is a task of its own, not a part of the program's load or of the page's start.
 bool StartGame() {
     App& app = *g_app;
     if (!app.host->Start(app.scene) && !app.host->Start("profile")) return false;
@@ -90,6 +91,11 @@ bool StartGame() {
 // until woken, negative: the next animation frame after that many seconds).
 double Tick() {
     App& app = *g_app;
+    if (!app.pageStarted) {
+        app.pageStarted = true;
+        app.backend.StartPage();
+        return 0.0;
+    }
     if (!app.started) {
         app.started = true;
         return StartGame() ? 0.0 : std::numeric_limits<double>::infinity();
@@ -156,8 +162,9 @@ int main() {
     app.host->device().SetLanguage(qv::Device::LanguageFromLocale(locale));
     // Every visit passes through the profile scene, as every launch does on the desktop.
     app.scene = Setting("scene").empty() ? "profile" : Setting("scene");
-    // The game starts on the first animation frame; then on the browser's animation frames,
-    // asleep while nothing moves. main returns and the page keeps the program alive.
+    // The page's side starts on the first animation frame, the game on the second; then the
+    // game runs on the browser's animation frames, asleep while nothing moves. main returns
+    // and the page keeps the program alive.
     qv_web_loop_start();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/ComponentRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Component.h"
 
@@ -39,13 +40,17 @@ std::vector<std::string> ComponentRegistry::NameClashes() {
 }
 
 void ComponentRegistry::Add(std::string_view type, Registration registerType) {
-    types_[std::string(type)];
-    registerType(*this);
+    types_[std::string(type)].pending = registerType;
 }
 
 const ComponentRegistry::Type* ComponentRegistry::Find(std::string_view type) const {
     auto it = types_.find(std::string(type));
-    return it == types_.end() ? nullptr : &it->second;
+    if (it == types_.end()) return nullptr;
+    // A map's elements stay where they are as it grows, so `t` holds while it registers.
+    Type* t = &it->second;
+    if (const Registration registerType = std::exchange(t->pending, nullptr))
+        registerType(const_cast<ComponentRegistry&>(*this));
+    return t;
 }
 
 bool ComponentRegistry::HasMethod(std::string_view type, std::string_view name) const {

@@ -94,9 +94,12 @@ class ComponentRegistry {
     struct Type {
         std::unordered_map<std::string, Method> methods;
         std::unordered_map<std::string, Field> fields;
+        // Its fields and operations are registered when the type is first looked up: a game
+        // knows a hundred types and a start touches few of them.
+        Registration pending = nullptr;
     };
     const Type* Find(std::string_view type) const;
-    std::unordered_map<std::string, Type> types_;
+    mutable std::unordered_map<std::string, Type> types_;
 };
 
 }  // namespace qv

@@ -32,7 +32,7 @@ constexpr int kPictureCount = 57;
 // each as a gradient of its own with glyphs of its age.
 constexpr int kEraCount = 13;
 
-constexpr int kExplosionFramesPerPart = 3;
+constexpr int kExplosionFramesPerPart = 1;
 
 void ShopControllerPart(Scene& scene, game::GameParts& parts) {
     game::BuildShopController(scene, parts);

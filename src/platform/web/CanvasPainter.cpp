@@ -15,7 +15,9 @@ extern "C" {
 void qv_canvas_paint(const float* ops, int count, int bars, int whole);
 void qv_canvas_make_tile(int id, int w, int h, int style, int number, int edge, int fill, int band,
                          const char* glyph, int tint);
-void qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint);
+int qv_canvas_make_era(int id, int w, int h, int top, int bottom, const char* glyphs, int tint,
+                       int strips);
+int qv_canvas_make_more(int id);
 void qv_canvas_make_shape(int id, int w, int h, float radius, int tint);
 void qv_canvas_make_glyph(int id, int w, int h, const char* glyph, int tint);
 void qv_canvas_make_gradient(int id, int w, int h, int top, int topAlpha, int bottom,
@@ -40,6 +42,8 @@ constexpr int kMinPixelSize = 6;
 // Script time a frame may spend making texts that nothing shows yet.
 constexpr double kPendingBudgetMs = 2.0;
 constexpr std::size_t kMaxPending = 1024;
+// A backdrop is as large as the screen: made as bands, none of them a long task to allocate.
+constexpr int kBackdropStrips = 8;
 // kArea: a damaged rectangle, cleared to the bars' colour; the commands that meet it follow.
 // kKeptArea: the same, the kept picture copied there instead.
 enum Op { kFill = 0, kCopy = 1, kClip = 2, kArea = 3, kKeptArea = 4 };
@@ -62,7 +66,7 @@ int Rgb(Color c) {
 
 void CanvasPainter::SetArt(ArtBook art) {
     art_ = std::move(art);
-    for (auto& [key, b] : bitmaps_) qv_canvas_drop(b.id);
+    for (auto& [key, b] : bitmaps_) Drop(b);
     bitmaps_.clear();
     pending_.clear();
     sizeChanged_ = true;
@@ -353,7 +357,7 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
         key_.append(name);
         Bitmap* b = Find(key_);
         if (b && b->revision != own->revision) {
-            qv_canvas_drop(b->id);
+            Drop(*b);
             b = nullptr;
         }
         if (!b) {
@@ -408,8 +412,11 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             case PictureArt::Style::Era: {
                 std::string glyphs;
                 for (const std::string& g : art.decorations) glyphs += g + "\n";
-                qv_canvas_make_era(b->id, p.w, p.h, Rgb(art.top), Rgb(art.bottom), glyphs.c_str(),
-                                   t);
+                const int strips = std::clamp(p.h / 64, 1, kBackdropStrips);
+                b->strips = strips;
+                nextId_ += strips - 1;
+                b->partsLeft = qv_canvas_make_era(b->id, p.w, p.h, Rgb(art.top), Rgb(art.bottom),
+                                                  glyphs.c_str(), t, strips);
                 break;
             }
             case PictureArt::Style::Shape: {
@@ -437,7 +444,31 @@ void CanvasPainter::Picture(Rect r, std::string_view name, Color tint) {
             }
         }
     }
+    if (!MadeWhole(*b)) return;
+    if (b->strips > 1) return CopyStrips(*b, p, alpha);
     CopyBitmap(b->id, fx, fy, fw, fh, alpha);
+}
+
+void CanvasPainter::CopyStrips(const Bitmap& b, const PixelRect& p, float alpha) {
+    // As the page cut them: band k from row cut(k), each at a multiple of 8 rows.
+    const auto cut = [&](int k) { return k >= b.strips ? p.h : p.h * k / b.strips / 8 * 8; };
+    for (int k = 0; k < b.strips; ++k) {
+        const int y0 = cut(k), y1 = cut(k + 1);
+        CopyBitmap(b.id + k, static_cast<float>(p.x), static_cast<float>(p.y + y0),
+                   static_cast<float>(p.w), static_cast<float>(y1 - y0), alpha);
+    }
+}
+
+void CanvasPainter::Drop(const Bitmap& b) {
+    for (int k = 0; k < b.strips; ++k) qv_canvas_drop(b.id + k);
+}
+
+bool CanvasPainter::MadeWhole(Bitmap& b) {
+    while (b.partsLeft > 0) {
+        if (OutOfTime()) return false;
+        b.partsLeft = qv_canvas_make_more(b.id);
+    }
+    return true;
 }
 
 void CanvasPainter::Gradient(Rect r, Color top, Color bottom) {
@@ -559,7 +590,7 @@ void CanvasPainter::Text(Rect r, std::string_view text, float size, Color c, Tex
 void CanvasPainter::Evict() {
     std::erase_if(bitmaps_, [this](const auto& entry) {
         if (frame_ - entry.second.lastUsed <= kKeepFrames) return false;
-        qv_canvas_drop(entry.second.id);
+        Drop(entry.second);
         return true;
     });
 }

@@ -89,6 +89,8 @@ class CanvasPainter : public DrawListPainter {
         float width;  // texts: measured width in pixels
         std::uint64_t lastUsed;
         std::uint64_t revision;  // pictures with pixels: the resource revision it holds
+        int partsLeft = 0;       // made in parts (a backdrop): parts still to make
+        int strips = 1;          // a backdrop: bitmaps id.. of bands of it, top to bottom
     };
 
     void ClipTo(Rect r);
@@ -112,6 +114,12 @@ class CanvasPainter : public DrawListPainter {
     void Text(Rect r, std::string_view text, float size, Color c, TextAlign align,
               int caret) override;
     void CopyBitmap(int id, float x, float y, float w, float h, float alpha);
+    // Makes the rest of a bitmap made in parts, within the frame's budget; false while
+    // parts are left (the frame then waits for them).
+    bool MadeWhole(Bitmap& b);
+    // A bitmap in bands: each band copied to its place.
+    void CopyStrips(const Bitmap& b, const PixelRect& p, float alpha);
+    static void Drop(const Bitmap& b);
     // The text's bitmap at `px`, made when first asked.
     const Bitmap& TextBitmap(std::string_view text, int px, Color c);
     float Measure(std::string_view text, int px);

@@ -50,6 +50,9 @@ constexpr int kSettleFrames = 60;
 WebBackend::WebBackend() {
     g_backend = this;
     share.log = nullptr;
+}
+
+void WebBackend::StartPage() {
     qv_web_start();
 }
 

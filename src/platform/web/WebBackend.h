@@ -43,6 +43,8 @@ namespace qv {
 class WebBackend final : public ScreenCapture {
   public:
     WebBackend();
+    // Takes the page's canvas and events: a task of its own after the program's load.
+    void StartPage();
     ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;

@@ -2,6 +2,7 @@
 // events, the browser's storage, the share sheet and the canvas read-back. Linked into the
 // program with --js-library; the C++ side is in this folder.
 mergeInto(LibraryManager.library, {
+  $QV__postset: 'QV.warmFonts();',
   $QV: {
     canvas: null,
     ctx: null,
@@ -9,6 +10,28 @@ mergeInto(LibraryManager.library, {
     pointer: null,       // the id of the one finger the game follows
     textFont: "'DejaVu Sans', 'Noto Sans', Roboto, Arial, sans-serif",
     emojiFont: "'Noto Color Emoji', 'Apple Color Emoji', 'Segoe UI Emoji', sans-serif",
+    // A font's first use finds and loads it, a long task on a slow phone: each of the game's
+    // fonts is used once, in a task of its own, while the program downloads.
+    warmFonts: function () {
+      if (typeof document === 'undefined') return;
+      // The first text atlas page too: a large canvas's first drawing allocates and clears it.
+      var fonts = ['16px ' + QV.textFont, 'bold 16px ' + QV.textFont, '16px ' + QV.emojiFont,
+                   '16px ' + QV.textFont];
+      var samples = ['Quorvane 0123', '0123', '\uD83D\uDC0C', 'Q'];
+      var warm = function (i) {
+        if (i >= fonts.length) return;
+        setTimeout(function () {
+          var page = i === 3 && !QV.atlasPages.length ? QV.atlasNewPage() : null;
+          var g = page ? page.ctx : QV.surface(4, 4).getContext('2d');
+          g.font = fonts[i];
+          g.fillText(samples[i], 0, 4);
+          g.getImageData(0, 0, 1, 1);  // drawn now, not when the canvas is next used
+          if (page) QV.atlasReset(page);
+          warm(i + 1);
+        }, 0);
+      };
+      warm(0);
+    },
     // The frame loop: a frame on each animation frame while the game animates; asleep
     // (no animation frames asked for) until a timer the game asked for, or until woken.
     // A woken frame that paints goes back to animation frames. At the calm pace a timer
@@ -56,13 +79,21 @@ mergeInto(LibraryManager.library, {
     },
     // Text atlases: a few large pages, packed in shelves; a page whose texts are all gone is
     // cleared and packed again.
+    // A page's first drawing allocates and clears it: at 2048 square that alone is a long
+    // task on a slow phone, at 1024 a short one.
     atlasPages: [],
-    atlasSize: 2048,
-    atlasMaxPages: 4,
+    atlasSize: 1024,
+    atlasMaxPages: 16,
     atlasReset: function (page) {
       page.shelves = [];
       page.next = 0;
       page.ctx.clearRect(0, 0, page.canvas.width, page.canvas.height);
+    },
+    atlasNewPage: function () {
+      var c = QV.surface(QV.atlasSize, QV.atlasSize);
+      var page = { canvas: c, ctx: c.getContext('2d'), shelves: [], next: 0, live: 0 };
+      QV.atlasPages.push(page);
+      return page;
     },
     atlasPlace: function (w, h) {
       var size = QV.atlasSize;
@@ -71,9 +102,7 @@ mergeInto(LibraryManager.library, {
         var page = QV.atlasPages[p];
         if (!page) {
           if (p >= QV.atlasMaxPages) return null;
-          var c = QV.surface(size, size);
-          page = { canvas: c, ctx: c.getContext('2d'), shelves: [], next: 0, live: 0 };
-          QV.atlasPages.push(page);
+          page = QV.atlasNewPage();
         }
         var shelf = null;
         for (var k = 0; k < page.shelves.length; ++k) {
@@ -560,23 +589,52 @@ mergeInto(LibraryManager.library, {
     QV.bitmaps.set(id, QV.tinted(c, tint));
   },
 
-  qv_canvas_make_era__deps: ['$QV'],
-  qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint) {
-    var c = QV.surface(w, h), g = c.getContext('2d');
-    var grad = g.createLinearGradient(0, 0, 0, h);
-    grad.addColorStop(0, QV.hex(top));
-    grad.addColorStop(1, QV.hex(bottom));
-    g.fillStyle = grad;
-    g.fillRect(0, 0, w, h);
+  // A backdrop fills the screen: it is made as `strips` bitmaps id.. (bands from row cut(k) to
+  // cut(k + 1), each starting at a multiple of 8 rows, where the gradient's dither repeats, so
+  // the bands join as one picture), a band a part, each drawn at once; qv_canvas_make_more
+  // makes the next. Returns the parts left.
+  qv_canvas_make_era__deps: ['$QV', 'qv_canvas_make_more'],
+  qv_canvas_make_era: function (id, w, h, top, bottom, glyphsPtr, tint, strips) {
     // A few large glyphs, faint, at fixed places so the backdrop never shifts.
     var places = [[0.18, 0.16, 0.30], [0.80, 0.46, 0.36], [0.28, 0.80, 0.28]];
     var glyphs = UTF8ToString(glyphsPtr).split('\n');
-    for (var i = 0; i < places.length && i < glyphs.length; ++i) {
-      var size = places[i][2] * w;
-      QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, places[i][1] * h - size / 2, size, size,
-               70 / 255);
-    }
-    QV.bitmaps.set(id, QV.tinted(c, tint));
+    var band = function (k) {
+      return function () {
+        var cut = function (j) { return j >= strips ? h : Math.floor(h * j / strips / 8) * 8; };
+        var y0 = cut(k), y1 = cut(k + 1);
+        var c = QV.surface(w, y1 - y0), g = c.getContext('2d');
+        g.translate(0, -y0);
+        var grad = g.createLinearGradient(0, 0, 0, h);
+        grad.addColorStop(0, QV.hex(top));
+        grad.addColorStop(1, QV.hex(bottom));
+        g.fillStyle = grad;
+        g.fillRect(0, y0, w, y1 - y0);
+        for (var i = 0; i < places.length && i < glyphs.length; ++i) {
+          var size = places[i][2] * w, gy = places[i][1] * h - size / 2;
+          if (gy + size * 1.2 < y0 || gy - size * 0.2 > y1) continue;  // not in this band
+          QV.emoji(g, glyphs[i], places[i][0] * w - size / 2, gy, size, size, 70 / 255);
+        }
+        var out = QV.tinted(c, tint);
+        // Read back, not drawn from: the page draws it now, not in the frame that shows it.
+        out.getContext('2d').getImageData(0, 0, 1, 1);
+        QV.bitmaps.set(id + k, out);
+      };
+    };
+    var parts = [];
+    for (var k = 0; k < strips; ++k) parts.push(band(k));
+    if (!QV.partsLeft) QV.partsLeft = new Map();
+    QV.partsLeft.set(id, parts);
+    return _qv_canvas_make_more(id);
+  },
+
+  // The next part of a bitmap made in parts. Returns the parts left.
+  qv_canvas_make_more__deps: ['$QV'],
+  qv_canvas_make_more: function (id) {
+    var parts = QV.partsLeft && QV.partsLeft.get(id);
+    if (!parts || !parts.length) return 0;
+    parts.shift()();
+    if (!parts.length) QV.partsLeft.delete(id);
+    return parts.length;
   },
 
   qv_canvas_make_shape__deps: ['$QV'],

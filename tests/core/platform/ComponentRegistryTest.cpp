@@ -50,6 +50,21 @@ void Derived::Register(ComponentRegistry& r) {
     r.AddField<Derived>("count", &Derived::count);
 }
 
+// A component that counts how often its type registered its members.
+class Counted : public Component {
+    QV_COMPONENT(Counted)
+  public:
+    static inline int registrations = 0;
+    int taps = 0;
+    void Tap() { ++taps; }
+};
+
+void Counted::Register(ComponentRegistry& r) {
+    ++registrations;
+    r.AddMethod<Counted>("Tap", &Counted::Tap);
+    r.AddField("taps", &Counted::taps);
+}
+
 namespace {
 
 struct RegistryFixture : ::testing::Test {
@@ -136,6 +151,21 @@ TEST_F(RegistryFixture, AddedComponentsAreKnownEvenWithoutFields) {
     EXPECT_TRUE(registry.Knows("Holder"));
     EXPECT_TRUE(registry.Knows("Derived"));
     EXPECT_FALSE(registry.Knows("Text"));
+}
+
+TEST(ComponentTypes, ATypeRegistersItsMembersOnceWhenFirstLookedUp) {
+    ComponentRegistry registry;
+    const int before = Counted::registrations;
+    registry.AddEveryType();
+    EXPECT_EQ(Counted::registrations, before);
+    EXPECT_TRUE(registry.HasMethod("Counted", "Tap"));
+    Counted c;
+    EXPECT_TRUE(registry.Call(c, "Tap", Arg{}));
+    Value v;
+    EXPECT_TRUE(registry.Read(c, "taps", v));
+    EXPECT_EQ(v, Value(1));
+    EXPECT_EQ(registry.FieldNames("Counted"), std::vector<std::string>{"taps"});
+    EXPECT_EQ(Counted::registrations, before + 1);
 }
 
 // No list names the types: each enlists itself from its class, the engine's as the tests' own.
